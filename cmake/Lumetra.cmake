@@ -1,0 +1,36 @@
+# Project-wide compile settings and helpers for subsystem and test targets.
+
+set(LUMETRA_WARNINGS -Wall -Wextra -Wpedantic -Wnon-virtual-dtor)
+if(WERROR)
+  list(APPEND LUMETRA_WARNINGS -Werror)
+endif()
+
+if(ASAN)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+# lumetra_target(<target>): our warning set on a target of this project.
+function(lumetra_target target)
+  target_compile_options(${target} PRIVATE
+    $<$<COMPILE_LANGUAGE:CXX>:${LUMETRA_WARNINGS}>
+    $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra>)
+endfunction()
+
+# lumetra_test(<name> SOURCES ... LIBS ... [GUI]): one GoogleTest executable
+# registered with CTest; GUI tests run on the offscreen Qt platform.
+function(lumetra_test name)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  lumetra_target(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  set(env "QT_QPA_PLATFORM=offscreen")
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,29 @@
+// The four entry points a host uses to create objects of this library and
+// to know when it may unload it.
+
+#include "platform/com/Module.h"
+#include "platform/com/Unknown.h"
+
+using platform::CLSID;
+using platform::HRESULT;
+using platform::IID;
+
+extern "C" {
+
+__attribute__((visibility("default"))) HRESULT DllCanUnloadNow() noexcept {
+    return platform::Module::instance().canUnload() ? platform::S_OK : platform::S_FALSE;
+}
+
+__attribute__((visibility("default"))) HRESULT DllGetClassObject(const CLSID*, const IID*, void** object) noexcept {
+    if (!object)
+        return platform::E_POINTER;
+    *object = nullptr;
+    // No class is served by this build yet.
+    return platform::CLASS_E_CLASSNOTAVAILABLE;
+}
+
+__attribute__((visibility("default"))) HRESULT DllRegisterServer() noexcept { return platform::E_NOTIMPL; }
+
+__attribute__((visibility("default"))) HRESULT DllUnregisterServer() noexcept { return platform::E_NOTIMPL; }
+
+} // extern "C"

@@ -1,0 +1,12 @@
+#pragma once
+// The exported entry points of libquorvix.so (C linkage).
+
+#include "platform/com/Guid.h"
+#include "platform/com/HResult.h"
+
+extern "C" {
+platform::HRESULT DllCanUnloadNow() noexcept;
+platform::HRESULT DllGetClassObject(const platform::CLSID* clsid, const platform::IID* iid, void** object) noexcept;
+platform::HRESULT DllRegisterServer() noexcept;
+platform::HRESULT DllUnregisterServer() noexcept;
+}
