@@ -1,0 +1,39 @@
+#include "imaging/Error.h"
+
+namespace imaging {
+
+namespace {
+thread_local Error tlsLastError = Error::None;
+}
+
+const char* errorMessage(Error error) {
+    switch (error) {
+    case Error::None:
+        return "no error";
+    case Error::OutOfMemory:
+        return "out of memory";
+    case Error::CannotOpen:
+        return "cannot open the file";
+    case Error::ReadFailed:
+        return "cannot read the file";
+    case Error::WriteFailed:
+        return "cannot write the file";
+    case Error::BadParameter:
+        return "bad parameter";
+    case Error::Corrupt:
+        return "corrupt picture data";
+    case Error::Truncated:
+        return "truncated picture data";
+    case Error::Unsupported:
+        return "unsupported picture variant";
+    case Error::TooLarge:
+        return "picture too large";
+    }
+    return "unknown error";
+}
+
+Error lastError() { return tlsLastError; }
+
+void setLastError(Error error) { tlsLastError = error; }
+
+} // namespace imaging
