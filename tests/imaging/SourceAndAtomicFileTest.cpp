@@ -1,4 +1,5 @@
 #include "imaging/AtomicFile.h"
+#include "imaging/Dest.h"
 #include "imaging/Source.h"
 
 #include "TempDir.h"
@@ -78,4 +79,32 @@ TEST(AtomicFileTest, UnwritableFolderFailsCleanly) {
     EXPECT_FALSE(f.write("x", 1));
     EXPECT_FALSE(f.commit());
     EXPECT_EQ(imaging::lastError(), imaging::Error::WriteFailed);
+}
+
+TEST(DestTest, FileTargetChangesOnlyWhenEveryWriteSucceeded) {
+    TempDir dir;
+    const std::string target = dir.file("out.bmp");
+    std::ofstream(target, std::ios::binary) << "old";
+    {
+        auto dest = imaging::Dest::openFile(target);
+        ASSERT_TRUE(dest);
+        ASSERT_TRUE(dest->write("new", 3));
+        dest->fail(imaging::Error::Corrupt);
+        EXPECT_FALSE(dest->write("more", 4));
+        EXPECT_FALSE(dest->close());
+    }
+    EXPECT_EQ(slurp(target), "old");
+    EXPECT_EQ(entries(dir.path()), 1u);
+
+    auto dest = imaging::Dest::openFile(target);
+    ASSERT_TRUE(dest);
+    ASSERT_TRUE(dest->write("new", 3));
+    EXPECT_EQ(dest->size(), 3u);
+    EXPECT_TRUE(dest->close());
+    EXPECT_EQ(slurp(target), "new");
+
+    auto mem = imaging::Dest::openMemory();
+    mem->write("ab", 2);
+    EXPECT_TRUE(mem->close());
+    EXPECT_EQ(mem->memory().size(), 2u);
 }
