@@ -179,8 +179,6 @@ std::optional<HexData> readHex(std::string_view s) {
         if (next >= s.size())
             break;
         pos = next + 1;
-        if (pos >= s.size())
-            break; // a trailing comma, as the editor leaves before a line break
     }
     return out;
 }
@@ -466,6 +464,10 @@ RegistryFile RegistryFile::parse(Hive hive, std::string_view bytes) {
         lines.push_back(std::string_view(text).substr(pos, end - pos));
         pos = end + 1;
     }
+    // A file cut short ends without a line break. Numbers and hex lists
+    // cannot show that they were cut (quoted texts can: the quote is
+    // missing), so such a last line is not taken.
+    const bool lastLineCut = !text.empty() && text.back() != '\n';
 
     const std::string_view root = hiveName(hive);
     Node* current = nullptr;
@@ -547,9 +549,13 @@ RegistryFile RegistryFile::parse(Hive hive, std::string_view bytes) {
             }
             for (char& c : joined)
                 c = static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
-            if (auto hex = readHex(joined))
-                parsed = fromHex(name, std::move(*hex));
+            // A list whose promised continuation is missing was cut short.
+            if (joined.back() != '\\')
+                if (auto hex = readHex(joined))
+                    parsed = fromHex(name, std::move(*hex));
         }
+        if (parsed && i + 1 == lines.size() && lastLineCut && rest.front() != '"')
+            parsed.reset();
         if (parsed)
             current->put(*parsed);
         else

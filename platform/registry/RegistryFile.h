@@ -21,7 +21,9 @@
 // files in UTF-16 with a byte-order mark (what the registry editor exports),
 // ";" comments, hex(4) numbers and any other hex(N) kind; values of kinds the
 // store does not interpret are kept and written back unchanged but are
-// invisible to readers. A line that cannot be read is left out and counted.
+// invisible to readers. A line that cannot be read is left out and counted,
+// and so is a number or hex list on a last line without a line break: it may
+// have been cut short.
 
 #include "platform/registry/RegistryKey.h"
 
