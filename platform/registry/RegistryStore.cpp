@@ -2,9 +2,11 @@
 
 #include "platform/folders/UserFolders.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
@@ -68,6 +70,14 @@ std::map<std::string, CacheEntry>& cache() {
     return c;
 }
 
+constexpr long long kQuietNs = 2'000'000'000;
+
+long long nowNs() {
+    timespec ts {};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    return ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
+
 std::string hiveFileName(Hive hive) { return std::string(RegistryFile::hiveName(hive)) + ".reg"; }
 
 enum class ReadResult { Missing, Read, Failed };
@@ -119,7 +129,7 @@ bool lockWithin(int fd, std::chrono::milliseconds timeout) {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
         std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::milliseconds(20));
+        pause = std::min(pause * 2, std::chrono::milliseconds(5));
     }
 }
 
@@ -172,13 +182,19 @@ std::shared_ptr<const RegistryFile> RegistryStore::load(Hive hive) {
             it->second.file->hive() == hive)
             return it->second.file;
     }
+    const long long startedNs = nowNs();
     std::string bytes;
     Identity identity;
     if (readFile(path, bytes, identity) != ReadResult::Read)
         return std::make_shared<const RegistryFile>(hive);
     auto file = std::make_shared<const RegistryFile>(RegistryFile::parse(hive, bytes));
-    const std::lock_guard lock(cacheMutex());
-    cache()[path] = CacheEntry{identity, file};
+    // File times tick in steps of a few milliseconds, so a file changed in
+    // place just before or while it was read may change again without a
+    // new time. Only a file that had been quiet for a while is reused.
+    if (startedNs - std::max(identity.mtimeNs, identity.ctimeNs) > kQuietNs) {
+        const std::lock_guard lock(cacheMutex());
+        cache()[path] = CacheEntry{identity, file};
+    }
     return file;
 }
 
@@ -197,9 +213,8 @@ bool RegistryStore::modify(Hive hive, const std::function<bool(RegistryFile&)>& 
     const ReadResult read = readFile(path, bytes, identity);
     if (read == ReadResult::Failed)
         return false;
-    auto file = std::make_shared<RegistryFile>(read == ReadResult::Read ? RegistryFile::parse(hive, bytes)
-                                                                        : RegistryFile(hive));
-    if (!change(*file))
+    RegistryFile file = read == ReadResult::Read ? RegistryFile::parse(hive, bytes) : RegistryFile(hive);
+    if (!change(file))
         return false;
 
     const std::string tempPrefix = "." + name + ".tmp-";
@@ -208,22 +223,12 @@ bool RegistryStore::modify(Hive hive, const std::function<bool(RegistryFile&)>& 
     Fd temp(::mkostemp(tempPath.data(), O_CLOEXEC));
     if (temp.get() < 0)
         return false;
-    struct stat st {};
-    if (!writeAll(temp.get(), file->serialize()) || ::fsync(temp.get()) != 0 || ::fstat(temp.get(), &st) != 0 ||
+    if (!writeAll(temp.get(), file.serialize()) || ::fsync(temp.get()) != 0 ||
         ::rename(tempPath.c_str(), path.c_str()) != 0) {
         ::unlink(tempPath.c_str());
         return false;
     }
-    // The rename itself must reach the disk before the lock goes.
-    if (const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir.get() >= 0)
-        ::fsync(dir.get());
 
-    // Renaming changes the inode's change time, so take the identity anew.
-    struct stat now {};
-    if (::stat(path.c_str(), &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev) {
-        const std::lock_guard lock(cacheMutex());
-        cache()[path] = CacheEntry{Identity::of(now), std::move(file)};
-    }
     return true;
 }
 

@@ -5,8 +5,8 @@
 // Readers take no lock: writers replace a file only by renaming a complete,
 // synced temporary file over it, so a reader sees the old or the new file,
 // never a torn one. A parsed hive is reused while the file on disk is still
-// the same one (same inode, size and modification time), which every write
-// changes because it makes a new file.
+// the same one (same inode, size, modification and change time; every write
+// makes a new file) and had not changed for two seconds when it was read.
 //
 // Writers serialise on an advisory lock (flock) on ".registry.lock" in the
 // same folder: lock, read the file again, change, write ".NAME.tmp-XXXXXX",
