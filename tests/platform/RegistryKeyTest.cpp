@@ -231,11 +231,18 @@ TEST_F(RegistryKeyTest, AFileThatCannotBeReadIsNeverOverwritten) {
 }
 
 TEST_F(RegistryKeyTest, UnwritableFolderFailsQuietly) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write anywhere";
-    ASSERT_EQ(::mkdir(platform::settingsFolder().c_str(), 0500), 0);
-    EXPECT_FALSE(RegistryKey::openForWriting(Hive::CurrentUser, kRoot));
-    ::chmod(platform::settingsFolder().c_str(), 0700);
+    // A file where a parent folder should be stops even root.
+    writeFile(dir.file("plain"), "x");
+    {
+        ScopedEnv blocked("LUMETRA_PRO_CONFIG_DIR", dir.file("plain") + "/cfg");
+        EXPECT_FALSE(RegistryKey::openForWriting(Hive::CurrentUser, kRoot));
+        EXPECT_FALSE(RegistryKey::openForReading(Hive::CurrentUser, kRoot));
+    }
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::mkdir(platform::settingsFolder().c_str(), 0500), 0);
+        EXPECT_FALSE(RegistryKey::openForWriting(Hive::CurrentUser, kRoot));
+        ::chmod(platform::settingsFolder().c_str(), 0700);
+    }
 }
 
 TEST_F(RegistryKeyTest, ReadersSeeFilesReplacedBehindTheirBack) {
