@@ -76,6 +76,13 @@ void append(std::string& out, char32_t cp) {
 
 } // namespace
 
+bool valid(std::string_view utf8) {
+    for (std::size_t pos = 0; pos < utf8.size();)
+        if (next(utf8, pos) == kInvalid)
+            return false;
+    return true;
+}
+
 std::size_t length(std::string_view utf8) {
     std::size_t units = 0;
     for (std::size_t pos = 0; pos < utf8.size();) {

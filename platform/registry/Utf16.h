@@ -10,6 +10,8 @@
 
 namespace platform::utf16 {
 
+/// True when `utf8` is well-formed UTF-8.
+bool valid(std::string_view utf8);
 /// The number of UTF-16 code units `utf8` takes (an invalid byte counts one).
 std::size_t length(std::string_view utf8);
 /// UTF-8 to UTF-16 code units.
