@@ -82,26 +82,28 @@ bool SettingsMigration::copyKeyTree(std::string_view source, std::string_view de
     if (to == from || to.rfind(from + "\\", 0) == 0)
         return false;
     bool copied = false;
-    platform::RegistryStore::modify(platform::Hive::CurrentUser, [&](platform::RegistryFile& file) {
+    // One locked change for the whole tree: other processes see the root
+    // before or after the copy, never half of it.
+    const bool written = platform::RegistryStore::modify(platform::Hive::CurrentUser, [&](platform::RegistryFile& file) {
         copied = copyTree(file, source, destination, "");
         return true;
     });
-    return copied;
+    return written ? copied : platform::RegistryKey::exists(platform::Hive::CurrentUser, source);
 }
 
 void SettingsMigration::copyEarlierVersion() {
-    std::string source;
     for (const double version : kEarlierVersions) {
         if (platform::RegistryKey::exists(platform::Hive::CurrentUser, versionKey(version))) {
             if (version != kCurrentVersion)
-                source = versionKey(version);
-            break;
+                copyVersion(version);
+            return;
         }
     }
-    if (source.empty())
-        return;
+}
+
+void SettingsMigration::copyVersion(double version) {
     CMyRegistry root;
-    if (!copyKeyTree(source, root.keyPath())) {
+    if (!copyKeyTree(versionKey(version), root.keyPath())) {
         ui_.showMessage(LoadLocalizedString(strings::kCopyRegistryError), "Lumetra Pro", platform::MessageButtons::Ok,
                         platform::MessageIcon::Warning);
         return;

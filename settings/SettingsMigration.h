@@ -36,6 +36,10 @@ public:
     /// copying of reg entries!" when the copy fails. Nothing to copy is not
     /// a failure.
     void copyEarlierVersion();
+    /// Copies the key of `version` into the settings root and sets the
+    /// marker; shows the message when that key cannot be read. A settings
+    /// root that cannot be written fails silently.
+    void copyVersion(double version);
 
     /// The key of a version: the product key, a backslash and the version
     /// with one decimal ("2.4"), whatever the locale.
@@ -46,7 +50,8 @@ public:
     /// over 512 bytes ends the copy of its key's values (not of its subkeys).
     /// False when the source key does not exist (the destination is still
     /// created), and when the destination is the source or lies inside it
-    /// (nothing is changed).
+    /// (nothing is changed). A store that cannot be written changes nothing
+    /// and is not a failure of the copy: the source could be read.
     static bool copyKeyTree(std::string_view source, std::string_view destination);
     /// A key name read as a decimal number the way the C library reads it:
     /// leading blanks skipped, the longest number prefix taken, 0 if none.
