@@ -1,6 +1,7 @@
 #include "settings/LoadLocalizedString.h"
 
-#include "platform/registry/RegistryKey.h"
+#include "platform/registry/RegistryStore.h"
+#include "platform/registry/Utf16.h"
 #include "settings/LanguagePack.h"
 #include "settings/StringTable.h"
 
@@ -42,6 +43,9 @@ Cache& cache() {
 // before it was read could change again unseen, so it is not kept.
 constexpr long long kQuietNs = 2'000'000'000;
 
+// The "lang" reader's buffer: 259 characters and the terminator.
+constexpr std::size_t kLangCapacity = 260;
+
 long long nowNs() {
     timespec ts{};
     ::clock_gettime(CLOCK_REALTIME, &ts);
@@ -82,12 +86,15 @@ std::shared_ptr<const LanguagePack> currentPack() {
 } // namespace
 
 std::string languagePackPath() {
-    // Where the pack is found is never itself translated.
-    const auto key = platform::RegistryKey::openForReading(platform::Hive::CurrentUser,
-                                                           *StringTable::find(strings::kLanguageKey));
-    if (!key)
+    // Where the pack is found is never itself translated. One look at the
+    // hive instead of opening a key and reading it: this runs for every text.
+    const auto value = platform::RegistryStore::load(platform::Hive::CurrentUser)
+                           ->value(*StringTable::find(strings::kLanguageKey), *StringTable::find(strings::kValueLang));
+    if (!value || value->kind != platform::ValueKind::Text)
         return {};
-    std::string path = key->readText(*StringTable::find(strings::kValueLang), 260);
+    std::string path = value->text.substr(0, value->text.find('\0'));
+    if (platform::utf16::length(path) >= kLangCapacity)
+        return {};
     if (!path.empty() && path.front() != '/')
         path = platform::settingsFolder() + "/" + path;
     return path;

@@ -65,8 +65,12 @@ TEST_F(LoadLocalizedStringTest, PacksThatDoNotLoadLeaveEveryTextBuiltIn) {
     writeFile(dir.file("broken.lang"), std::string("391=x\0y\n", 8));
     writeFile(dir.file("library.dll"), std::string("MZ\x90\0", 4));
     std::filesystem::create_directories(dir.path() / "folder.lang");
+    // Longer than the 259 characters "lang" may hold, though the file loads.
+    const std::string tooLong = dir.file(std::string(250, 'l') + ".lang");
+    writeFile(tooLong, "391=too long a name\n");
     for (const std::string& lang : {dir.file("missing.lang"), dir.file("broken.lang"), dir.file("library.dll"),
-                                    dir.file("folder.lang"), std::string("C:\\Program Files\\Lumetra\\de.dll")}) {
+                                    dir.file("folder.lang"), std::string("C:\\Program Files\\Lumetra\\de.dll"),
+                                    tooLong}) {
         setLang(lang);
         for (const auto& e : settings::StringTable::entries())
             ASSERT_EQ(LoadLocalizedString(e.id), e.text) << lang << " " << e.id;
