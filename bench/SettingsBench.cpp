@@ -7,7 +7,6 @@
 #include "settings/LoadLocalizedString.h"
 
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -41,7 +40,8 @@ struct Fixture {
     }
     ~Fixture() { std::filesystem::remove_all(dir); }
     void useLanguagePack(bool on) {
-        auto key = platform::RegistryKey::openForWriting(platform::Hive::CurrentUser, "Software\\Norvane\\Language");
+        auto key =
+            platform::RegistryKey::openForWriting(platform::Hive::CurrentUser, "Software\\Norvane\\Language");
         key->writeText("lang", on ? dir + "/de.lang" : "");
         // Files changed in the last two seconds are read on every call.
         std::this_thread::sleep_for(std::chrono::milliseconds(2100));

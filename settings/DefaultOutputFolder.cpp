@@ -8,7 +8,9 @@ namespace settings {
 
 namespace {
 
-std::string defaultOutputPath() { return platform::picturesFolder() + "/Lumetra Pro"; }
+std::string defaultOutputPath() {
+    return platform::picturesFolder() + "/Lumetra Pro";
+}
 
 } // namespace
 
@@ -23,8 +25,8 @@ std::string GetFolderDisplayName() {
     const std::string folder = defaultOutputPath();
     // Only a folder strictly inside the profile has a shorter name; cutting
     // the profile's length off any other path would give a wrong one.
-    if (profile != "/" && folder.size() > profile.size() + 1 && folder.compare(0, profile.size(), profile) == 0 &&
-        folder[profile.size()] == '/')
+    if (profile != "/" && folder.size() > profile.size() + 1 &&
+        folder.compare(0, profile.size(), profile) == 0 && folder[profile.size()] == '/')
         return folder.substr(profile.size() + 1);
     return folder;
 }

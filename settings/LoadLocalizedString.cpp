@@ -88,8 +88,9 @@ std::shared_ptr<const LanguagePack> currentPack() {
 std::string languagePackPath() {
     // Where the pack is found is never itself translated. One look at the
     // hive instead of opening a key and reading it: this runs for every text.
-    const auto value = platform::RegistryStore::load(platform::Hive::CurrentUser)
-                           ->value(*StringTable::find(strings::kLanguageKey), *StringTable::find(strings::kValueLang));
+    const auto value =
+        platform::RegistryStore::load(platform::Hive::CurrentUser)
+            ->value(*StringTable::find(strings::kLanguageKey), *StringTable::find(strings::kValueLang));
     if (!value || value->kind != platform::ValueKind::Text)
         return {};
     std::string path = value->text.substr(0, value->text.find('\0'));

@@ -84,10 +84,11 @@ bool SettingsMigration::copyKeyTree(std::string_view source, std::string_view de
     bool copied = false;
     // One locked change for the whole tree: other processes see the root
     // before or after the copy, never half of it.
-    const bool written = platform::RegistryStore::modify(platform::Hive::CurrentUser, [&](platform::RegistryFile& file) {
-        copied = copyTree(file, source, destination, "");
-        return true;
-    });
+    const bool written =
+        platform::RegistryStore::modify(platform::Hive::CurrentUser, [&](platform::RegistryFile& file) {
+            copied = copyTree(file, source, destination, "");
+            return true;
+        });
     return written ? copied : platform::RegistryKey::exists(platform::Hive::CurrentUser, source);
 }
 
@@ -104,8 +105,8 @@ void SettingsMigration::copyEarlierVersion() {
 void SettingsMigration::copyVersion(double version) {
     CMyRegistry root;
     if (!copyKeyTree(versionKey(version), root.keyPath())) {
-        ui_.showMessage(LoadLocalizedString(strings::kCopyRegistryError), "Lumetra Pro", platform::MessageButtons::Ok,
-                        platform::MessageIcon::Warning);
+        ui_.showMessage(LoadLocalizedString(strings::kCopyRegistryError), "Lumetra Pro",
+                        platform::MessageButtons::Ok, platform::MessageIcon::Warning);
         return;
     }
     if (root.openForWriting())
@@ -113,8 +114,8 @@ void SettingsMigration::copyVersion(double version) {
 }
 
 void SettingsMigration::checkVersionKey() {
-    const auto product =
-        platform::RegistryKey::openForReading(platform::Hive::CurrentUser, LoadLocalizedString(strings::kProductKey));
+    const auto product = platform::RegistryKey::openForReading(platform::Hive::CurrentUser,
+                                                               LoadLocalizedString(strings::kProductKey));
     if (!product)
         return;
     const auto versions = product->subkeys();

@@ -76,9 +76,10 @@ constexpr StringTable::Entry kEntries[] = {
     {kCropCaption, "Lumetra Pro - Crop"},
     {kRotateCaption, "Lumetra Pro - Rotate"},
     {kAboutTitle, "About Lumetra Pro "},
-    {kSkipReasons, "(Possible skipping reasons include \r\n  saving to a read-only destination like CD, \r\n "
-                   "attempting to overwrite locked or write-protected file, \r\n failing to open the original "
-                   "picture, ..."},
+    {kSkipReasons,
+     "(Possible skipping reasons include \r\n  saving to a read-only destination like CD, \r\n "
+     "attempting to overwrite locked or write-protected file, \r\n failing to open the original "
+     "picture, ..."},
     {kPickDirectory, "Pick a Directory"},
     {kLessOptions, "<< Less options"},
     {kMoreOptions, ">> More options"},
@@ -174,6 +175,8 @@ std::optional<std::string_view> StringTable::find(int id) {
     return it->text;
 }
 
-std::span<const StringTable::Entry> StringTable::entries() { return kEntries; }
+std::span<const StringTable::Entry> StringTable::entries() {
+    return kEntries;
+}
 
 } // namespace settings

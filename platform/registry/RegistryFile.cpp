@@ -11,7 +11,9 @@ namespace {
 
 // The registry folds case to upper case when it compares names, which puts
 // "_" after the letters; do the same so enumeration order matches.
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool equalNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
@@ -56,7 +58,8 @@ std::vector<std::string_view> splitPath(std::string_view path) {
     std::size_t start = 0;
     while (true) {
         const std::size_t slash = path.find('\\', start);
-        parts.push_back(path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+        parts.push_back(
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
         if (slash == std::string_view::npos)
             break;
         start = slash + 1;
@@ -205,7 +208,8 @@ RegistryFile::StoredValue fromHex(std::string name, HexData hex) {
     v.value.name = std::move(name);
     if (hex.type == 4 && hex.token != "hex" && hex.bytes.size() == 4) {
         v.value.kind = ValueKind::Number;
-        v.value.number = static_cast<std::uint32_t>(hex.bytes[0]) | (static_cast<std::uint32_t>(hex.bytes[1]) << 8) |
+        v.value.number = static_cast<std::uint32_t>(hex.bytes[0]) |
+                         (static_cast<std::uint32_t>(hex.bytes[1]) << 8) |
                          (static_cast<std::uint32_t>(hex.bytes[2]) << 16) |
                          (static_cast<std::uint32_t>(hex.bytes[3]) << 24);
         return v;
@@ -377,9 +381,13 @@ RegistryFile::Node* RegistryFile::ensure(std::string_view path) {
     return node;
 }
 
-bool RegistryFile::hasKey(std::string_view path) const { return find(path) != nullptr; }
+bool RegistryFile::hasKey(std::string_view path) const {
+    return find(path) != nullptr;
+}
 
-bool RegistryFile::createKey(std::string_view path) { return ensure(path) != nullptr; }
+bool RegistryFile::createKey(std::string_view path) {
+    return ensure(path) != nullptr;
+}
 
 bool RegistryFile::deleteKey(std::string_view path) {
     if (!validPath(path) || path.empty())
@@ -433,8 +441,8 @@ bool RegistryFile::setValue(std::string_view path, const RegistryValue& value) {
 bool RegistryFile::setStoredValue(std::string_view path, const StoredValue& value) {
     if (!validValueName(value.value.name))
         return false;
-    if (value.raw && (value.rawType.empty() || value.rawType.find_first_not_of("hex()0123456789abcdef") !=
-                                                   std::string::npos))
+    if (value.raw && (value.rawType.empty() ||
+                      value.rawType.find_first_not_of("hex()0123456789abcdef") != std::string::npos))
         return false;
     Node* node = ensure(path);
     if (!node)

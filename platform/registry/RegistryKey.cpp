@@ -30,7 +30,9 @@ bool RegistryKey::deleteKey(Hive hive, std::string_view path) {
     return RegistryStore::modify(hive, [&](RegistryFile& file) { return file.deleteKey(path); });
 }
 
-bool RegistryKey::exists(Hive hive, std::string_view path) { return RegistryStore::load(hive)->hasKey(path); }
+bool RegistryKey::exists(Hive hive, std::string_view path) {
+    return RegistryStore::load(hive)->hasKey(path);
+}
 
 bool RegistryKey::readNumber(std::string_view name, std::uint32_t& value) const {
     const auto v = readValue(name);

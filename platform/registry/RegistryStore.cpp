@@ -73,12 +73,14 @@ std::map<std::string, CacheEntry>& cache() {
 constexpr long long kQuietNs = 2'000'000'000;
 
 long long nowNs() {
-    timespec ts {};
+    timespec ts{};
     ::clock_gettime(CLOCK_REALTIME, &ts);
     return ts.tv_sec * 1000000000LL + ts.tv_nsec;
 }
 
-std::string hiveFileName(Hive hive) { return std::string(RegistryFile::hiveName(hive)) + ".reg"; }
+std::string hiveFileName(Hive hive) {
+    return std::string(RegistryFile::hiveName(hive)) + ".reg";
+}
 
 enum class ReadResult { Missing, Read, Failed };
 
@@ -170,7 +172,9 @@ std::string settingsFolder() {
     return configFolder() + "/lumetra-pro";
 }
 
-std::string RegistryStore::hivePath(Hive hive) { return settingsFolder() + "/" + hiveFileName(hive); }
+std::string RegistryStore::hivePath(Hive hive) {
+    return settingsFolder() + "/" + hiveFileName(hive);
+}
 
 std::shared_ptr<const RegistryFile> RegistryStore::load(Hive hive) {
     const std::string path = hivePath(hive);
@@ -178,8 +182,8 @@ std::shared_ptr<const RegistryFile> RegistryStore::load(Hive hive) {
         struct stat st {};
         const std::lock_guard lock(cacheMutex());
         const auto it = cache().find(path);
-        if (it != cache().end() && ::stat(path.c_str(), &st) == 0 && Identity::of(st) == it->second.identity &&
-            it->second.file->hive() == hive)
+        if (it != cache().end() && ::stat(path.c_str(), &st) == 0 &&
+            Identity::of(st) == it->second.identity && it->second.file->hive() == hive)
             return it->second.file;
     }
     const long long startedNs = nowNs();

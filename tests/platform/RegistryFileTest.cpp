@@ -1,7 +1,6 @@
 #include "platform/registry/RegistryFile.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 using platform::Hive;
@@ -49,15 +48,14 @@ TEST(RegistryFileWrite, ExportFormatAsTheRegistryEditorWritesIt) {
     ASSERT_TRUE(file.setValue(kRoot, text("CustomPath", "C:\\Out \"new\"")));
     ASSERT_TRUE(file.setValue(kRoot, text("", "default")));
     ASSERT_TRUE(file.setValue(kRoot, text("Note", "A\nB")));
-    EXPECT_EQ(file.serialize(), kHeader +
-                                    "[HKEY_CURRENT_USER\\Software]\n\n"
-                                    "[HKEY_CURRENT_USER\\Software\\Norvane]\n\n"
-                                    "[HKEY_CURRENT_USER\\Software\\Norvane\\Lumetra Pro]\n\n"
-                                    "[HKEY_CURRENT_USER\\Software\\Norvane\\Lumetra Pro\\2.5]\n"
-                                    "\"Overwrite\"=dword:0000000a\n"
-                                    "\"CustomPath\"=\"C:\\\\Out \\\"new\\\"\"\n"
-                                    "@=\"default\"\n"
-                                    "\"Note\"=hex(1):41,00,0a,00,42,00,00,00\n\n");
+    EXPECT_EQ(file.serialize(), kHeader + "[HKEY_CURRENT_USER\\Software]\n\n"
+                                          "[HKEY_CURRENT_USER\\Software\\Norvane]\n\n"
+                                          "[HKEY_CURRENT_USER\\Software\\Norvane\\Lumetra Pro]\n\n"
+                                          "[HKEY_CURRENT_USER\\Software\\Norvane\\Lumetra Pro\\2.5]\n"
+                                          "\"Overwrite\"=dword:0000000a\n"
+                                          "\"CustomPath\"=\"C:\\\\Out \\\"new\\\"\"\n"
+                                          "@=\"default\"\n"
+                                          "\"Note\"=hex(1):41,00,0a,00,42,00,00,00\n\n");
 
     RegistryFile classes(Hive::ClassesRoot);
     classes.setValue("HTTP\\shell", text("", "open"));
@@ -72,7 +70,8 @@ TEST(RegistryFileWrite, RoundTripKeepsEveryValueExactly) {
         number("Max", 0xFFFFFFFF),
         text("Empty", ""),
         text("Escapes", "back\\slash \"quote\" \\\\ end\\"),
-        text("Unicode", "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x93\xB7 \xE6\x97\xA5"),
+        text("Unicode", "Gr\xC3\xBC\xC3\x9F"
+                        "e \xF0\x9F\x93\xB7 \xE6\x97\xA5"),
         text("Controls", "tab\there\r\nline\x01\x7F"),
         text("NotUtf8", "caf\xE9 \xFF\xC3"),
         text("NotUtf8WithBreak", "caf\xE9\n\xFF"),
@@ -95,7 +94,8 @@ TEST(RegistryFileWrite, RoundTripKeepsEveryValueExactly) {
     const std::string written = file.serialize();
     for (std::size_t pos = 0; (pos = written.find('\n', pos)) != std::string::npos; ++pos) {
         const std::size_t next = written.find('\n', pos + 1);
-        EXPECT_LE((next == std::string::npos ? written.size() : next) - pos - 1, 80u) << "wrapped like the editor";
+        EXPECT_LE((next == std::string::npos ? written.size() : next) - pos - 1, 80u)
+            << "wrapped like the editor";
     }
     const RegistryFile back = RegistryFile::parse(Hive::CurrentUser, written);
     EXPECT_EQ(back.skippedLines(), 0u);
@@ -166,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"Default", "@=\"dflt\"", true, ValueKind::Text, 0, "dflt", false},
         ParseCase{"Hex1", "\"a\"=hex(1):41,00,0a,00,42,00,00,00", true, ValueKind::Text, 0, "A\nB", false},
         ParseCase{"Hex1NoTerminator", "\"a\"=hex(1):41,00,42,00", true, ValueKind::Text, 0, "AB", false},
-        ParseCase{"Hex1Continued", "\"a\"=hex(1):41,00,\\\n  42,00,00,00", true, ValueKind::Text, 0, "AB", false},
+        ParseCase{"Hex1Continued", "\"a\"=hex(1):41,00,\\\n  42,00,00,00", true, ValueKind::Text, 0, "AB",
+                  false},
         ParseCase{"Hex1Surrogates", "\"a\"=hex(1):3d,d8,f7,dc,00,00", true, ValueKind::Text, 0,
                   "\xF0\x9F\x93\xB7", false},
         ParseCase{"Hex1OddSize", "\"a\"=hex(1):41", false, ValueKind::Text, 0, "", true},

@@ -1,12 +1,10 @@
 #include "platform/registry/RegistryKey.h"
 
+#include "TempDir.h"
 #include "platform/registry/RegistryStore.h"
 
-#include "TempDir.h"
-
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,7 +52,8 @@ TEST_F(RegistryKeyTest, SettingsFolderFollowsTheEnvironment) {
     }
     ScopedEnv unset("LUMETRA_PRO_CONFIG_DIR", "");
     EXPECT_EQ(platform::settingsFolder(), dir.str() + "/xdg/lumetra-pro");
-    EXPECT_EQ(RegistryStore::hivePath(Hive::ClassesRoot), dir.str() + "/xdg/lumetra-pro/HKEY_CLASSES_ROOT.reg");
+    EXPECT_EQ(RegistryStore::hivePath(Hive::ClassesRoot),
+              dir.str() + "/xdg/lumetra-pro/HKEY_CLASSES_ROOT.reg");
 }
 
 TEST_F(RegistryKeyTest, MissingKeyIsAFirstRunAndWritingCreatesParents) {
@@ -76,8 +75,9 @@ TEST_F(RegistryKeyTest, MissingKeyIsAFirstRunAndWritingCreatesParents) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     ASSERT_EQ(::stat(hiveFile().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_NE(readAll(hiveFile()).find("[HKEY_CURRENT_USER\\Software\\Norvane\\Lumetra Pro\\2.5]\n"
-                                       "\"Overwrite\"=dword:00000001\n\"CustomPath\"=\"/home/ann/Out\"\n"),
+    EXPECT_NE(readAll(hiveFile())
+                  .find("[HKEY_CURRENT_USER\\Software\\Norvane\\Lumetra Pro\\2.5]\n"
+                        "\"Overwrite\"=dword:00000001\n\"CustomPath\"=\"/home/ann/Out\"\n"),
               std::string::npos);
 
     const auto reader = RegistryKey::openForReading(Hive::CurrentUser, "SOFTWARE\\norvane\\lumetra pro\\2.5");
@@ -102,8 +102,8 @@ TEST_F(RegistryKeyTest, ReadNumberKeepsTheVariableUnlessANumberIsThere) {
         const char* name;
         bool found;
         std::uint32_t expected;
-    } cases[] = {{"Number", true, 42}, {"NUMBER", true, 42}, {"Text", false, 5},
-                 {"Missing", false, 5}, {"Short", false, 5}, {"Binary", false, 5}};
+    } cases[] = {{"Number", true, 42},  {"NUMBER", true, 42}, {"Text", false, 5},
+                 {"Missing", false, 5}, {"Short", false, 5},  {"Binary", false, 5}};
     for (const auto& c : cases) {
         std::uint32_t value = 5;
         EXPECT_EQ(key->readNumber(c.name, value), c.found) << c.name;
@@ -152,8 +152,8 @@ TEST_F(RegistryKeyTest, ValuesSubkeysAndDeletion) {
     auto key = RegistryKey::openForWriting(Hive::CurrentUser, "Software\\Norvane\\Lumetra Pro");
     ASSERT_TRUE(key);
     for (const char* version : {"2.5", "10.0", "2.3", "1.1"})
-        ASSERT_TRUE(RegistryKey::openForWriting(Hive::CurrentUser, std::string("Software\\Norvane\\Lumetra Pro\\") +
-                                                                       version));
+        ASSERT_TRUE(RegistryKey::openForWriting(Hive::CurrentUser,
+                                                std::string("Software\\Norvane\\Lumetra Pro\\") + version));
     EXPECT_EQ(key->subkeys(), (std::vector<std::string>{"1.1", "10.0", "2.3", "2.5"}));
 
     key->writeNumber("b", 2);
@@ -214,8 +214,9 @@ TEST_F(RegistryKeyTest, HandEditedFileKeepsEveryReadableValueOnTheNextWrite) {
     const std::string after = readAll(hiveFile());
     EXPECT_EQ(after.find("garbage"), std::string::npos);
     EXPECT_EQ(after.find("Broken"), std::string::npos);
-    for (const char* kept : {"\"JpegQuality\"=dword:00000032", "\"CustomPath\"=\"C:\\\\Bilder\"",
-                             "\"Expand\"=hex(2):25,00,00,00", "\"Deep\"=\"yes\"", "\"Overwrite\"=dword:00000001"})
+    for (const char* kept :
+         {"\"JpegQuality\"=dword:00000032", "\"CustomPath\"=\"C:\\\\Bilder\"",
+          "\"Expand\"=hex(2):25,00,00,00", "\"Deep\"=\"yes\"", "\"Overwrite\"=dword:00000001"})
         EXPECT_NE(after.find(kept), std::string::npos) << kept;
 }
 

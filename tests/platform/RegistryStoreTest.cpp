@@ -2,12 +2,11 @@
 
 #include "TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -103,7 +102,8 @@ int writeNumbers(const std::string& prefix, int count) {
 TEST_F(RegistryStoreTest, OneProcessWritesAnotherReads) {
     const pid_t writer = runChild([] {
         auto key = RegistryKey::openForWriting(Hive::CurrentUser, kRoot);
-        return key && key->writeNumber("Overwrite", 1) && key->writeText("CustomPath", "/home/ann/Pictures/Out")
+        return key && key->writeNumber("Overwrite", 1) &&
+                       key->writeText("CustomPath", "/home/ann/Pictures/Out")
                    ? 0
                    : 1;
     });

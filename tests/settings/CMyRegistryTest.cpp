@@ -1,9 +1,8 @@
 #include "settings/CMyRegistry.h"
 
+#include "SettingsFixture.h"
 #include "platform/registry/RegistryStore.h"
 #include "settings/DefaultOutputFolder.h"
-
-#include "SettingsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +13,9 @@ namespace {
 
 class CMyRegistryTest : public testing_support::SettingsFixture {
 protected:
-    std::string hiveText() const { return readAll(platform::RegistryStore::hivePath(platform::Hive::CurrentUser)); }
+    std::string hiveText() const {
+        return readAll(platform::RegistryStore::hivePath(platform::Hive::CurrentUser));
+    }
 };
 
 } // namespace
@@ -30,7 +31,8 @@ TEST_F(CMyRegistryTest, FirstRunReadsNothingAndKeepsDefaults) {
     EXPECT_EQ(quality, 75u);
     EXPECT_EQ(type, 3);
     EXPECT_FALSE(reg.writeNumber(strings::kValueJpegQuality, 50)) << "not opened for writing";
-    EXPECT_FALSE(platform::RegistryKey::exists(platform::Hive::CurrentUser, reg.keyPath())) << "reading never creates";
+    EXPECT_FALSE(platform::RegistryKey::exists(platform::Hive::CurrentUser, reg.keyPath()))
+        << "reading never creates";
 }
 
 TEST_F(CMyRegistryTest, ValuesWrittenByOneDialogAreSeenByTheNext) {

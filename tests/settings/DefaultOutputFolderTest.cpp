@@ -8,7 +8,9 @@ namespace {
 
 class DefaultOutputFolderTest : public testing_support::SettingsFixture {
 protected:
-    void setPictures(const std::string& line) { writeFile(dir.str() + "/config/user-dirs.dirs", line + "\n"); }
+    void setPictures(const std::string& line) {
+        writeFile(dir.str() + "/config/user-dirs.dirs", line + "\n");
+    }
 };
 
 } // namespace

@@ -8,8 +8,10 @@ using settings::LanguagePack;
 
 TEST(LanguagePack, EntriesEscapesAndBlanks) {
     const auto pack = LanguagePack::parse("\xEF\xBB\xBF# German\r\n"
-                                          "391= Gr\xC3\xB6\xC3\x9F" "e \xC3\xA4ndern\r\n"
-                                          "411=\xC3\x9C" "ber Lumetra Pro\\s\r\n"
+                                          "391= Gr\xC3\xB6\xC3\x9F"
+                                          "e \xC3\xA4ndern\r\n"
+                                          "411=\xC3\x9C"
+                                          "ber Lumetra Pro\\s\r\n"
                                           "414=Zeile 1\\r\\n\\tZeile 2 \\\\ Ende\n"
                                           "\n"
                                           "120=old\n"
@@ -20,8 +22,10 @@ TEST(LanguagePack, EntriesEscapesAndBlanks) {
                                           "0=zero");
     ASSERT_TRUE(pack);
     const auto text = [&](int id) { return pack->find(id) ? *pack->find(id) : std::string("<none>"); };
-    EXPECT_EQ(text(391), " Gr\xC3\xB6\xC3\x9F" "e \xC3\xA4ndern");
-    EXPECT_EQ(text(411), "\xC3\x9C" "ber Lumetra Pro ");
+    EXPECT_EQ(text(391), " Gr\xC3\xB6\xC3\x9F"
+                         "e \xC3\xA4ndern");
+    EXPECT_EQ(text(411), "\xC3\x9C"
+                         "ber Lumetra Pro ");
     EXPECT_EQ(text(414), "Zeile 1\r\n\tZeile 2 \\ Ende");
     EXPECT_EQ(text(120), "new");
     EXPECT_EQ(text(65535), "max");

@@ -1,9 +1,8 @@
 #include "settings/LoadLocalizedString.h"
 
+#include "SettingsFixture.h"
 #include "platform/registry/RegistryKey.h"
 #include "settings/StringTable.h"
-
-#include "SettingsFixture.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -16,7 +15,8 @@ namespace {
 class LoadLocalizedStringTest : public testing_support::SettingsFixture {
 protected:
     void setLang(const std::string& path) {
-        auto key = platform::RegistryKey::openForWriting(platform::Hive::CurrentUser, "Software\\Norvane\\Language");
+        auto key =
+            platform::RegistryKey::openForWriting(platform::Hive::CurrentUser, "Software\\Norvane\\Language");
         ASSERT_TRUE(key);
         ASSERT_TRUE(key->writeText("lang", path));
     }
@@ -41,10 +41,12 @@ TEST_F(LoadLocalizedStringTest, BuiltInTextsWithoutALanguagePack) {
 
 TEST_F(LoadLocalizedStringTest, APackReplacesTheNumbersItHas) {
     const std::string pack = dir.file("de.lang");
-    writeFile(pack, "391= Gr\xC3\xB6\xC3\x9F" "e \xC3\xA4ndern\n397=Extra\n");
+    writeFile(pack, "391= Gr\xC3\xB6\xC3\x9F"
+                    "e \xC3\xA4ndern\n397=Extra\n");
     setLang(pack);
     EXPECT_EQ(settings::languagePackPath(), pack);
-    EXPECT_EQ(LoadLocalizedString(strings::kResizeMenu), " Gr\xC3\xB6\xC3\x9F" "e \xC3\xA4ndern");
+    EXPECT_EQ(LoadLocalizedString(strings::kResizeMenu), " Gr\xC3\xB6\xC3\x9F"
+                                                         "e \xC3\xA4ndern");
     EXPECT_EQ(LoadLocalizedString(strings::kRotateMenu), " Rotate") << "not in the pack";
     EXPECT_EQ(LoadLocalizedString(397), "Extra");
 
@@ -68,9 +70,9 @@ TEST_F(LoadLocalizedStringTest, PacksThatDoNotLoadLeaveEveryTextBuiltIn) {
     // Longer than the 259 characters "lang" may hold, though the file loads.
     const std::string tooLong = dir.file(std::string(250, 'l') + ".lang");
     writeFile(tooLong, "391=too long a name\n");
-    for (const std::string& lang : {dir.file("missing.lang"), dir.file("broken.lang"), dir.file("library.dll"),
-                                    dir.file("folder.lang"), std::string("C:\\Program Files\\Lumetra\\de.dll"),
-                                    tooLong}) {
+    for (const std::string& lang :
+         {dir.file("missing.lang"), dir.file("broken.lang"), dir.file("library.dll"), dir.file("folder.lang"),
+          std::string("C:\\Program Files\\Lumetra\\de.dll"), tooLong}) {
         setLang(lang);
         for (const auto& e : settings::StringTable::entries())
             ASSERT_EQ(LoadLocalizedString(e.id), e.text) << lang << " " << e.id;

@@ -1,10 +1,9 @@
 #include "settings/SettingsMigration.h"
 
+#include "SettingsFixture.h"
 #include "platform/registry/RegistryKey.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/ui/ScriptedUserInterface.h"
-
-#include "SettingsFixture.h"
 
 #include <clocale>
 #include <gtest/gtest.h>
@@ -111,8 +110,14 @@ INSTANTIATE_TEST_SUITE_P(
                           section("2.5", "\"Shared\"=\"new\"\n\"Own\"=dword:00000007"),
                       Check::Full,
                       true,
-                      {{"", "A", "n:5"}, {"", "Shared", "t:old"}, {"", "Own", "n:7"}, {"", "OLD Reg Copied 2.0", "n:1"}}},
-        MigrationCase{"AboutWithNewest23AndNoRoot", section("2.3", "\"A\"=dword:00000001"), Check::VersionKey, true,
+                      {{"", "A", "n:5"},
+                       {"", "Shared", "t:old"},
+                       {"", "Own", "n:7"},
+                       {"", "OLD Reg Copied 2.0", "n:1"}}},
+        MigrationCase{"AboutWithNewest23AndNoRoot",
+                      section("2.3", "\"A\"=dword:00000001"),
+                      Check::VersionKey,
+                      true,
                       {{"", "A", "n:1"}, {"", "OLD Reg Copied 2.0", "n:1"}}},
         MigrationCase{"TenSortsBefore23",
                       section("10.0", "\"X\"=dword:00000001") + section("2.3", "\"A\"=dword:00000001"),
@@ -126,21 +131,27 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"", "A", "-"}, {"", "OLD Reg Copied 2.0", "-"}}},
         MigrationCase{"NoProductKey", "", Check::Full, false, {}},
         MigrationCase{"MarkedRootCopiesNothing",
-                      section("2.4", "\"A\"=dword:00000001") + section("2.5", "\"OLD Reg Copied 2.0\"=dword:00000001"),
+                      section("2.4", "\"A\"=dword:00000001") +
+                          section("2.5", "\"OLD Reg Copied 2.0\"=dword:00000001"),
                       Check::Full,
                       true,
                       {{"", "A", "-"}}},
         MigrationCase{"MarkerZeroMeansNotCopied",
-                      section("2.4", "\"A\"=dword:00000001") + section("2.5", "\"OLD Reg Copied 2.0\"=dword:00000000"),
+                      section("2.4", "\"A\"=dword:00000001") +
+                          section("2.5", "\"OLD Reg Copied 2.0\"=dword:00000000"),
                       Check::Full,
                       true,
                       {{"", "A", "n:1"}, {"", "OLD Reg Copied 2.0", "n:1"}}},
-        MigrationCase{"RootWithoutMarkerAndNothingEarlier", section("2.5", "\"Own\"=dword:00000001"), Check::Full,
-                      true, {{"", "Own", "n:1"}, {"", "OLD Reg Copied 2.0", "n:1"}}},
-        MigrationCase{"OnlyListedVersionsAreSources", section("2.2", "\"A\"=dword:00000001"), Check::Full, false, {}},
+        MigrationCase{"RootWithoutMarkerAndNothingEarlier",
+                      section("2.5", "\"Own\"=dword:00000001"),
+                      Check::Full,
+                      true,
+                      {{"", "Own", "n:1"}, {"", "OLD Reg Copied 2.0", "n:1"}}},
+        MigrationCase{
+            "OnlyListedVersionsAreSources", section("2.2", "\"A\"=dword:00000001"), Check::Full, false, {}},
         MigrationCase{"LongDataEndsTheValuesOfItsKey",
-                      section("2.4", "\"A\"=dword:00000001\n\"Fits\"=\"" + k256 + "\"\n\"TooLong\"=\"" + k257 +
-                                         "\"\n\"After\"=dword:00000002") +
+                      section("2.4", "\"A\"=dword:00000001\n\"Fits\"=\"" + k256 + "\"\n\"TooLong\"=\"" +
+                                         k257 + "\"\n\"After\"=dword:00000002") +
                           section("2.4\\Sub", "\"Deep\"=dword:00000003"),
                       Check::Full,
                       true,
@@ -235,7 +246,8 @@ TEST(SettingsMigrationVersions, KeysAndNumbersIgnoreTheLocale) {
     const struct {
         const char* text;
         double number;
-    } cases[] = {{"2.5", 2.5}, {"10.0", 10.0}, {" 2.3x", 2.3}, {"+1.5", 1.5}, {"abc", 0}, {"", 0}, {"-1", -1}};
+    } cases[] = {{"2.5", 2.5}, {"10.0", 10.0}, {" 2.3x", 2.3}, {"+1.5", 1.5},
+                 {"abc", 0},   {"", 0},        {"-1", -1}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(SettingsMigration::versionNumber(c.text), c.number) << c.text;
     std::setlocale(LC_NUMERIC, old.c_str());

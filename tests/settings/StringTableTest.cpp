@@ -19,9 +19,10 @@ TEST(StringTable, TextsKeepTheirExactForm) {
         {strings::kCaptionFrameMenu, " Caption && Frame"},
         {strings::kUploadMenu, " Upload to Flickr"},
         {strings::kSettingsRoot, "Software\\Norvane\\Lumetra Pro\\2.5"},
-        {strings::kSkipReasons, "(Possible skipping reasons include \r\n  saving to a read-only destination like CD, "
-                                "\r\n attempting to overwrite locked or write-protected file, \r\n failing to open "
-                                "the original picture, ..."},
+        {strings::kSkipReasons,
+         "(Possible skipping reasons include \r\n  saving to a read-only destination like CD, "
+         "\r\n attempting to overwrite locked or write-protected file, \r\n failing to open "
+         "the original picture, ..."},
         {strings::kProgressCaption, "Lumetra Pro is processing picture(s).....please wait"},
         {strings::kValueCaptionFontStyle, "CaptionFontStyle "},
         {strings::kValueCaptionGraphPath, "CaptionGraphPath "},
