@@ -1,0 +1,63 @@
+#pragma once
+// The batch window: holds one job, appears, then runs the job's operation
+// over every picture while its bar advances, shows the summary and, when
+// the user picks one there, starts the next operation over the results.
+
+#include "engine/BatchChain.h"
+#include "engine/BatchJob.h"
+#include "engine/PictureProcessor.h"
+#include "engine/ProgressView.h"
+
+#include <QBasicTimer>
+#include <QDialog>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+class UserInterface;
+}
+namespace Ui {
+class CProgressDlg;
+}
+
+class CProgressDlg : public QDialog, private engine::ProgressView {
+    Q_OBJECT
+public:
+    /// Delay between showing the window and starting the run, so the window
+    /// is on screen before the first picture.
+    static constexpr int kStartDelayMs = 100;
+
+    /// Copies `pictures`; the caller fills the job's options through job()
+    /// before exec(). `processor`, `ui` and `chain` (may be null: no
+    /// chaining) must outlive the dialog.
+    CProgressDlg(const std::vector<std::string>& pictures, engine::OperationKind operation,
+                 engine::PictureProcessor& processor, platform::UserInterface& ui, engine::BatchChain* chain,
+                 QWidget* parent = nullptr);
+    ~CProgressDlg() override;
+
+    engine::BatchJob& job() { return job_; }
+    const engine::BatchJob& job() const { return job_; }
+    /// True once the run has started; it cannot be interrupted.
+    bool started() const { return started_; }
+    int barValue() const;
+    int barMaximum() const;
+    void reject() override; // Escape does nothing: a batch is not cancelled
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void begin(int total) override;
+    void step() override;
+    void run();
+
+    std::unique_ptr<Ui::CProgressDlg> form_;
+    engine::BatchJob job_;
+    engine::PictureProcessor& processor_;
+    platform::UserInterface& ui_;
+    engine::BatchChain* chain_;
+    QBasicTimer startTimer_;
+    bool started_ = false;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// The summary shown after every batch: counts, the explanation of skipped
+// writes, the destination folder button and the choice of a next operation.
+
+#include "engine/BatchRunner.h"
+#include "engine/BatchSummaryRules.h"
+
+#include <QDialog>
+#include <memory>
+
+namespace platform {
+class UserInterface;
+}
+namespace Ui {
+class CInfo;
+}
+
+class CInfo : public QDialog {
+    Q_OBJECT
+public:
+    /// Height the dialog gains when it shows an explanation of skips.
+    static constexpr int kErrorLogExtraHeight = 40;
+
+    /// `ui` opens the destination folder; it must outlive the dialog.
+    CInfo(const engine::BatchSummary& summary, platform::UserInterface& ui, QWidget* parent = nullptr);
+    ~CInfo() override;
+
+    /// How the dialog ended (valid after exec()).
+    engine::SummaryResult summaryResult() const { return result_; }
+    /// The next operation chosen (valid when summaryResult() is NextOperation).
+    engine::OperationKind nextOperation() const;
+    int selectedIndex() const;
+
+    // The buttons' actions, public so tests can press them without a mouse.
+    void pressOk();
+    void pressOpenFolder();
+    void pressNextOperation();
+    void reject() override; // Escape
+
+private:
+    void finishWith(engine::SummaryResult result);
+
+    std::unique_ptr<Ui::CInfo> form_;
+    engine::BatchSummary summary_;
+    platform::UserInterface& ui_;
+    engine::SummaryResult result_ = engine::SummaryResult::Closed;
+};
