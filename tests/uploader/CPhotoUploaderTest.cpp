@@ -199,7 +199,7 @@ TEST_F(CPhotoUploaderTest, AFailedUploadReturnsFalseAndKeepsNoIdentifier) {
         {"mode=status500", 3000, "Http error:500", 0, -1},
         {"mode=malformed", 3000, "Cannot load xml :<rsp stat=\"ok\"><frob>unclosed</rsp", 0, -1},
         // Cut after 4 KiB of a body too big for the socket buffers.
-        {"mode=cut&length=4096", 8 * 1024 * 1024, "", 0, 0},
+        {"mode=cut&length=4096", 32 * 1024 * 1024, "", 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
