@@ -3,12 +3,13 @@
 // named values of two kinds, 32-bit numbers and texts, in two hives.
 //
 // Each hive is one text file in the registry export format under the
-// settings folder (settingsFolder()). Nothing is cached: every open reads the
-// file again, and every change locks the file, re-reads it, applies the
-// change, writes a temporary file, syncs it and renames it over the old one,
-// so concurrent processes never tear the file and the last writer of a value
-// wins. Key paths and value names compare case-insensitively (ASCII), as the
-// registry does; texts are UTF-8.
+// settings folder (settingsFolder()). Every call sees the file as it is on
+// disk (a parsed copy is reused only while the file is unchanged), and every
+// change locks the file, re-reads it, applies the change, writes a temporary
+// file, syncs it and renames it over the old one, so concurrent processes
+// never tear the file and the last writer of a value wins. Key paths and
+// value names compare case-insensitively (ASCII), as the registry does;
+// texts are UTF-8.
 
 #include <cstdint>
 #include <optional>
@@ -23,7 +24,7 @@ enum class Hive { CurrentUser, ClassesRoot };
 enum class ValueKind { Number, Text };
 
 struct RegistryValue {
-    std::string name;  ///< "" is the key's default value
+    std::string name; ///< "" is the key's default value
     ValueKind kind = ValueKind::Number;
     std::uint32_t number = 0;
     std::string text;
@@ -76,7 +77,8 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    RegistryKey(Hive hive, std::string path, bool writable) : hive_(hive), path_(std::move(path)), writable_(writable) {}
+    RegistryKey(Hive hive, std::string path, bool writable)
+        : hive_(hive), path_(std::move(path)), writable_(writable) {}
 
     Hive hive_;
     std::string path_;

@@ -1,0 +1,61 @@
+#pragma once
+// One batch: the operation, its options and the pictures, plus the run's
+// state. Owned by the batch window (or the headless command) for the length
+// of the run; processors read the options and update the state.
+
+#include "engine/OperationKind.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct BatchJob {
+    OperationKind operation = OperationKind::Resize;
+
+    /// Full paths in list order; each entry is replaced by its picture's
+    /// result path once decided, so a chained batch works on the results.
+    std::vector<std::string> pictures;
+    /// New file names parallel to `pictures` (Rename only).
+    std::vector<std::string> newNames;
+
+    // Output options shared by the writing operations.
+    int jpegQuality = 75;     ///< 0..100
+    std::string customFolder; ///< empty: beside the source
+    int sameAsSource = 0;     ///< 1: write beside the source
+    int addSuffix = 0;        ///< 1: new name with the operation's suffix
+    int maxFileSizeOn = 0;    ///< 1: fit JPEG output under maxFileSizeKB
+    int maxFileSizeKB = 512;
+
+    // Resize.
+    int resizeType = 3; ///< 1 640x480, 2 800x600, 3 1024x768, 4 handheld, 5 custom
+    int customWidth = 0;
+    int customHeight = 0;
+    int keepAspect = 1;
+    int doNotEnlarge = 1;
+
+    // Rotate.
+    int rotateAngle = 0; ///< 90, -90, 180, or 0 for the EXIF orientation
+    int losslessRotate = 0;
+
+    // Format conversion.
+    int outputFormat = 3; ///< format code
+    int skipSameFormat = 1;
+    int inputFormat = 0; ///< carried from the dialog; no processor reads it
+
+    // Run state.
+    int processedCount = 0;
+    int skippedCount = 0;
+    std::string errorLog;
+    bool leaveUnchanged = false;
+    std::size_t position = 0; ///< index of the picture being processed
+
+    /// Appends the error-log line of a failed write: CR LF, the result path,
+    /// " : ", the writer's error text.
+    void logWriteFailure(const std::string& resultPath, const std::string& errorText) {
+        errorLog += "\r\n" + resultPath + " : " + errorText;
+    }
+};
+
+} // namespace engine

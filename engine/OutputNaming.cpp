@@ -1,0 +1,114 @@
+#include "engine/OutputNaming.h"
+
+#include "imaging/AtomicFile.h"
+#include "imaging/FormatCode.h"
+#include "imaging/Source.h"
+
+#include <filesystem>
+
+namespace engine {
+
+namespace {
+
+// A custom folder is used as given followed by one separator; trailing
+// separators the user typed would otherwise double up.
+std::string folderWithSeparator(std::string_view folder) {
+    std::string f(folder);
+    while (f.size() > 1 && f.back() == '/')
+        f.pop_back();
+    if (f != "/")
+        f += '/';
+    return f;
+}
+
+} // namespace
+
+PathParts splitPath(std::string_view path) {
+    PathParts parts;
+    const auto slash = path.rfind('/');
+    if (slash != std::string_view::npos) {
+        parts.folder = std::string(path.substr(0, slash + 1));
+        parts.fileName = std::string(path.substr(slash + 1));
+    } else {
+        parts.fileName = std::string(path);
+    }
+    const auto dot = parts.fileName.rfind('.');
+    if (dot != std::string::npos) {
+        parts.title = parts.fileName.substr(0, dot);
+        parts.extension = parts.fileName.substr(dot);
+    } else {
+        parts.extension = parts.fileName;
+    }
+    return parts;
+}
+
+std::string folderOf(std::string_view path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
+}
+
+std::string resultPath(std::string_view source, std::string_view customFolder, bool addSuffix,
+                       std::string_view suffix) {
+    const PathParts p = splitPath(source);
+    if (customFolder.empty()) {
+        if (!addSuffix)
+            return std::string(source);
+        return p.folder + p.title + std::string(suffix) + p.extension;
+    }
+    const std::string folder = folderWithSeparator(customFolder);
+    if (!addSuffix)
+        return folder + p.fileName;
+    return folder + p.title + std::string(suffix) + p.extension;
+}
+
+std::string convertedPath(std::string_view source, std::string_view customFolder, bool addSuffix,
+                          std::string_view newExtension) {
+    const PathParts p = splitPath(source);
+    const std::string ext(newExtension);
+    const std::string tail = addSuffix ? "_cnv" + ext : ext;
+    if (customFolder.empty()) {
+        if (addSuffix)
+            return p.folder + p.title + tail;
+        // The source path up to its last dot; a name without a dot keeps it whole.
+        const auto slash = source.rfind('/');
+        const auto dot = source.rfind('.');
+        const bool dotInName = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
+        return std::string(dotInName ? source.substr(0, dot) : source) + ext;
+    }
+    return folderWithSeparator(customFolder) + p.title + tail;
+}
+
+std::string unchangedCopyTarget(std::string_view source, std::string_view customFolder) {
+    if (customFolder.empty())
+        return std::string(source);
+    return folderWithSeparator(customFolder) + splitPath(source).fileName;
+}
+
+bool copyUnchanged(const std::string& source, const std::string& target) {
+    std::error_code ec;
+    if (source == target || std::filesystem::equivalent(source, target, ec))
+        return true;
+    const auto in = imaging::Source::openFile(source);
+    return in && imaging::AtomicFile::writeAll(target, in->bytes());
+}
+
+std::string extensionForFormat(int formatCode) {
+    switch (formatCode) {
+    case imaging::kFormatBmp:
+        return ".bmp";
+    case imaging::kFormatJpeg:
+        return ".jpg";
+    case imaging::kFormatPng:
+        return ".png";
+    case imaging::kFormatPcx:
+        return ".pcx";
+    case imaging::kFormatTiff:
+        return ".tiff";
+    case imaging::kFormatTga:
+        return ".tga";
+    default:
+        return "";
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// Where a batch writes each picture and under which name. Paths use '/'.
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+/// A path taken apart at its last separator and the last dot of its name.
+struct PathParts {
+    std::string folder;    ///< up to and including the last '/'; empty without one
+    std::string fileName;  ///< after the last '/'
+    std::string title;     ///< fileName before its last dot; empty without a dot
+    std::string extension; ///< fileName from its last dot on; the whole name without a dot
+};
+
+PathParts splitPath(std::string_view path);
+
+/// The folder part of `path` without its final '/': "" when there is none.
+std::string folderOf(std::string_view path);
+
+/// The file a writing operation produces for `source`. An empty
+/// `customFolder` means beside the source; there, without a suffix, the
+/// source itself is the result.
+std::string resultPath(std::string_view source, std::string_view customFolder, bool addSuffix,
+                       std::string_view suffix);
+
+/// The file a format conversion produces: like resultPath, with the
+/// extension replaced by `newExtension` (".png") and the suffix "_cnv".
+std::string convertedPath(std::string_view source, std::string_view customFolder, bool addSuffix,
+                          std::string_view newExtension);
+
+/// Where a picture left as it is goes: the custom folder under its own
+/// name, or the source itself.
+std::string unchangedCopyTarget(std::string_view source, std::string_view customFolder);
+
+/// Copies `source` to `target`, replacing it (through a temporary file, so a
+/// failed copy leaves the old target whole); copying a file onto itself does
+/// nothing. True when the target holds the source's bytes afterwards.
+bool copyUnchanged(const std::string& source, const std::string& target);
+
+/// The extension a conversion writes for a format code (".tiff" for TIFF),
+/// or "" for an unknown code.
+std::string extensionForFormat(int formatCode);
+
+} // namespace engine

@@ -1,0 +1,158 @@
+#pragma once
+// Numbers of the built-in string table (StringTable.cpp), so callers of
+// LoadLocalizedString never write a bare number. Below 2000 the numbers are
+// the product's own; 2000-2099 are the settings value names, 2100-2199 key
+// paths, 3000 and up other texts that had no number of their own.
+
+namespace settings::strings {
+
+enum StringId : int {
+    // Output file options
+    kQualityLow = 108,
+    kQualityMedium = 109,
+    kQualityHigh = 110,
+    kQualityBest = 111,
+    kFormatJpg = 112,
+    kFormatBmp = 113,
+    kFormatTiff = 114,
+    kFormatPng = 115,
+    kFormatPcx = 116,
+    kFormatTga = 117,
+
+    kProgressCaption = 120,
+    kUploadMenu = 121,
+    kSettingsRoot = 200,
+
+    // Messages
+    kCustomDimensionsInvalid = 300,
+    kSummaryMessage = 301,
+    kUnrecognizedFormat = 303,
+    kCannotReadPicture = 304,
+    kInvalidPictureSize = 305,
+    kResizeFailed = 306,
+
+    // About
+    kSupportInfo = 320,
+    kHomepage = 321,
+    kVersionText = 322,
+    kVersionNumber = 323,
+    kBuildCode = 328,
+
+    // JPEG quality levels as numbers
+    kQuality25 = 336,
+    kQuality50 = 337,
+    kQuality75 = 338,
+    kQuality100 = 339,
+
+    // Crop aspect list
+    kAspect3x2 = 385,
+    kAspect4x3 = 386,
+    kAspect16x9 = 387,
+    kAspectCustom = 388,
+
+    // Menu items, also the summary's next-operation list (390-395)
+    kRotateMenu = 390,
+    kResizeMenu = 391,
+    kCaptionFrameMenu = 392,
+    kEffectsMenu = 393,
+    kRenameMenu = 394,
+    kConvertMenu = 395,
+    kCropMenu = 396,
+    kAboutMenu = 398,
+    kHelpMenu = 399,
+
+    // Captions and dialog texts
+    kConvertCaption = 401,
+    kRenameCaption = 402,
+    kResizeCaption = 403,
+    kCropCaption = 405,
+    kRotateCaption = 406,
+    kAboutTitle = 411,
+    kSkipReasons = 414,
+    kPickDirectory = 420,
+    kLessOptions = 421,
+    kMoreOptions = 422,
+    kOldFileName = 423,
+    kNewFileName = 424,
+
+    // Settings value names: shared output values
+    kValueOverwrite = 2000,
+    kValueFileName = 2001,
+    kValueCustomPath = 2002,
+    kValueJpegQuality = 2003,
+    kValueMaxFileSize = 2004,
+    // Resize
+    kValueResizeType = 2010,
+    kValueResizeCustomWidth = 2011,
+    kValueResizeCustomHeight = 2012,
+    kValueResizeKeepAspect = 2013,
+    kValueResizeDoNotEnlarge = 2014,
+    kValueResizeMaxFileSize = 2015,
+    // Rotate
+    kValueRotateAngle = 2020,
+    kValueRotateLossless = 2021,
+    kValueRotateCustomFolder = 2022,
+    // Format conversion
+    kValueConvertOutputFormat = 2030,
+    kValueConvertInputFormat = 2031,
+    kValueConvertSkipFile = 2032,
+    kValueConvertMaxFileSize = 2033,
+    // Caption & Frame
+    kValueCaptionCheckMark = 2040,
+    kValueCaptionMark = 2041,
+    kValueCaptionText = 2042,
+    kValueCaptionFont = 2043,
+    kValueCaptionFontSize = 2044,
+    kValueCaptionFontStyle = 2045,
+    kValueCaptionFontColor = 2046,
+    kValueCaptionGraphPath = 2047,
+    kValueTransparency = 2048,
+    kValueCaptionTextPosition = 2049,
+    kValueCaptionXPos = 2050,
+    kValueCaptionYPos = 2051,
+    kValueCaptionCheckInner = 2052,
+    kValueCaptionIFrameWidth = 2053,
+    kValueCaptionIFrameColor = 2054,
+    kValueCaptionCheckOuter = 2055,
+    kValueCaptionOFrameWidth = 2056,
+    kValueCaptionOFrameColor = 2057,
+    kValueCaptionFontPos = 2058,
+    kValueCaptionGraphPos = 2059,
+    // Effects
+    kValueEfectsOptions = 2060,
+    kValueEfectsInvert = 2061,
+    kValueEfectsSepia = 2062,
+    kValueFlipOption = 2063,
+    // Crop
+    kValueCropStyle = 2070,
+    kValueCropAspect = 2071,
+    kValueCropAspectCustomX = 2072,
+    kValueCropAspectCustomY = 2073,
+    kValueCropWidth = 2074,
+    kValueCropHeight = 2075,
+    kValueCropShowOptions = 2076,
+    kValueCropPositionX = 2077,
+    kValueCropPositionY = 2078,
+    kValueCropWndWidth = 2079,
+    kValueCropWndHeight = 2080,
+    kValueCropWndMaximized = 2081,
+    // Rename
+    kValueRenameCase = 2090,
+    kValueRenameDigits = 2091,
+    kValueRenameStart = 2092,
+    kValueRenameStep = 2093,
+    // Host values
+    kValueAppPath = 2095,
+    kValueOldRegCopied = 2096,
+    kValueLang = 2097,
+
+    // Key paths in the per-user hive
+    kProductKey = 2100,
+    kLanguageKey = 2101,
+
+    // Texts without a number of their own
+    kCopyRegistryError = 3000,
+    kSupportMailAddress = 3001,
+};
+
+} // namespace settings::strings

@@ -1,0 +1,182 @@
+#include "settings/StringTable.h"
+
+#include "settings/StringId.h"
+
+#include <algorithm>
+
+// The support mail address and the homepage are settings of the build
+// (cmake -DLUMETRA_SUPPORT_MAIL=... -DLUMETRA_HOMEPAGE=...).
+#ifndef LUMETRA_SUPPORT_MAIL
+#define LUMETRA_SUPPORT_MAIL "support@norvane.example"
+#endif
+#ifndef LUMETRA_HOMEPAGE
+#define LUMETRA_HOMEPAGE "https://www.norvane.example/lumetra-pro/"
+#endif
+
+namespace settings {
+
+namespace {
+
+using namespace strings;
+
+// Numbering:
+//   100-999    the product's own string numbers;
+//   2000-2099  settings value names (Overwrite ... lang), numbered here in
+//              the order the settings are documented, grouped by dialog;
+//   2100-2199  key paths of the per-user hive;
+//   3000-      other texts that needed a number.
+// The value names keep their exact spelling, including the trailing blank
+// of "CaptionFontStyle " and "CaptionGraphPath " and the single f of
+// "Efects...": they are the names stored.
+constexpr StringTable::Entry kEntries[] = {
+    {kQualityLow, "Low"},
+    {kQualityMedium, "Medium"},
+    {kQualityHigh, "High"},
+    {kQualityBest, "Best"},
+    {kFormatJpg, "JPG"},
+    {kFormatBmp, "BMP"},
+    {kFormatTiff, "TIFF"},
+    {kFormatPng, "PNG"},
+    {kFormatPcx, "PCX"},
+    {kFormatTga, "TGA"},
+    {kProgressCaption, "Lumetra Pro is processing picture(s).....please wait"},
+    {kUploadMenu, " Upload to Flickr"},
+    {kSettingsRoot, "Software\\Norvane\\Lumetra Pro\\2.5"},
+    {kCustomDimensionsInvalid, "Custom dimensions must be valid numbers greater than 0"},
+    {kSummaryMessage, "%d picture(s) processed successfully, %d skipped"},
+    {kUnrecognizedFormat, "Unrecognized image format (%s), image is skipped"},
+    {kCannotReadPicture, "Cannot read picture file (%s). The file may be corrupted!"},
+    {kInvalidPictureSize, "Requested picture size is invalid!"},
+    {kResizeFailed, "Error while resizing image"},
+    {kSupportInfo, "Norvane\n" LUMETRA_SUPPORT_MAIL},
+    {kHomepage, LUMETRA_HOMEPAGE},
+    {kVersionText, "Lumetra Pro Version 2.5"},
+    {kVersionNumber, "2.5"},
+    {kBuildCode, "080909"},
+    {kQuality25, "25"},
+    {kQuality50, "50"},
+    {kQuality75, "75"},
+    {kQuality100, "100"},
+    {kAspect3x2, "Aspect 3:2"},
+    {kAspect4x3, "Aspect 4:3"},
+    {kAspect16x9, "Aspect 16:9"},
+    {kAspectCustom, "Custom aspect"},
+    {kRotateMenu, " Rotate"},
+    {kResizeMenu, " Resize"},
+    {kCaptionFrameMenu, " Caption && Frame"},
+    {kEffectsMenu, " Effects/Filters"},
+    {kRenameMenu, " Rename"},
+    {kConvertMenu, " Format conversion"},
+    {kCropMenu, " Crop"},
+    {kAboutMenu, " About"},
+    {kHelpMenu, " Help"},
+    {kConvertCaption, "Lumetra Pro - Format conversion"},
+    {kRenameCaption, "Lumetra Pro - Rename"},
+    {kResizeCaption, "Lumetra Pro - Resize"},
+    {kCropCaption, "Lumetra Pro - Crop"},
+    {kRotateCaption, "Lumetra Pro - Rotate"},
+    {kAboutTitle, "About Lumetra Pro "},
+    {kSkipReasons,
+     "(Possible skipping reasons include \r\n  saving to a read-only destination like CD, \r\n "
+     "attempting to overwrite locked or write-protected file, \r\n failing to open the original "
+     "picture, ..."},
+    {kPickDirectory, "Pick a Directory"},
+    {kLessOptions, "<< Less options"},
+    {kMoreOptions, ">> More options"},
+    {kOldFileName, "Old file name"},
+    {kNewFileName, "New file name"},
+
+    {kValueOverwrite, "Overwrite"},
+    {kValueFileName, "FileName"},
+    {kValueCustomPath, "CustomPath"},
+    {kValueJpegQuality, "JpegQuality"},
+    {kValueMaxFileSize, "MaxFileSize"},
+    {kValueResizeType, "ResizeType"},
+    {kValueResizeCustomWidth, "ResizeCustomWidth"},
+    {kValueResizeCustomHeight, "ResizeCustomHeight"},
+    {kValueResizeKeepAspect, "ResizeKeepAspect"},
+    {kValueResizeDoNotEnlarge, "ResizeDoNotEnlarge"},
+    {kValueResizeMaxFileSize, "ResizeMaxFileSize"},
+    {kValueRotateAngle, "RotateAngle"},
+    {kValueRotateLossless, "RotateLossless"},
+    {kValueRotateCustomFolder, "RotateCustomFolder"},
+    {kValueConvertOutputFormat, "ConvertOutputFormat"},
+    {kValueConvertInputFormat, "ConvertInputFormat"},
+    {kValueConvertSkipFile, "ConvertSkipFile"},
+    {kValueConvertMaxFileSize, "ConvertMaxFileSize"},
+    {kValueCaptionCheckMark, "CaptionCheckMark"},
+    {kValueCaptionMark, "CaptionMark"},
+    {kValueCaptionText, "CaptionText"},
+    {kValueCaptionFont, "CaptionFont"},
+    {kValueCaptionFontSize, "CaptionFontSize"},
+    {kValueCaptionFontStyle, "CaptionFontStyle "},
+    {kValueCaptionFontColor, "CaptionFontColor"},
+    {kValueCaptionGraphPath, "CaptionGraphPath "},
+    {kValueTransparency, "Transparency"},
+    {kValueCaptionTextPosition, "CaptionTextPosition"},
+    {kValueCaptionXPos, "CaptionXPos"},
+    {kValueCaptionYPos, "CaptionYPos"},
+    {kValueCaptionCheckInner, "CaptionCheckInner"},
+    {kValueCaptionIFrameWidth, "CaptionIFrameWidth"},
+    {kValueCaptionIFrameColor, "CaptionIFrameColor"},
+    {kValueCaptionCheckOuter, "CaptionCheckOuter"},
+    {kValueCaptionOFrameWidth, "CaptionOFrameWidth"},
+    {kValueCaptionOFrameColor, "CaptionOFrameColor"},
+    {kValueCaptionFontPos, "CaptionFontPos"},
+    {kValueCaptionGraphPos, "CaptionGraphPos"},
+    {kValueEfectsOptions, "EfectsOptions"},
+    {kValueEfectsInvert, "EfectsInvert"},
+    {kValueEfectsSepia, "EfectsSepia"},
+    {kValueFlipOption, "FlipOption"},
+    {kValueCropStyle, "CropStyle"},
+    {kValueCropAspect, "CropAspect"},
+    {kValueCropAspectCustomX, "CropAspectCustomX"},
+    {kValueCropAspectCustomY, "CropAspectCustomY"},
+    {kValueCropWidth, "CropWidth"},
+    {kValueCropHeight, "CropHeight"},
+    {kValueCropShowOptions, "CropShowOptions"},
+    {kValueCropPositionX, "CropPositionX"},
+    {kValueCropPositionY, "CropPositionY"},
+    {kValueCropWndWidth, "CropWndWidth"},
+    {kValueCropWndHeight, "CropWndHeight"},
+    {kValueCropWndMaximized, "CropWndMaximized"},
+    {kValueRenameCase, "RenameCase"},
+    {kValueRenameDigits, "RenameDigits"},
+    {kValueRenameStart, "RenameStart"},
+    {kValueRenameStep, "RenameStep"},
+    {kValueAppPath, "AppPath"},
+    {kValueOldRegCopied, "OLD Reg Copied 2.0"},
+    {kValueLang, "lang"},
+
+    {kProductKey, "Software\\Norvane\\Lumetra Pro"},
+    // Outside the product key on purpose: the migration reads every subkey
+    // of the product key as a version number.
+    {kLanguageKey, "Software\\Norvane\\Language"},
+
+    {kCopyRegistryError, "Error during copying of reg entries!"},
+    {kSupportMailAddress, LUMETRA_SUPPORT_MAIL},
+};
+
+constexpr bool sortedAndUnique() {
+    for (std::size_t i = 1; i < std::size(kEntries); ++i)
+        if (kEntries[i - 1].id >= kEntries[i].id)
+            return false;
+    return true;
+}
+static_assert(sortedAndUnique(), "string table entries must be sorted by number, each number once");
+
+} // namespace
+
+std::optional<std::string_view> StringTable::find(int id) {
+    const auto it = std::lower_bound(std::begin(kEntries), std::end(kEntries), id,
+                                     [](const Entry& e, int n) { return e.id < n; });
+    if (it == std::end(kEntries) || it->id != id)
+        return std::nullopt;
+    return it->text;
+}
+
+std::span<const StringTable::Entry> StringTable::entries() {
+    return kEntries;
+}
+
+} // namespace settings
