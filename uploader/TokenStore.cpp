@@ -33,13 +33,8 @@ TokenStore::TokenStore(const std::string& version, const std::string& user, std:
     : vault_(kProduct, version, user), file_(std::move(fallbackPath)), legacy_(std::move(legacy)) {}
 
 TokenStore TokenStore::ForCurrentUser() {
-#ifdef TESSAPORT_NO_REGISTRY
-    std::unique_ptr<LegacyTokenSource> legacy;
-#else
-    auto legacy = std::make_unique<RegistryLegacyToken>(LUMETRA_PRO_VERSION);
-#endif
     return TokenStore(LUMETRA_PRO_VERSION, loginName(), platform::configFolder() + "/lumetra-pro/tessaport-token",
-                      std::move(legacy));
+                      std::make_unique<RegistryLegacyToken>(LUMETRA_PRO_VERSION));
 }
 
 void TokenStore::WarnFallback() const {
