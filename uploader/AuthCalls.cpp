@@ -43,12 +43,12 @@ void ReadAuthAnswer(CAuthInfo& info, const CXmlDocument& document) {
 bool CheckToken(CAuthInfo& info, const tessaport::Config& config) {
     if (info.token.empty())
         return false;
-    const std::string sig = MakeApiSig(config.sharedSecret + "api_key" + config.apiKey + "auth_token" + info.token +
-                                       "methodflickr.auth.checkToken");
+    const std::string sig = MakeApiSig(config.sharedSecret + "api_key" + config.apiKey + "auth_token" +
+                                       info.token + "methodflickr.auth.checkToken");
     CRestClient client(config);
-    const bool ok = client.RestGet("/services/rest/?method=flickr.auth.checkToken&api_key=" +
-                                   queryValue(config.apiKey) + "&auth_token=" + queryValue(info.token) +
-                                   "&api_sig=" + sig);
+    const bool ok =
+        client.RestGet("/services/rest/?method=flickr.auth.checkToken&api_key=" + queryValue(config.apiKey) +
+                       "&auth_token=" + queryValue(info.token) + "&api_sig=" + sig);
     if (ok) {
         CXmlDocument document;
         if (document.LoadXml(client.GetAnswerText()))
@@ -58,7 +58,8 @@ bool CheckToken(CAuthInfo& info, const tessaport::Config& config) {
 }
 
 bool RequestFrob(CAuthInfo& info, const tessaport::Config& config) {
-    const std::string sig = MakeApiSig(config.sharedSecret + "api_key" + config.apiKey + "methodflickr.auth.getFrob");
+    const std::string sig =
+        MakeApiSig(config.sharedSecret + "api_key" + config.apiKey + "methodflickr.auth.getFrob");
     CRestClient client(config);
     if (!client.RestGet("/services/rest/?api_key=" + queryValue(config.apiKey) + "&api_sig=" + sig +
                         "&method=flickr.auth.getFrob"))
@@ -80,8 +81,9 @@ bool RequestToken(CAuthInfo& info, const tessaport::Config& config) {
     const std::string sig = MakeApiSig(config.sharedSecret + "api_key" + config.apiKey + "frob" + info.frob +
                                        "methodflickr.auth.getToken");
     CRestClient client(config);
-    const bool ok = client.RestGet("/services/rest/?method=flickr.auth.getToken&api_key=" +
-                                   queryValue(config.apiKey) + "&api_sig=" + sig + "&frob=" + queryValue(info.frob));
+    const bool ok =
+        client.RestGet("/services/rest/?method=flickr.auth.getToken&api_key=" + queryValue(config.apiKey) +
+                       "&api_sig=" + sig + "&frob=" + queryValue(info.frob));
     if (ok) {
         CXmlDocument document;
         if (document.LoadXml(client.GetAnswerText()))

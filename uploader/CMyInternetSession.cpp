@@ -2,10 +2,9 @@
 
 #include "uploader/Config.h"
 
-#include <curl/curl.h>
-
 #include <chrono>
 #include <cstring>
+#include <curl/curl.h>
 #include <mutex>
 
 namespace {
@@ -126,8 +125,7 @@ void CMyInternetSession::CurlCleanup::operator()(void* handle) const {
 }
 
 CMyInternetSession::CMyInternetSession(const tessaport::Config& config)
-    : connectTimeoutMs_(config.connectTimeoutMs),
-      sendTimeoutMs_(config.sendTimeoutMs),
+    : connectTimeoutMs_(config.connectTimeoutMs), sendTimeoutMs_(config.sendTimeoutMs),
       receiveTimeoutMs_(config.receiveTimeoutMs) {
     initialiseCurlOnce();
     handle_.reset(curl_easy_init());

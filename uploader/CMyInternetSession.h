@@ -41,10 +41,10 @@ struct HttpRequest {
 /// What came back.
 struct HttpResult {
     TransportError error = TransportError::Other;
-    long status = 0;             ///< 0 when no status line was read
-    std::string body;            ///< at most kMaxAnswerBytes
-    std::uint64_t bodySent = 0;  ///< request body bytes handed to the connection
-    std::string detail;          ///< the HTTP client's own text, for developers
+    long status = 0;            ///< 0 when no status line was read
+    std::string body;           ///< at most kMaxAnswerBytes
+    std::uint64_t bodySent = 0; ///< request body bytes handed to the connection
+    std::string detail;         ///< the HTTP client's own text, for developers
 };
 
 class CMyInternetSession {

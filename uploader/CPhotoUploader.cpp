@@ -131,10 +131,11 @@ std::string CPhotoUploader::BodyHead(const std::string& apiKey, const std::strin
     for (const auto& [name, value] : {std::pair<const char*, const std::string&>{"api_key", apiKey},
                                       {"auth_token", token},
                                       {"api_sig", signature}}) {
-        head += delimiter + "\r\nContent-Disposition:form-data;name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+        head +=
+            delimiter + "\r\nContent-Disposition:form-data;name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
     }
-    head += delimiter + "\r\nContent-Disposition: form-data; name=\"photo\"; filename=\"" + headerSafeFileName(path) +
-            "\"\r\nContent-Type: " + mediaType + "\r\n\r\n";
+    head += delimiter + "\r\nContent-Disposition: form-data; name=\"photo\"; filename=\"" +
+            headerSafeFileName(path) + "\"\r\nContent-Type: " + mediaType + "\r\n\r\n";
     return head;
 }
 

@@ -54,8 +54,9 @@ public:
 
     /// The multipart text before the file's bytes: the three fields and the
     /// file part's head declaring `mediaType`.
-    static std::string BodyHead(const std::string& apiKey, const std::string& token, const std::string& signature,
-                                const std::string& path, const std::string& mediaType);
+    static std::string BodyHead(const std::string& apiKey, const std::string& token,
+                                const std::string& signature, const std::string& path,
+                                const std::string& mediaType);
     /// The multipart text after the file's bytes.
     static std::string BodyTail();
 

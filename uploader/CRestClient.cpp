@@ -48,7 +48,8 @@ void CRestClient::NoteTransport(const HttpResult& answer) {
     transportError_ = answer.error;
     traceTransport(answer);
     if (answer.error == TransportError::AnswerTooLong) {
-        errorText_ = "Answer too long: more than " + std::to_string(CMyInternetSession::kMaxAnswerBytes) + " bytes";
+        errorText_ =
+            "Answer too long: more than " + std::to_string(CMyInternetSession::kMaxAnswerBytes) + " bytes";
         status_ = static_cast<std::int32_t>(answer.status);
     }
 }

@@ -3,7 +3,6 @@
 #include "uploader/CXmlNodeList.h"
 
 #include <pugixml.hpp>
-
 #include <sstream>
 #include <vector>
 

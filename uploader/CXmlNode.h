@@ -2,10 +2,9 @@
 // One node of a CXmlDocument, with name, attributes, children and text.
 
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
-
-#include <pugixml.hpp>
 
 class CXmlNodeList;
 

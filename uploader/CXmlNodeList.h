@@ -3,9 +3,8 @@
 
 #include <cstddef>
 #include <memory>
-#include <vector>
-
 #include <pugixml.hpp>
+#include <vector>
 
 class CXmlNode;
 

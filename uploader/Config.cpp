@@ -30,8 +30,8 @@ bool isHostAndPort(const std::string& host) {
     if (host.empty() || host.size() > 255)
         return false;
     for (const char c : host) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                        c == '-' || c == ':' || c == '[' || c == ']';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
         if (!ok)
             return false;
     }
@@ -128,7 +128,8 @@ bool Config::mergeFile(const std::string& path) {
         const std::string key = equals == std::string::npos ? text : trimmed(text.substr(0, equals));
         // The value is never echoed: it may be the shared secret.
         if (equals == std::string::npos || !set(key, trimmed(text.substr(equals + 1))))
-            std::fprintf(stderr, "tessaport: %s:%d: ignored setting \"%s\"\n", path.c_str(), number, key.c_str());
+            std::fprintf(stderr, "tessaport: %s:%d: ignored setting \"%s\"\n", path.c_str(), number,
+                         key.c_str());
     }
     return true;
 }

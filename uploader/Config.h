@@ -9,15 +9,15 @@ namespace tessaport {
 
 /// One installation's service settings, read once at start.
 struct Config {
-    std::string scheme = "https";   ///< "https" or "http"
-    std::string apiHost;            ///< host[:port] of the REST and upload calls
-    std::string webHost;            ///< host[:port] of the browser pages, normally with "www."
-    std::string signInPage;         ///< full address of the identity provider's sign-in page
-    std::string apiKey;             ///< sent in clear as "api_key"
-    std::string sharedSecret;       ///< only ever hashed, never sent, shown or logged
-    long connectTimeoutMs = 15000;  ///< to establish the connection
-    long sendTimeoutMs = 15000;     ///< longest pause while the request goes out
-    long receiveTimeoutMs = 30000;  ///< longest wait for (more of) the answer
+    std::string scheme = "https";  ///< "https" or "http"
+    std::string apiHost;           ///< host[:port] of the REST and upload calls
+    std::string webHost;           ///< host[:port] of the browser pages, normally with "www."
+    std::string signInPage;        ///< full address of the identity provider's sign-in page
+    std::string apiKey;            ///< sent in clear as "api_key"
+    std::string sharedSecret;      ///< only ever hashed, never sent, shown or logged
+    long connectTimeoutMs = 15000; ///< to establish the connection
+    long sendTimeoutMs = 15000;    ///< longest pause while the request goes out
+    long receiveTimeoutMs = 30000; ///< longest wait for (more of) the answer
 
     /// "scheme://apiHost".
     std::string apiBase() const { return scheme + "://" + apiHost; }

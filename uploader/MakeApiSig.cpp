@@ -1,8 +1,7 @@
 #include "uploader/MakeApiSig.h"
 
-#include <openssl/evp.h>
-
 #include <array>
+#include <openssl/evp.h>
 
 std::string MakeApiSig(std::string_view source) {
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};

@@ -25,7 +25,8 @@ std::uint16_t le16(std::span<const std::uint8_t> b, std::size_t at) {
 bool isBmp(std::span<const std::uint8_t> h) {
     if (!startsWith(h, {'B', 'M'}) || h.size() < 18)
         return false;
-    const std::uint32_t infoSize = h[14] | (h[15] << 8) | (h[16] << 16) | (static_cast<std::uint32_t>(h[17]) << 24);
+    const std::uint32_t infoSize =
+        h[14] | (h[15] << 8) | (h[16] << 16) | (static_cast<std::uint32_t>(h[17]) << 24);
     return infoSize == 12 || infoSize == 40 || infoSize == 52 || infoSize == 56 || infoSize == 64 ||
            infoSize == 108 || infoSize == 124;
 }
@@ -55,7 +56,8 @@ bool isTga(std::span<const std::uint8_t> h, std::span<const std::uint8_t> tail) 
                            imageType == 10 || imageType == 11;
     const bool knownBits = bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32;
     const bool mapMatchesType = (imageType == 1 || imageType == 9) ? colourMapType == 1 : colourMapType <= 1;
-    return knownType && knownBits && mapMatchesType && le16(h, 12) > 0 && le16(h, 14) > 0 && (h[17] & 0xc0) == 0;
+    return knownType && knownBits && mapMatchesType && le16(h, 12) > 0 && le16(h, 14) > 0 &&
+           (h[17] & 0xc0) == 0;
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "uploader/SecretServiceVault.h"
 
 #include <libsecret/secret.h>
-
 #include <memory>
 
 namespace tessaport {
@@ -18,7 +17,14 @@ const SecretSchema* tokenSchema() {
             {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
             {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
         },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
     };
     return &schema;
 }
@@ -40,8 +46,9 @@ SecretServiceVault::SecretServiceVault(std::string product, std::string version,
 
 std::optional<std::string> SecretServiceVault::Lookup(Outcome& outcome) const {
     GError* raw = nullptr;
-    PasswordPtr password(secret_password_lookup_sync(tokenSchema(), nullptr, &raw, "product", product_.c_str(),
-                                                     "version", version_.c_str(), "user", user_.c_str(), nullptr));
+    PasswordPtr password(secret_password_lookup_sync(tokenSchema(), nullptr, &raw, "product",
+                                                     product_.c_str(), "version", version_.c_str(), "user",
+                                                     user_.c_str(), nullptr));
     ErrorPtr error(raw);
     outcome = error ? Outcome::Unavailable : Outcome::Done;
     if (!password)

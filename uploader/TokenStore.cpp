@@ -20,7 +20,8 @@ std::string loginName() {
     std::vector<char> buffer(16384);
     passwd entry{};
     passwd* found = nullptr;
-    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_name)
         return found->pw_name;
     const char* user = std::getenv("USER");
     return user ? user : "";
@@ -33,7 +34,8 @@ TokenStore::TokenStore(const std::string& version, const std::string& user, std:
     : vault_(kProduct, version, user), file_(std::move(fallbackPath)), legacy_(std::move(legacy)) {}
 
 TokenStore TokenStore::ForCurrentUser() {
-    return TokenStore(LUMETRA_PRO_VERSION, loginName(), platform::configFolder() + "/lumetra-pro/tessaport-token",
+    return TokenStore(LUMETRA_PRO_VERSION, loginName(),
+                      platform::configFolder() + "/lumetra-pro/tessaport-token",
                       std::make_unique<RegistryLegacyToken>(LUMETRA_PRO_VERSION));
 }
 

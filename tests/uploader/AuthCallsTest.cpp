@@ -1,11 +1,10 @@
 #include "uploader/AuthCalls.h"
 
+#include "FakePhotoService.h"
+#include "TempDir.h"
 #include "uploader/CXmlDocument.h"
 #include "uploader/MakeApiSig.h"
 #include "uploader/TokenStore.h"
-
-#include "FakePhotoService.h"
-#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -41,9 +40,8 @@ TEST_F(AuthCallsTest, FrobThenTokenFillsTheRecord) {
     const auto requests = service_.requests();
     ASSERT_EQ(requests.size(), 2u);
     // Parameters in the documented order.
-    EXPECT_EQ(requests[0].rfind("GET /services/rest/?api_key=" + std::string(FakePhotoService::kApiKey) +
-                                    "&api_sig=",
-                                0),
+    EXPECT_EQ(requests[0].rfind(
+                  "GET /services/rest/?api_key=" + std::string(FakePhotoService::kApiKey) + "&api_sig=", 0),
               0u);
     EXPECT_NE(requests[0].find("&method=flickr.auth.getFrob HTTP/1.0"), std::string::npos);
     EXPECT_EQ(requests[1].rfind("GET /services/rest/?method=flickr.auth.getToken&api_key=", 0), 0u);
@@ -132,9 +130,10 @@ TEST(AuthorizationPageTest, IsSignedAndWrittenWithoutScheme) {
     config.sharedSecret = "f00dfacecafe1234";
     CAuthInfo info;
     info.frob = "72157-frob";
-    EXPECT_EQ(AuthorizationPage(info, config),
-              "www.example.test/services/auth/?api_key=a1b2c3d4e5f60718293a4b5c6d7e8f90&perms=write&frob=72157-frob"
-              "&api_sig=6729c335b8c2abc5d699adafce646529");
+    EXPECT_EQ(
+        AuthorizationPage(info, config),
+        "www.example.test/services/auth/?api_key=a1b2c3d4e5f60718293a4b5c6d7e8f90&perms=write&frob=72157-frob"
+        "&api_sig=6729c335b8c2abc5d699adafce646529");
 }
 
 } // namespace

@@ -1,17 +1,15 @@
 #include "uploader/CPhotoUploader.h"
 
-#include "uploader/AuthCalls.h"
-#include "uploader/MakeApiSig.h"
-
 #include "FakePhotoService.h"
 #include "TempDir.h"
-
-#include <gtest/gtest.h>
+#include "uploader/AuthCalls.h"
+#include "uploader/MakeApiSig.h"
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <random>
 #include <thread>
 
@@ -71,15 +69,16 @@ protected:
     }
 
     // The body exactly as the service's upload contract lays it out.
-    std::string expectedBody(const std::string& path, const std::string& type, const std::string& bytes) const {
+    std::string expectedBody(const std::string& path, const std::string& type,
+                             const std::string& bytes) const {
         const std::string key = FakePhotoService::kApiKey;
-        const std::string sig = MakeApiSig(std::string(FakePhotoService::kSecret) + "api_key" + key + "auth_token" +
-                                           auth_.token);
-        return kDelimiter + "\r\nContent-Disposition:form-data;name=\"api_key\"\r\n\r\n" + key + "\r\n" + kDelimiter +
-               "\r\nContent-Disposition:form-data;name=\"auth_token\"\r\n\r\n" + auth_.token + "\r\n" + kDelimiter +
-               "\r\nContent-Disposition:form-data;name=\"api_sig\"\r\n\r\n" + sig + "\r\n" + kDelimiter +
-               "\r\nContent-Disposition: form-data; name=\"photo\"; filename=\"" + path + "\"\r\nContent-Type: " +
-               type + "\r\n\r\n" + bytes + "\r\n" + kDelimiter + "--";
+        const std::string sig =
+            MakeApiSig(std::string(FakePhotoService::kSecret) + "api_key" + key + "auth_token" + auth_.token);
+        return kDelimiter + "\r\nContent-Disposition:form-data;name=\"api_key\"\r\n\r\n" + key + "\r\n" +
+               kDelimiter + "\r\nContent-Disposition:form-data;name=\"auth_token\"\r\n\r\n" + auth_.token +
+               "\r\n" + kDelimiter + "\r\nContent-Disposition:form-data;name=\"api_sig\"\r\n\r\n" + sig +
+               "\r\n" + kDelimiter + "\r\nContent-Disposition: form-data; name=\"photo\"; filename=\"" +
+               path + "\"\r\nContent-Type: " + type + "\r\n\r\n" + bytes + "\r\n" + kDelimiter + "--";
     }
 
     testing_support::TempDir store_;
@@ -117,7 +116,8 @@ TEST_F(CPhotoUploaderTest, SendsTheFileUnchangedInTheDocumentedRequest) {
         << head;
     EXPECT_NE(head.find("\r\nHost: 127.0.0.1:" + std::to_string(service_.port()) + "\r\n"), std::string::npos)
         << head;
-    EXPECT_NE(head.find("\r\nContent-Length: " + std::to_string(body.size()) + "\r\n"), std::string::npos) << head;
+    EXPECT_NE(head.find("\r\nContent-Length: " + std::to_string(body.size()) + "\r\n"), std::string::npos)
+        << head;
     // One blank line ends the head; none inside it.
     EXPECT_EQ(head.find("\r\n\r\n"), head.size() - 4) << head;
     EXPECT_EQ(head.find("Expect:"), std::string::npos) << head;
@@ -125,12 +125,14 @@ TEST_F(CPhotoUploaderTest, SendsTheFileUnchangedInTheDocumentedRequest) {
     // The service knows the photo now.
     const std::string id = uploader->GetPhotoIds()[0];
     CRestClient client(service_.config());
-    const std::string sig = MakeApiSig(std::string(FakePhotoService::kSecret) + "api_key" + FakePhotoService::kApiKey +
-                                       "auth_token" + auth_.token + "methodflickr.photos.getInfophoto_id" + id);
-    ASSERT_TRUE(client.RestGet("/services/rest/?method=flickr.photos.getInfo&api_key=" +
-                               std::string(FakePhotoService::kApiKey) + "&photo_id=" + id +
-                               "&auth_token=" + auth_.token + "&api_sig=" + sig));
-    EXPECT_NE(client.GetAnswerText().find("posted=\"1700000003\""), std::string::npos) << client.GetAnswerText();
+    const std::string sig =
+        MakeApiSig(std::string(FakePhotoService::kSecret) + "api_key" + FakePhotoService::kApiKey +
+                   "auth_token" + auth_.token + "methodflickr.photos.getInfophoto_id" + id);
+    ASSERT_TRUE(client.RestGet(
+        "/services/rest/?method=flickr.photos.getInfo&api_key=" + std::string(FakePhotoService::kApiKey) +
+        "&photo_id=" + id + "&auth_token=" + auth_.token + "&api_sig=" + sig));
+    EXPECT_NE(client.GetAnswerText().find("posted=\"1700000003\""), std::string::npos)
+        << client.GetAnswerText();
 }
 
 TEST_F(CPhotoUploaderTest, SendsAnEmptyFile) {
@@ -152,7 +154,8 @@ TEST_F(CPhotoUploaderTest, DeclaresEachFilesRealType) {
         const char* type;
     } files[] = {
         {"a.png", std::string("\xff\xd8\xff\xe0", 4) + "JFIF", "image/jpeg"},
-        {"b.jpg", "BM" + std::string(12, '\0') + std::string("\x28\0\0\0", 4) + std::string(36, '\0'), "image/bmp"},
+        {"b.jpg", "BM" + std::string(12, '\0') + std::string("\x28\0\0\0", 4) + std::string(36, '\0'),
+         "image/bmp"},
         {"c.jpg", std::string("II*\0\x08\0\0\0", 8), "image/tiff"},
         {"d.jpg", "not a picture", "application/octet-stream"},
     };
@@ -213,7 +216,8 @@ TEST_F(CPhotoUploaderTest, AFailedUploadReturnsFalseAndKeepsNoIdentifier) {
         EXPECT_EQ(uploader->GetClient().GetErrorText(), c.errorText);
         EXPECT_EQ(uploader->GetClient().GetErrorCode(), c.errorCode);
         ASSERT_FALSE(progress.positions.empty());
-        EXPECT_EQ(progress.positions.back(), c.lastPosition < 0 ? progress.ranges.back().second : c.lastPosition);
+        EXPECT_EQ(progress.positions.back(),
+                  c.lastPosition < 0 ? progress.ranges.back().second : c.lastPosition);
     }
     EXPECT_FALSE(service_.hasStored("upload-3.data"));
 }
@@ -283,8 +287,8 @@ TEST_F(CPhotoUploaderTest, PercentageCountsTheRunAndTheBarEachRequest) {
     for (const auto* path : {&first, &second}) {
         RecordingProgress progress;
         ASSERT_TRUE(uploader->UploadPhoto(*path, progress));
-        const std::uint64_t length = expectedBody(*path, "application/octet-stream", std::string(
-                                                                                          std::filesystem::file_size(*path), 'x'))
+        const std::uint64_t length = expectedBody(*path, "application/octet-stream",
+                                                  std::string(std::filesystem::file_size(*path), 'x'))
                                          .size();
         const int chunks = static_cast<int>((length + 1023) / 1024);
         ASSERT_EQ(progress.ranges, (std::vector<std::pair<int, int>>{{0, static_cast<int>(length / 1024)}}));
@@ -300,7 +304,8 @@ TEST_F(CPhotoUploaderTest, PercentageCountsTheRunAndTheBarEachRequest) {
             const std::uint64_t n = std::min<std::uint64_t>(1024, length - done);
             done += n;
             sent += n;
-            texts.push_back("Completed: " + std::to_string(std::min<std::uint64_t>(100, sent * 100 / 8000)) + "%");
+            texts.push_back("Completed: " + std::to_string(std::min<std::uint64_t>(100, sent * 100 / 8000)) +
+                            "%");
         }
         EXPECT_EQ(progress.texts, texts);
         expectedTexts.insert(expectedTexts.end(), texts.begin(), texts.end());

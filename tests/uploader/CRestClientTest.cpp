@@ -3,16 +3,15 @@
 #include "FakePhotoService.h"
 #include "TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 
 namespace {
 
 using testing_support::FakePhotoService;
 
-const std::string kEcho = std::string("/services/rest/?api_key=") + FakePhotoService::kApiKey +
-                          "&method=flickr.test.echo";
+const std::string kEcho =
+    std::string("/services/rest/?api_key=") + FakePhotoService::kApiKey + "&method=flickr.test.echo";
 
 class CRestClientTest : public ::testing::Test {
 protected:

@@ -3,9 +3,8 @@
 #include "uploader/CXmlNode.h"
 #include "uploader/CXmlNodeList.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace {
@@ -49,7 +48,8 @@ TEST(CXmlDocumentTest, FailedLoadEmptiesAnEarlierDocument) {
 
 TEST(CXmlDocumentTest, ChildrenOfTheRootSkipWhitespaceText) {
     CXmlDocument document;
-    ASSERT_TRUE(document.LoadXml("<rsp stat=\"ok\">\r\n\t<photoid>11</photoid>\n  <photoid>12</photoid>\n</rsp>"));
+    ASSERT_TRUE(
+        document.LoadXml("<rsp stat=\"ok\">\r\n\t<photoid>11</photoid>\n  <photoid>12</photoid>\n</rsp>"));
     const auto children = document.GetChildren();
     ASSERT_NE(children, nullptr);
     ASSERT_EQ(children->GetCount(), 2u);

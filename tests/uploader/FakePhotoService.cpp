@@ -1,11 +1,10 @@
 #include "FakePhotoService.h"
 
-#include <curl/curl.h>
-
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <curl/curl.h>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -35,8 +34,16 @@ FakePhotoService::FakePhotoService(std::string storeFolder) : store_(std::move(s
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    std::vector<std::string> args = {TESSAPORT_TEST_PYTHON, TESSAPORT_FAKE_SERVICE, "--port", "0", "--api-key",
-                                     kApiKey, "--secret", kSecret, "--store", store_};
+    std::vector<std::string> args = {TESSAPORT_TEST_PYTHON,
+                                     TESSAPORT_FAKE_SERVICE,
+                                     "--port",
+                                     "0",
+                                     "--api-key",
+                                     kApiKey,
+                                     "--secret",
+                                     kSecret,
+                                     "--store",
+                                     store_};
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());

@@ -1,7 +1,6 @@
 #include "uploader/MakeApiSig.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace {
@@ -33,7 +32,8 @@ const DigestCase kSignatureSources[] = {
      "6729c335b8c2abc5d699adafce646529"},
     {"f00dfacecafe1234api_keya1b2c3d4e5f60718293a4b5c6d7e8f90frob72157-frobmethodflickr.auth.getToken",
      "55ec63eb0065f21f55b6948acb76a6e9"},
-    {"f00dfacecafe1234api_keya1b2c3d4e5f60718293a4b5c6d7e8f90auth_token72157-tokenmethodflickr.auth.checkToken",
+    {"f00dfacecafe1234api_keya1b2c3d4e5f60718293a4b5c6d7e8f90auth_token72157-tokenmethodflickr.auth."
+     "checkToken",
      "814074fde547f6954ea3a0d3104e452b"},
     {"f00dfacecafe1234api_keya1b2c3d4e5f60718293a4b5c6d7e8f90auth_token72157-token",
      "6b64ee7c04a54c77826e821edb7f566c"},

@@ -2,10 +2,9 @@
 
 #include "TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -18,8 +17,8 @@ Bytes tgaHeader(std::uint8_t mapType, std::uint8_t imageType, std::uint8_t bits)
     Bytes h(18, 0);
     h[1] = mapType;
     h[2] = imageType;
-    h[12] = 3;  // width 3
-    h[14] = 2;  // height 2
+    h[12] = 3; // width 3
+    h[14] = 2; // height 2
     h[16] = bits;
     return h;
 }
@@ -91,8 +90,9 @@ TEST(MediaTypeTest, ReadsHeadAndTailOfAnOpenFile) {
     };
     for (const auto& f : files) {
         const std::string path = dir.file(f.name);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(f.bytes.data()),
-                                                    static_cast<std::streamsize>(f.bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(f.bytes.data()),
+                   static_cast<std::streamsize>(f.bytes.size()));
         const int fd = ::open(path.c_str(), O_RDONLY);
         ASSERT_GE(fd, 0);
         EXPECT_EQ(tessaport::mediaTypeOfFile(fd), f.type) << f.name;

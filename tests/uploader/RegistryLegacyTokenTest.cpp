@@ -1,9 +1,8 @@
 #include "uploader/RegistryLegacyToken.h"
 
+#include "TempDir.h"
 #include "platform/registry/RegistryKey.h"
 #include "uploader/TokenStore.h"
-
-#include "TempDir.h"
 
 #include <gtest/gtest.h>
 

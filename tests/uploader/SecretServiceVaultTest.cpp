@@ -2,13 +2,11 @@
 // unlocked keyring daemon and a throwaway home.
 #include "uploader/SecretServiceVault.h"
 
+#include "TempDir.h"
 #include "uploader/TokenStore.h"
 
-#include "TempDir.h"
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -2,10 +2,9 @@
 
 #include "TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,8 +66,9 @@ TEST(TokenFileTest, WriteFailsCleanlyWhereNoFolderCanBeMade) {
     const tessaport::TokenFile file(dir.file("blocker/token"));
     EXPECT_FALSE(file.Write("72157-token"));
     EXPECT_EQ(file.Read(), std::nullopt);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
-              1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+        1);
 }
 
 } // namespace

@@ -1,12 +1,10 @@
 #include "uploader/TokenStore.h"
 
+#include "TempDir.h"
 #include "uploader/AuthCalls.h"
 
-#include "TempDir.h"
-
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 namespace {
