@@ -1,0 +1,134 @@
+#include "uploader/CRestClient.h"
+
+#include "FakePhotoService.h"
+#include "TempDir.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::FakePhotoService;
+
+const std::string kEcho =
+    std::string("/services/rest/?api_key=") + FakePhotoService::kApiKey + "&method=flickr.test.echo";
+
+class CRestClientTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(service_.running()) << "the fake photo service did not start"; }
+
+    testing_support::TempDir store_;
+    FakePhotoService service_{store_.str()};
+};
+
+TEST_F(CRestClientTest, EchoSucceedsAndTestConnectionSeesTheService) {
+    EXPECT_TRUE(TestConnection(service_.config()));
+    CRestClient client(service_.config());
+    ASSERT_TRUE(client.HasConnection());
+    EXPECT_TRUE(client.RestGet(kEcho));
+    EXPECT_EQ(client.GetStatus(), 200);
+    EXPECT_EQ(client.GetErrorCode(), 0);
+    EXPECT_NE(client.GetAnswerText().find("<method>flickr.test.echo</method>"), std::string::npos);
+    const auto requests = service_.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    // Path and query unchanged, HTTP/1.0, the program's name as user agent.
+    EXPECT_EQ(requests[1], "GET " + kEcho + " HTTP/1.0\ttessaport");
+}
+
+struct OutcomeCase {
+    const char* control;
+    bool result;
+    std::string errorText;
+    int errorCode;
+    int status;
+    TransportError transport;
+};
+
+TEST_F(CRestClientTest, MapsEveryOutcomeOfACall) {
+    const OutcomeCase cases[] = {
+        {"mode=normal", true, "", 0, 200, TransportError::None},
+        {"mode=status404", false, "Http error:404", 0, 404, TransportError::None},
+        {"mode=status500", false, "Http error:500", 0, 500, TransportError::None},
+        {"mode=err", false, "Service currently unavailable", 105, 200, TransportError::None},
+        // A code that is no number counts as 0: success.
+        {"mode=badcode", true, "Not a number", 0, 200, TransportError::None},
+        {"mode=malformed", false, "Cannot load xml :<rsp stat=\"ok\"><frob>unclosed</rsp", 0, 200,
+         TransportError::None},
+        // Far beyond the 10000 bytes the answer buffer once held.
+        {"mode=long&length=200000", true, "", 0, 200, TransportError::None},
+        {"mode=long&length=5000000", false, "Answer too long: more than 4194304 bytes", 0, 200,
+         TransportError::AnswerTooLong},
+        {"mode=cut", false, "", 0, 0, TransportError::ConnectionLost},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        ASSERT_TRUE(service_.control(c.control));
+        CRestClient client(service_.config());
+        EXPECT_EQ(client.RestGet(kEcho), c.result);
+        EXPECT_EQ(client.GetErrorText(), c.errorText);
+        EXPECT_EQ(client.GetErrorCode(), c.errorCode);
+        EXPECT_EQ(client.GetStatus(), c.status);
+        EXPECT_EQ(client.GetTransportError(), c.transport);
+    }
+}
+
+TEST_F(CRestClientTest, LongAnswerIsReadWhole) {
+    ASSERT_TRUE(service_.control("mode=long&length=30000"));
+    CRestClient client(service_.config());
+    ASSERT_TRUE(client.RestGet(kEcho));
+    EXPECT_GE(client.GetAnswerText().size(), 30000u);
+    EXPECT_NE(client.GetAnswerText().find("</rsp>"), std::string::npos);
+}
+
+TEST_F(CRestClientTest, StalledAnswerTimesOut) {
+    ASSERT_TRUE(service_.control("mode=slow&delay=20"));
+    auto config = service_.config();
+    config.receiveTimeoutMs = 1000;
+    CRestClient client(config);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(client.RestGet(kEcho));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(client.GetTransportError(), TransportError::TimedOut);
+    EXPECT_EQ(client.GetErrorText(), "");
+    EXPECT_GE(elapsed, std::chrono::milliseconds(900));
+    EXPECT_LT(elapsed, std::chrono::seconds(8));
+}
+
+TEST_F(CRestClientTest, NextCallResetsTheCodeButKeepsTheErrorText) {
+    CRestClient client(service_.config());
+    ASSERT_TRUE(service_.control("mode=err"));
+    EXPECT_FALSE(client.RestGet(kEcho));
+    EXPECT_EQ(client.GetErrorCode(), 105);
+    ASSERT_TRUE(service_.control("mode=normal"));
+    EXPECT_TRUE(client.RestGet(kEcho));
+    EXPECT_EQ(client.GetErrorCode(), 0);
+    EXPECT_EQ(client.GetErrorText(), "Service currently unavailable");
+}
+
+TEST_F(CRestClientTest, WithoutAUsableHostNoRequestIsSent) {
+    auto config = service_.config();
+    config.apiHost = "127.0.0.1:" + std::to_string(service_.port()) + "/x?";
+    CRestClient client(config);
+    EXPECT_FALSE(client.HasConnection());
+    EXPECT_FALSE(client.RestGet(kEcho));
+    EXPECT_TRUE(service_.requests().empty());
+}
+
+TEST(CRestClientOfflineTest, RefusedConnectionFailsQuietly) {
+    testing_support::TempDir store;
+    tessaport::Config config;
+    {
+        FakePhotoService service(store.str());
+        ASSERT_TRUE(service.running());
+        config = service.config();
+    }
+    // The service is gone; its port now refuses.
+    CRestClient client(config);
+    EXPECT_FALSE(client.RestGet(kEcho));
+    EXPECT_EQ(client.GetTransportError(), TransportError::CannotConnect);
+    EXPECT_EQ(client.GetErrorText(), "");
+    EXPECT_EQ(client.GetErrorCode(), 0);
+    EXPECT_FALSE(TestConnection(config));
+}
+
+} // namespace
