@@ -1,0 +1,113 @@
+#include "imaging/ResampleKernels.h"
+
+#include "imaging/ResampleWeights.h"
+
+#include <algorithm>
+
+namespace imaging::resample {
+
+namespace {
+
+constexpr int kW = ResampleWeights::kBits;
+
+template <int Shift, int Max, typename Out>
+inline Out settle(std::int32_t sum) {
+    return static_cast<Out>(std::clamp(sum >> Shift, 0, Max));
+}
+
+// Accumulates a strip of columns in an array small enough for L1, one
+// input row at a time: contiguous loops the compiler turns into SIMD.
+template <typename In, typename Out, int Shift, int Max>
+void vertical(const In* const* rows, const std::int16_t* weights, int taps, int count, Out* __restrict out) {
+    constexpr int kStrip = 1024;
+    alignas(64) std::int32_t acc[kStrip];
+    for (int j0 = 0; j0 < count; j0 += kStrip) {
+        const int len = std::min(kStrip, count - j0);
+        for (int j = 0; j < len; ++j)
+            acc[j] = 1 << (Shift - 1);
+        for (int k = 0; k < taps; ++k) {
+            const std::int32_t w = weights[k];
+            if (w == 0)
+                continue;
+            const In* __restrict in = rows[k] + j0;
+            for (int j = 0; j < len; ++j)
+                acc[j] += w * in[j];
+        }
+        Out* __restrict o = out + j0;
+        for (int j = 0; j < len; ++j)
+            o[j] = settle<Shift, Max, Out>(acc[j]);
+    }
+}
+
+// A dot product over a multiple of 8 taps: the compiler maps it onto
+// multiply-add instructions of 16-bit pairs.
+inline std::int32_t dot(const std::int16_t* __restrict w, const std::int16_t* __restrict s, int taps) {
+    std::int32_t sum = 0;
+    for (int k = 0; k < taps; k += 8)
+        for (int j = 0; j < 8; ++j)
+            sum += w[k + j] * s[k + j];
+    return sum;
+}
+
+template <typename Out, int Shift, int Max>
+void horizontal(const std::int16_t* __restrict plane, const std::int32_t* __restrict start,
+                const std::int16_t* __restrict weights, int taps, int count, Out* __restrict out) {
+    for (int x = 0; x < count; ++x) {
+        const std::int32_t sum = dot(weights + static_cast<std::ptrdiff_t>(x) * taps, plane + start[x], taps);
+        out[static_cast<std::ptrdiff_t>(x) * 3] = settle<Shift, Max, Out>(sum + (1 << (Shift - 1)));
+    }
+}
+
+template <typename In>
+void split(const In* __restrict row, int width, std::int16_t* __restrict planes, int planeStride) {
+    std::int16_t* __restrict r = planes;
+    std::int16_t* __restrict g = planes + planeStride;
+    std::int16_t* __restrict b = planes + 2 * static_cast<std::ptrdiff_t>(planeStride);
+    for (int x = 0; x < width; ++x) {
+        r[x] = row[3 * x];
+        g[x] = row[3 * x + 1];
+        b[x] = row[3 * x + 2];
+    }
+    for (int x = width; x < planeStride; ++x)
+        r[x] = g[x] = b[x] = 0;
+}
+
+} // namespace
+
+void verticalToMid(const std::uint8_t* const* rows, const std::int16_t* weights, int taps, int count,
+                   std::int16_t* out) {
+    vertical<std::uint8_t, std::int16_t, kW - kMidBits, kMidMax>(rows, weights, taps, count, out);
+}
+
+void verticalToByte(const std::uint8_t* const* rows, const std::int16_t* weights, int taps, int count,
+                    std::uint8_t* out) {
+    vertical<std::uint8_t, std::uint8_t, kW, 255>(rows, weights, taps, count, out);
+}
+
+void verticalMidToByte(const std::int16_t* const* rows, const std::int16_t* weights, int taps, int count,
+                       std::uint8_t* out) {
+    vertical<std::int16_t, std::uint8_t, kW + kMidBits, 255>(rows, weights, taps, count, out);
+}
+
+void horizontalToMid(const std::int16_t* plane, const std::int32_t* start, const std::int16_t* weights, int taps,
+                     int count, std::int16_t* out) {
+    horizontal<std::int16_t, kW - kMidBits, kMidMax>(plane, start, weights, taps, count, out);
+}
+
+void horizontalToByte(const std::int16_t* plane, int fractionBits, const std::int32_t* start,
+                      const std::int16_t* weights, int taps, int count, std::uint8_t* out) {
+    if (fractionBits == 0)
+        horizontal<std::uint8_t, kW, 255>(plane, start, weights, taps, count, out);
+    else
+        horizontal<std::uint8_t, kW + kMidBits, 255>(plane, start, weights, taps, count, out);
+}
+
+void splitPlanes(const std::uint8_t* row, int width, std::int16_t* planes, int planeStride) {
+    split(row, width, planes, planeStride);
+}
+
+void splitPlanes(const std::int16_t* row, int width, std::int16_t* planes, int planeStride) {
+    split(row, width, planes, planeStride);
+}
+
+} // namespace imaging::resample
