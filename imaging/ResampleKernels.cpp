@@ -10,14 +10,14 @@ namespace {
 
 constexpr int kW = ResampleWeights::kBits;
 
-template <int Shift, int Max, typename Out>
+template <int Shift, int Min, int Max, typename Out>
 inline Out settle(std::int32_t sum) {
-    return static_cast<Out>(std::clamp(sum >> Shift, 0, Max));
+    return static_cast<Out>(std::clamp(sum >> Shift, Min, Max));
 }
 
 // Accumulates a strip of columns in an array small enough for L1, one
 // input row at a time: contiguous loops the compiler turns into SIMD.
-template <typename In, typename Out, int Shift, int Max>
+template <typename In, typename Out, int Shift, int Min, int Max>
 void vertical(const In* const* rows, const std::int16_t* weights, int taps, int count, Out* __restrict out) {
     constexpr int kStrip = 1024;
     alignas(64) std::int32_t acc[kStrip];
@@ -35,7 +35,7 @@ void vertical(const In* const* rows, const std::int16_t* weights, int taps, int 
         }
         Out* __restrict o = out + j0;
         for (int j = 0; j < len; ++j)
-            o[j] = settle<Shift, Max, Out>(acc[j]);
+            o[j] = settle<Shift, Min, Max, Out>(acc[j]);
     }
 }
 
@@ -49,12 +49,12 @@ inline std::int32_t dot(const std::int16_t* __restrict w, const std::int16_t* __
     return sum;
 }
 
-template <typename Out, int Shift, int Max>
+template <typename Out, int Shift, int Min, int Max>
 void horizontal(const std::int16_t* __restrict plane, const std::int32_t* __restrict start,
                 const std::int16_t* __restrict weights, int taps, int count, Out* __restrict out) {
     for (int x = 0; x < count; ++x) {
         const std::int32_t sum = dot(weights + static_cast<std::ptrdiff_t>(x) * taps, plane + start[x], taps);
-        out[static_cast<std::ptrdiff_t>(x) * 3] = settle<Shift, Max, Out>(sum + (1 << (Shift - 1)));
+        out[static_cast<std::ptrdiff_t>(x) * 3] = settle<Shift, Min, Max, Out>(sum + (1 << (Shift - 1)));
     }
 }
 
@@ -76,30 +76,30 @@ void split(const In* __restrict row, int width, std::int16_t* __restrict planes,
 
 void verticalToMid(const std::uint8_t* const* rows, const std::int16_t* weights, int taps, int count,
                    std::int16_t* out) {
-    vertical<std::uint8_t, std::int16_t, kW - kMidBits, kMidMax>(rows, weights, taps, count, out);
+    vertical<std::uint8_t, std::int16_t, kW - kMidBits, kMidMin, kMidMax>(rows, weights, taps, count, out);
 }
 
 void verticalToByte(const std::uint8_t* const* rows, const std::int16_t* weights, int taps, int count,
                     std::uint8_t* out) {
-    vertical<std::uint8_t, std::uint8_t, kW, 255>(rows, weights, taps, count, out);
+    vertical<std::uint8_t, std::uint8_t, kW, 0, 255>(rows, weights, taps, count, out);
 }
 
 void verticalMidToByte(const std::int16_t* const* rows, const std::int16_t* weights, int taps, int count,
                        std::uint8_t* out) {
-    vertical<std::int16_t, std::uint8_t, kW + kMidBits, 255>(rows, weights, taps, count, out);
+    vertical<std::int16_t, std::uint8_t, kW + kMidBits, 0, 255>(rows, weights, taps, count, out);
 }
 
 void horizontalToMid(const std::int16_t* plane, const std::int32_t* start, const std::int16_t* weights, int taps,
                      int count, std::int16_t* out) {
-    horizontal<std::int16_t, kW - kMidBits, kMidMax>(plane, start, weights, taps, count, out);
+    horizontal<std::int16_t, kW - kMidBits, kMidMin, kMidMax>(plane, start, weights, taps, count, out);
 }
 
 void horizontalToByte(const std::int16_t* plane, int fractionBits, const std::int32_t* start,
                       const std::int16_t* weights, int taps, int count, std::uint8_t* out) {
     if (fractionBits == 0)
-        horizontal<std::uint8_t, kW, 255>(plane, start, weights, taps, count, out);
+        horizontal<std::uint8_t, kW, 0, 255>(plane, start, weights, taps, count, out);
     else
-        horizontal<std::uint8_t, kW + kMidBits, 255>(plane, start, weights, taps, count, out);
+        horizontal<std::uint8_t, kW + kMidBits, 0, 255>(plane, start, weights, taps, count, out);
 }
 
 void splitPlanes(const std::uint8_t* row, int width, std::int16_t* planes, int planeStride) {

@@ -1,15 +1,18 @@
 #pragma once
 // The inner loops of the resampler. Samples between the two passes are
 // 16-bit with kMidBits fraction bits, so the second pass starts from more
-// than 8 bits of precision.
+// than 8 bits of precision, and keep the filter's overshoot below 0 and
+// above 255, so the result is the exact separable filter of the picture.
 
 #include <cstdint>
 
 namespace imaging::resample {
 
-inline constexpr int kMidBits = 7;
-/// Largest value between passes: 255 with kMidBits fraction bits.
-inline constexpr int kMidMax = 255 << kMidBits;
+inline constexpr int kMidBits = 6;
+/// Range of samples between passes: -512..511.98, far beyond any overshoot
+/// of the filter on 0..255.
+inline constexpr int kMidMin = -32768;
+inline constexpr int kMidMax = 32767;
 
 /// out[j] = sum over k of weights[k] x rows[k][j], for j in [0, count):
 /// 8-bit samples in, samples between passes out.
