@@ -1,4 +1,6 @@
 #include "imaging/Image.h"
+#include "imaging/ImageBuffers.h"
+#include "imaging/QuickRotate.h"
 #include "imaging/Resampler.h"
 
 #include <benchmark/benchmark.h>
@@ -35,9 +37,28 @@ void resize(benchmark::State& state, int inW, int inH, int outW, int outH) {
 void BM_Shrink12MpTo1024x768(benchmark::State& state) { resize(state, 4000, 3000, 1024, 768); }
 void BM_Enlarge1024x768To12Mp(benchmark::State& state) { resize(state, 1024, 768, 4000, 3000); }
 
+void BM_QuickRotate12MpClockwise(benchmark::State& state) {
+    const imaging::Image src = makePicture(4000, 3000);
+    for (auto _ : state) {
+        imaging::Image out = imaging::quickRotate(src, imaging::RotateDirection::Clockwise, static_cast<int>(state.range(0)));
+        benchmark::DoNotOptimize(out.pixels.data());
+    }
+}
+
+// What a fresh 12-megapixel result buffer costs before any pixel is computed.
+void BM_Allocate12Mp(benchmark::State& state) {
+    for (auto _ : state) {
+        imaging::Image out = imaging::allocateRgb(4000, 3000);
+        benchmark::DoNotOptimize(out.pixels.data());
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_Shrink12MpTo1024x768)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Enlarge1024x768To12Mp)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK(BM_QuickRotate12MpClockwise)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Allocate12Mp)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -10,6 +10,16 @@ namespace {
 
 constexpr int kW = ResampleWeights::kBits;
 
+// The vertical pass is most of a resampling's work and widens well: builds
+// for x86-64 carry AVX-512 and AVX2 copies of it beside the baseline one, and
+// the loader picks the best the processor runs. Integer sums are exact, so
+// every copy gives the same bytes.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define LUMETRA_VERTICAL_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define LUMETRA_VERTICAL_CLONES
+#endif
+
 template <int Shift, int Min, int Max, typename Out>
 inline Out settle(std::int32_t sum) {
     return static_cast<Out>(std::clamp(sum >> Shift, Min, Max));
@@ -18,7 +28,7 @@ inline Out settle(std::int32_t sum) {
 // Accumulates a strip of columns in an array small enough for L1, one
 // input row at a time: contiguous loops the compiler turns into SIMD.
 template <typename In, typename Out, int Shift, int Min, int Max>
-void vertical(const In* const* rows, const std::int16_t* weights, int taps, int count, Out* __restrict out) {
+[[gnu::always_inline]] inline void vertical(const In* const* rows, const std::int16_t* weights, int taps, int count, Out* __restrict out) {
     constexpr int kStrip = 1024;
     alignas(64) std::int32_t acc[kStrip];
     for (int j0 = 0; j0 < count; j0 += kStrip) {
@@ -74,16 +84,19 @@ void split(const In* __restrict row, int width, std::int16_t* __restrict planes,
 
 } // namespace
 
+LUMETRA_VERTICAL_CLONES
 void verticalToMid(const std::uint8_t* const* rows, const std::int16_t* weights, int taps, int count,
                    std::int16_t* out) {
     vertical<std::uint8_t, std::int16_t, kW - kMidBits, kMidMin, kMidMax>(rows, weights, taps, count, out);
 }
 
+LUMETRA_VERTICAL_CLONES
 void verticalToByte(const std::uint8_t* const* rows, const std::int16_t* weights, int taps, int count,
                     std::uint8_t* out) {
     vertical<std::uint8_t, std::uint8_t, kW, 0, 255>(rows, weights, taps, count, out);
 }
 
+LUMETRA_VERTICAL_CLONES
 void verticalMidToByte(const std::int16_t* const* rows, const std::int16_t* weights, int taps, int count,
                        std::uint8_t* out) {
     vertical<std::int16_t, std::uint8_t, kW + kMidBits, 0, 255>(rows, weights, taps, count, out);

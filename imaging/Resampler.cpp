@@ -22,6 +22,7 @@ using resample::kMidBits;
 constexpr double kThreadedWork = 4e6;
 // Horizontal weights come in groups of 8 for the multiply-add instructions.
 constexpr int kTapGroup = 8;
+constexpr double kHorizontalWeight = 3.0;
 
 struct Plan {
     const Image& src;
@@ -150,8 +151,10 @@ Image Resampler::resize(const Image& source, int width, int height) const {
             pass = heightOnly;
             work = outH * inW * ty * 3;
         } else {
-            const double verticalCost = outH * inW * 3 * (ty + 1) + outH * outW * 3 * tx;
-            const double horizontalCost = inH * (outW * 3 * tx + inW * 3) + outH * outW * 3 * ty;
+            // A horizontal multiply-add costs about three vertical ones:
+            // dot products end in a reduction, vertical sums run wide.
+            const double verticalCost = outH * inW * 3 * (ty + 1) + outH * outW * 3 * tx * kHorizontalWeight;
+            const double horizontalCost = inH * (outW * 3 * tx * kHorizontalWeight + inW * 3) + outH * outW * 3 * ty;
             pass = verticalCost <= horizontalCost ? verticalFirst : horizontalFirst;
             work = std::min(verticalCost, horizontalCost);
         }
