@@ -23,6 +23,9 @@ constexpr double kThreadedWork = 4e6;
 // Horizontal weights come in groups of 8 for the multiply-add instructions.
 constexpr int kTapGroup = 8;
 constexpr double kHorizontalWeight = 3.0;
+// The horizontal-first ring holds one filtered row per vertical tap; past
+// this size the vertical-first order, whose scratch is a single row, is used.
+constexpr double kMaxRingBytes = 64.0 * 1024 * 1024;
 
 struct Plan {
     const Image& src;
@@ -155,7 +158,8 @@ Image Resampler::resize(const Image& source, int width, int height) const {
             // dot products end in a reduction, vertical sums run wide.
             const double verticalCost = outH * inW * 3 * (ty + 1) + outH * outW * 3 * tx * kHorizontalWeight;
             const double horizontalCost = inH * (outW * 3 * tx * kHorizontalWeight + inW * 3) + outH * outW * 3 * ty;
-            pass = verticalCost <= horizontalCost ? verticalFirst : horizontalFirst;
+            const double ringBytes = ty * outW * 3 * sizeof(std::int16_t);
+            pass = verticalCost <= horizontalCost || ringBytes > kMaxRingBytes ? verticalFirst : horizontalFirst;
             work = std::min(verticalCost, horizontalCost);
         }
 

@@ -67,6 +67,17 @@ TEST_P(ResamplerScaleTest, ThreadCountDoesNotChangeTheResult) {
     }
 }
 
+TEST_P(ResamplerScaleTest, RowPaddingOfTheSourceIsIgnored) {
+    const Scale s = GetParam();
+    const Image tight = makeNoise(s.inW, s.inH, 21);
+    Image padded = tight;
+    padded.stride = tight.stride + 7;
+    padded.pixels.assign(padded.stride * static_cast<std::size_t>(s.inH), 0xFF);
+    for (int y = 0; y < s.inH; ++y)
+        std::copy(tight.row(y), tight.row(y) + tight.stride, padded.row(y));
+    EXPECT_EQ(Resampler(1).resize(padded, s.outW, s.outH).pixels, Resampler(1).resize(tight, s.outW, s.outH).pixels);
+}
+
 TEST_P(ResamplerScaleTest, MirroredInputGivesMirroredOutput) {
     // Holds only when pixel centres are aligned symmetrically.
     const Scale s = GetParam();
