@@ -13,8 +13,10 @@ constexpr int kW = ResampleWeights::kBits;
 // The vertical pass is most of a resampling's work and widens well: builds
 // for x86-64 carry AVX-512 and AVX2 copies of it beside the baseline one, and
 // the loader picks the best the processor runs. Integer sums are exact, so
-// every copy gives the same bytes.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+// every copy gives the same bytes. Sanitizer builds keep one copy: the
+// loader runs the picking code before a sanitizer's runtime is ready.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__) && \
+    !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
 #define LUMETRA_VERTICAL_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define LUMETRA_VERTICAL_CLONES
