@@ -36,6 +36,8 @@ void resize(benchmark::State& state, int inW, int inH, int outW, int outH) {
 
 void BM_Shrink12MpTo1024x768(benchmark::State& state) { resize(state, 4000, 3000, 1024, 768); }
 void BM_Enlarge1024x768To12Mp(benchmark::State& state) { resize(state, 1024, 768, 4000, 3000); }
+// The batch's usual case: a JPEG decoded at half scale, then fitted.
+void BM_Shrink3MpTo1024x768(benchmark::State& state) { resize(state, 2000, 1500, 1024, 768); }
 
 void BM_QuickRotate12MpClockwise(benchmark::State& state) {
     const imaging::Image src = makePicture(4000, 3000);
@@ -56,6 +58,7 @@ void BM_Allocate12Mp(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_Shrink12MpTo1024x768)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Shrink3MpTo1024x768)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Enlarge1024x768To12Mp)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_QuickRotate12MpClockwise)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
