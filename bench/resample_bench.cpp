@@ -4,7 +4,6 @@
 #include "imaging/Resampler.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdint>
 
 namespace {
@@ -34,15 +33,22 @@ void resize(benchmark::State& state, int inW, int inH, int outW, int outH) {
     }
 }
 
-void BM_Shrink12MpTo1024x768(benchmark::State& state) { resize(state, 4000, 3000, 1024, 768); }
-void BM_Enlarge1024x768To12Mp(benchmark::State& state) { resize(state, 1024, 768, 4000, 3000); }
+void BM_Shrink12MpTo1024x768(benchmark::State& state) {
+    resize(state, 4000, 3000, 1024, 768);
+}
+void BM_Enlarge1024x768To12Mp(benchmark::State& state) {
+    resize(state, 1024, 768, 4000, 3000);
+}
 // The batch's usual case: a JPEG decoded at half scale, then fitted.
-void BM_Shrink3MpTo1024x768(benchmark::State& state) { resize(state, 2000, 1500, 1024, 768); }
+void BM_Shrink3MpTo1024x768(benchmark::State& state) {
+    resize(state, 2000, 1500, 1024, 768);
+}
 
 void BM_QuickRotate12MpClockwise(benchmark::State& state) {
     const imaging::Image src = makePicture(4000, 3000);
     for (auto _ : state) {
-        imaging::Image out = imaging::quickRotate(src, imaging::RotateDirection::Clockwise, static_cast<int>(state.range(0)));
+        imaging::Image out =
+            imaging::quickRotate(src, imaging::RotateDirection::Clockwise, static_cast<int>(state.range(0)));
         benchmark::DoNotOptimize(out.pixels.data());
     }
 }

@@ -8,7 +8,9 @@
 namespace imaging {
 
 /// Bytes that hold `width` 1-bit pixels.
-inline std::size_t bitRowBytes(int width) { return (static_cast<std::size_t>(width) + 7) / 8; }
+inline std::size_t bitRowBytes(int width) {
+    return (static_cast<std::size_t>(width) + 7) / 8;
+}
 
 /// Writes the `width` pixels of `row` in reverse order to `out`
 /// (bitRowBytes(width) bytes; its padding bits end up zero). `out` must not

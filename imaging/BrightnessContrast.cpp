@@ -11,7 +11,9 @@ namespace imaging {
 
 namespace {
 
-bool inRange(double value) { return value >= -1.0 && value <= 1.0; } // false for NaN too
+bool inRange(double value) {
+    return value >= -1.0 && value <= 1.0;
+} // false for NaN too
 
 LookupTable makeTable(double contrast, double brightness) {
     constexpr double kMid = 127.5;
@@ -21,7 +23,8 @@ LookupTable makeTable(double contrast, double brightness) {
     for (int v = 0; v < 256; ++v) {
         double x = std::clamp(kMid + (v - kMid) * gain, 0.0, 255.0);
         x = brightness < 0.0 ? x * (1.0 + brightness) : x + (255.0 - x) * brightness;
-        table[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(std::lround(std::clamp(x, 0.0, 255.0)));
+        table[static_cast<std::size_t>(v)] =
+            static_cast<std::uint8_t>(std::lround(std::clamp(x, 0.0, 255.0)));
     }
     return table;
 }

@@ -14,7 +14,8 @@ bool fillSolidRect(Image& image, const Rect& rect, std::uint32_t colour) {
     }
     const Rect area = rect.intersected(Rect{0, 0, image.width, image.height});
     if (!area.empty()) {
-        const std::uint8_t rgb[3] = {static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(colour >> 8),
+        const std::uint8_t rgb[3] = {static_cast<std::uint8_t>(colour),
+                                     static_cast<std::uint8_t>(colour >> 8),
                                      static_cast<std::uint8_t>(colour >> 16)};
         // Fill the first row pixel by pixel, then copy it to the others.
         std::uint8_t* first = image.row(area.top) + static_cast<std::size_t>(area.left) * 3;

@@ -16,7 +16,9 @@ namespace imaging {
 
 namespace {
 
-bool isDirection(int direction) { return direction >= 0 && direction <= 2; }
+bool isDirection(int direction) {
+    return direction >= 0 && direction <= 2;
+}
 
 } // namespace
 
@@ -29,7 +31,9 @@ Image IS40_ResizeImage(const Image& source, int width, int height, int mode) {
     return resampler.resize(source, width, height);
 }
 
-Image IS40_CropImage(const Image& source, const Rect& rect) { return cropImage(source, rect); }
+Image IS40_CropImage(const Image& source, const Rect& rect) {
+    return cropImage(source, rect);
+}
 
 Image IS40_QuickRotateImage(const Image& source, int direction) {
     if (!isDirection(direction) || !isValidRgb(source)) {
@@ -47,17 +51,26 @@ Image IS40_QuickRotate1Bit(const Image& source, int direction) {
     return quickRotate(source, static_cast<RotateDirection>(direction));
 }
 
-bool IS40_HorizontalFlipImage(Image& image) { return flipHorizontal(image); }
+bool IS40_HorizontalFlipImage(Image& image) {
+    return flipHorizontal(image);
+}
 
-bool IS40_VerticalFlipImage(Image& image) { return flipVertical(image); }
+bool IS40_VerticalFlipImage(Image& image) {
+    return flipVertical(image);
+}
 
-bool IS40_ImageToGrayScale(Image& image) { return convertToGrayscale(image); }
+bool IS40_ImageToGrayScale(Image& image) {
+    return convertToGrayscale(image);
+}
 
-bool IS40_ApplyLUTsToImage(Image& image, const LookupTable* red, const LookupTable* green, const LookupTable* blue) {
+bool IS40_ApplyLUTsToImage(Image& image, const LookupTable* red, const LookupTable* green,
+                           const LookupTable* blue) {
     return applyLookupTables(image, red, green, blue);
 }
 
-bool ISE40_DuotoneImage(Image& image, std::uint32_t colour) { return duotone(image, colour); }
+bool ISE40_DuotoneImage(Image& image, std::uint32_t colour) {
+    return duotone(image, colour);
+}
 
 bool IS40_AdjustBrightnessContrast(Image& image, double contrast, double brightness) {
     return adjustBrightnessContrast(image, contrast, brightness);

@@ -41,7 +41,8 @@ bool IS40_VerticalFlipImage(Image& image);
 bool IS40_ImageToGrayScale(Image& image);
 /// Maps the channels of a 24-bit picture through the tables; a null table
 /// leaves its channel alone.
-bool IS40_ApplyLUTsToImage(Image& image, const LookupTable* red, const LookupTable* green, const LookupTable* blue);
+bool IS40_ApplyLUTsToImage(Image& image, const LookupTable* red, const LookupTable* green,
+                           const LookupTable* blue);
 /// Renders a 24-bit picture as a duotone of `colour` (0x00BBGGRR): black
 /// through the colour to white, brightness kept.
 bool ISE40_DuotoneImage(Image& image, std::uint32_t colour);

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <new>
-
 #include <sys/mman.h>
 
 namespace imaging {
@@ -33,7 +32,8 @@ void fillZero(std::vector<std::uint8_t>& pixels, std::size_t size) {
         const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
         const std::uintptr_t last = (begin + size) & ~(kHugePage - 1);
         if (last > first)
-            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE); // a hint: failure is harmless
+            ::madvise(reinterpret_cast<void*>(first), last - first,
+                      MADV_HUGEPAGE); // a hint: failure is harmless
     }
 #endif
     pixels.resize(size);

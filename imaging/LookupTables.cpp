@@ -5,7 +5,8 @@
 
 namespace imaging {
 
-bool applyLookupTables(Image& image, const LookupTable* red, const LookupTable* green, const LookupTable* blue) {
+bool applyLookupTables(Image& image, const LookupTable* red, const LookupTable* green,
+                       const LookupTable* blue) {
     if (!isValidRgb(image)) {
         setLastError(Error::BadParameter);
         return false;

@@ -24,7 +24,8 @@ void blendRow(std::uint8_t* __restrict to, const std::uint8_t* __restrict from, 
 } // namespace
 
 bool overlayImage(Image& target, const Image& source, int x, int y, double opacity) {
-    if (!isValidRgb(target) || !isValidRgb(source) || &target == &source || !(opacity >= 0.0 && opacity <= 1.0)) {
+    if (!isValidRgb(target) || !isValidRgb(source) || &target == &source ||
+        !(opacity >= 0.0 && opacity <= 1.0)) {
         setLastError(Error::BadParameter);
         return false;
     }

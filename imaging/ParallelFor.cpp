@@ -15,9 +15,7 @@ void parallelFor(int count, int threads, const std::function<void(int, int)>& bo
     if (count <= 0)
         return;
     const int chunks = std::clamp(threads, 1, count);
-    auto chunkBegin = [&](int i) {
-        return static_cast<int>(static_cast<long long>(count) * i / chunks);
-    };
+    auto chunkBegin = [&](int i) { return static_cast<int>(static_cast<long long>(count) * i / chunks); };
 
     std::vector<std::thread> workers;
     std::vector<int> onCaller;

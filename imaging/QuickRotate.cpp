@@ -66,7 +66,8 @@ Image rotateRgb(const Image& src, RotateDirection direction, int threads) {
     Image dst = half ? allocateRgb(src.width, src.height) : allocateRgb(src.height, src.width);
     if (dst.empty())
         return {};
-    const int workers = dst.pixels.size() < kThreadedBytes ? 1 : (threads > 0 ? threads : defaultThreadCount());
+    const int workers =
+        dst.pixels.size() < kThreadedBytes ? 1 : (threads > 0 ? threads : defaultThreadCount());
     // Tile rows are handed out whole, so threads never share a tile.
     const int bands = (dst.height + kTile - 1) / kTile;
     parallelFor(bands, workers, [&](int b0, int b1) {
@@ -134,7 +135,8 @@ Image quickRotate(const Image& source, RotateDirection direction, int threads) {
         setLastError(Error::BadParameter);
         return {};
     }
-    Image result = source.bitsPerPixel == 24 ? rotateRgb(source, direction, threads) : rotateBitmap(source, direction);
+    Image result =
+        source.bitsPerPixel == 24 ? rotateRgb(source, direction, threads) : rotateBitmap(source, direction);
     if (!result.empty())
         setLastError(Error::None);
     return result;

@@ -15,22 +15,22 @@ constexpr int kW = ResampleWeights::kBits;
 // the loader picks the best the processor runs. Integer sums are exact, so
 // every copy gives the same bytes. Sanitizer builds keep one copy: the
 // loader runs the picking code before a sanitizer's runtime is ready.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__) && \
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__) &&                 \
     !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
 #define LUMETRA_VERTICAL_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define LUMETRA_VERTICAL_CLONES
 #endif
 
-template <int Shift, int Min, int Max, typename Out>
-inline Out settle(std::int32_t sum) {
+template <int Shift, int Min, int Max, typename Out> inline Out settle(std::int32_t sum) {
     return static_cast<Out>(std::clamp(sum >> Shift, Min, Max));
 }
 
 // Accumulates a strip of columns in an array small enough for L1, one
 // input row at a time: contiguous loops the compiler turns into SIMD.
 template <typename In, typename Out, int Shift, int Min, int Max>
-[[gnu::always_inline]] inline void vertical(const In* const* rows, const std::int16_t* weights, int taps, int count, Out* __restrict out) {
+[[gnu::always_inline]] inline void vertical(const In* const* rows, const std::int16_t* weights, int taps,
+                                            int count, Out* __restrict out) {
     constexpr int kStrip = 1024;
     alignas(64) std::int32_t acc[kStrip];
     for (int j0 = 0; j0 < count; j0 += kStrip) {
@@ -104,8 +104,8 @@ void verticalMidToByte(const std::int16_t* const* rows, const std::int16_t* weig
     vertical<std::int16_t, std::uint8_t, kW + kMidBits, 0, 255>(rows, weights, taps, count, out);
 }
 
-void horizontalToMid(const std::int16_t* plane, const std::int32_t* start, const std::int16_t* weights, int taps,
-                     int count, std::int16_t* out) {
+void horizontalToMid(const std::int16_t* plane, const std::int32_t* start, const std::int16_t* weights,
+                     int taps, int count, std::int16_t* out) {
     horizontal<std::int16_t, kW - kMidBits, kMidMin, kMidMax>(plane, start, weights, taps, count, out);
 }
 

@@ -29,8 +29,8 @@ void verticalMidToByte(const std::int16_t* const* rows, const std::int16_t* weig
 /// plane[start[x] + k] for x in [0, count). `taps` is a multiple of 8.
 /// `fractionBits` says how many fraction bits the plane's samples carry
 /// (0 or kMidBits); toMid keeps kMidBits in the result, otherwise 8 bits.
-void horizontalToMid(const std::int16_t* plane, const std::int32_t* start, const std::int16_t* weights, int taps,
-                     int count, std::int16_t* out);
+void horizontalToMid(const std::int16_t* plane, const std::int32_t* start, const std::int16_t* weights,
+                     int taps, int count, std::int16_t* out);
 void horizontalToByte(const std::int16_t* plane, int fractionBits, const std::int32_t* start,
                       const std::int16_t* weights, int taps, int count, std::uint8_t* out);
 

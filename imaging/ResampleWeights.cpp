@@ -62,8 +62,8 @@ ResampleWeights ResampleWeights::build(int inSize, int outSize, int tapMultiple)
             sum += w;
         }
         if (sum == 0.0) {
-            contribution[static_cast<std::size_t>(std::clamp(static_cast<int>(std::lround(centre)), 0, inSize - 1) -
-                                                  windowStart)] = 1.0;
+            contribution[static_cast<std::size_t>(
+                std::clamp(static_cast<int>(std::lround(centre)), 0, inSize - 1) - windowStart)] = 1.0;
             sum = 1.0;
         }
 
@@ -71,7 +71,8 @@ ResampleWeights ResampleWeights::build(int inSize, int outSize, int tapMultiple)
         // weights sum to exactly 1 << kBits and keeps every weight within one
         // unit of its true value, even with thousands of taps.
         const double one = static_cast<double>(1 << kBits);
-        std::int16_t* w = table.weights.data() + static_cast<std::size_t>(out) * static_cast<std::size_t>(taps);
+        std::int16_t* w =
+            table.weights.data() + static_cast<std::size_t>(out) * static_cast<std::size_t>(taps);
         double running = 0.0;
         long previous = 0;
         for (int k = 0; k < taps; ++k) {

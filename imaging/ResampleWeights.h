@@ -15,7 +15,9 @@ struct ResampleWeights {
     std::vector<std::int32_t> start;   ///< first input pixel of each output pixel
     std::vector<std::int16_t> weights; ///< outSize x taps, row by row
 
-    const std::int16_t* of(int output) const { return weights.data() + static_cast<std::size_t>(output) * taps; }
+    const std::int16_t* of(int output) const {
+        return weights.data() + static_cast<std::size_t>(output) * taps;
+    }
 
     /// Weights that map `inSize` pixels onto `outSize` pixels, pixel centres
     /// aligned ((x + 0.5) * scale - 0.5), the filter widened by the scale

@@ -35,13 +35,16 @@ struct Plan {
     int planeStride = 0;       ///< samples per channel plane of a row
 };
 
-std::size_t rowSamples(int width) { return static_cast<std::size_t>(width) * 3; }
+std::size_t rowSamples(int width) {
+    return static_cast<std::size_t>(width) * 3;
+}
 
 // Filters one row horizontally from its three planes into `out` (interleaved).
 void horizontalRow(const Plan& p, const std::int16_t* planes, int fractionBits, std::uint8_t* out) {
     for (int c = 0; c < 3; ++c)
         resample::horizontalToByte(planes + static_cast<std::ptrdiff_t>(c) * p.planeStride, fractionBits,
-                                   p.xw->start.data(), p.xw->weights.data(), p.xw->taps, p.dst.width, out + c);
+                                   p.xw->start.data(), p.xw->weights.data(), p.xw->taps, p.dst.width,
+                                   out + c);
 }
 
 void widthOnly(const Plan& p, int y0, int y1) {
@@ -58,8 +61,8 @@ void heightOnly(const Plan& p, int y0, int y1) {
         const int first = p.yw->start[static_cast<std::size_t>(y)];
         for (int k = 0; k < p.yw->taps; ++k)
             rows[static_cast<std::size_t>(k)] = p.src.row(first + k);
-        resample::verticalToByte(rows.data(), p.yw->of(y), p.yw->taps, static_cast<int>(rowSamples(p.src.width)),
-                                 p.dst.row(y));
+        resample::verticalToByte(rows.data(), p.yw->of(y), p.yw->taps,
+                                 static_cast<int>(rowSamples(p.src.width)), p.dst.row(y));
     }
 }
 
@@ -89,7 +92,9 @@ void horizontalFirst(const Plan& p, int y0, int y1) {
     std::vector<std::int16_t> ring(samples * static_cast<std::size_t>(taps));
     std::vector<std::int16_t> planes(static_cast<std::size_t>(p.planeStride) * 3);
     std::vector<const std::int16_t*> rows(static_cast<std::size_t>(taps));
-    auto slot = [&](int sourceRow) { return ring.data() + static_cast<std::size_t>(sourceRow % taps) * samples; };
+    auto slot = [&](int sourceRow) {
+        return ring.data() + static_cast<std::size_t>(sourceRow % taps) * samples;
+    };
 
     int next = p.yw->start[static_cast<std::size_t>(y0)];
     for (int y = y0; y < y1; ++y) {
@@ -157,9 +162,11 @@ Image Resampler::resize(const Image& source, int width, int height) const {
             // A horizontal multiply-add costs about three vertical ones:
             // dot products end in a reduction, vertical sums run wide.
             const double verticalCost = outH * inW * 3 * (ty + 1) + outH * outW * 3 * tx * kHorizontalWeight;
-            const double horizontalCost = inH * (outW * 3 * tx * kHorizontalWeight + inW * 3) + outH * outW * 3 * ty;
+            const double horizontalCost =
+                inH * (outW * 3 * tx * kHorizontalWeight + inW * 3) + outH * outW * 3 * ty;
             const double ringBytes = ty * outW * 3 * sizeof(std::int16_t);
-            pass = verticalCost <= horizontalCost || ringBytes > kMaxRingBytes ? verticalFirst : horizontalFirst;
+            pass =
+                verticalCost <= horizontalCost || ringBytes > kMaxRingBytes ? verticalFirst : horizontalFirst;
             work = std::min(verticalCost, horizontalCost);
         }
 

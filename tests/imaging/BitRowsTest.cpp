@@ -1,13 +1,14 @@
 #include "imaging/BitRows.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace {
 
-bool bit(const std::uint8_t* row, int x) { return (row[x / 8] >> (7 - x % 8)) & 1; }
+bool bit(const std::uint8_t* row, int x) {
+    return (row[x / 8] >> (7 - x % 8)) & 1;
+}
 
 TEST(BitRowsTest, TransposeMovesEveryBitAcrossTheDiagonal) {
     std::uint32_t seed = 1;

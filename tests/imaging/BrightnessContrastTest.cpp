@@ -1,10 +1,9 @@
 #include "imaging/BrightnessContrast.h"
-#include "imaging/Error.h"
 
 #include "PixelPictures.h"
+#include "imaging/Error.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 using imaging::Image;

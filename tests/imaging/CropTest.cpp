@@ -1,11 +1,10 @@
 #include "imaging/Crop.h"
-#include "imaging/Error.h"
 
 #include "PixelPictures.h"
-
-#include <gtest/gtest.h>
+#include "imaging/Error.h"
 
 #include <climits>
+#include <gtest/gtest.h>
 
 using imaging::Image;
 using imaging::Rect;
@@ -41,7 +40,8 @@ TEST(CropTest, CutsTheRectangleWithinThePicture) {
 
 TEST(CropTest, RectangleOffThePictureOrEmptyIsRefused) {
     const Image src = testing_support::makeDistinct(3, 2);
-    for (Rect r : {Rect{3, 0, 5, 2}, Rect{0, 2, 3, 4}, Rect{-4, -4, 0, 0}, Rect{1, 1, 1, 2}, Rect{0, 0, 3, 0}}) {
+    for (Rect r :
+         {Rect{3, 0, 5, 2}, Rect{0, 2, 3, 4}, Rect{-4, -4, 0, 0}, Rect{1, 1, 1, 2}, Rect{0, 0, 3, 0}}) {
         EXPECT_TRUE(imaging::cropImage(src, r).empty());
         EXPECT_EQ(imaging::lastError(), imaging::Error::BadParameter);
     }

@@ -1,12 +1,11 @@
 #include "imaging/Duotone.h"
+
+#include "PixelPictures.h"
 #include "imaging/Error.h"
 #include "imaging/Grayscale.h"
 
-#include "PixelPictures.h"
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 using imaging::Image;
 using testing_support::pixel;

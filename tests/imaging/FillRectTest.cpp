@@ -1,11 +1,10 @@
-#include "imaging/Error.h"
 #include "imaging/FillRect.h"
 
 #include "PixelPictures.h"
-
-#include <gtest/gtest.h>
+#include "imaging/Error.h"
 
 #include <climits>
+#include <gtest/gtest.h>
 
 using imaging::Image;
 using imaging::Rect;
@@ -36,8 +35,10 @@ TEST(FillRectTest, FillsTheClippedRectangleWithTheColour) {
         ASSERT_TRUE(imaging::fillSolidRect(img, c.rect, 0x00332211)) << c.name;
         for (int y = 0; y < 3; ++y) {
             for (int x = 0; x < 4; ++x) {
-                const bool inside = x >= c.filled.left && x < c.filled.right && y >= c.filled.top && y < c.filled.bottom;
-                EXPECT_EQ(pixel(img, x, y), inside ? colour : pixel(before, x, y)) << c.name << " at " << x << ',' << y;
+                const bool inside =
+                    x >= c.filled.left && x < c.filled.right && y >= c.filled.top && y < c.filled.bottom;
+                EXPECT_EQ(pixel(img, x, y), inside ? colour : pixel(before, x, y))
+                    << c.name << " at " << x << ',' << y;
             }
             EXPECT_EQ(img.row(y)[12], 0xEE) << c.name;
         }

@@ -1,7 +1,6 @@
 #include "imaging/FitSize.h"
 
 #include <gtest/gtest.h>
-
 #include <ostream>
 
 using imaging::centreInBox;
@@ -12,8 +11,12 @@ using imaging::Size;
 
 namespace imaging {
 // Found by argument-dependent lookup when a check prints a size.
-static std::ostream& operator<<(std::ostream& os, const Size& s) { return os << s.width << 'x' << s.height; }
-static std::ostream& operator<<(std::ostream& os, const Point& p) { return os << '(' << p.x << ',' << p.y << ')'; }
+static std::ostream& operator<<(std::ostream& os, const Size& s) {
+    return os << s.width << 'x' << s.height;
+}
+static std::ostream& operator<<(std::ostream& os, const Point& p) {
+    return os << '(' << p.x << ',' << p.y << ')';
+}
 } // namespace imaging
 
 namespace {
@@ -23,8 +26,8 @@ TEST(FitSizeTest, FitsPicturesIntoTheBox) {
         Size box, picture;
         Size truncated, halfUp;
     } cases[] = {
-        {{400, 300}, {200, 100}, {200, 100}, {200, 100}},  // smaller: kept
-        {{400, 300}, {400, 100}, {400, 100}, {400, 100}},  // as wide as the box: rw = 1 > rh
+        {{400, 300}, {200, 100}, {200, 100}, {200, 100}},   // smaller: kept
+        {{400, 300}, {400, 100}, {400, 100}, {400, 100}},   // as wide as the box: rw = 1 > rh
         {{400, 300}, {3000, 2000}, {400, 266}, {400, 267}}, // wider: 2000 / 7.5 = 266.67
         {{400, 300}, {2000, 3000}, {200, 300}, {200, 300}}, // taller
         {{400, 300}, {1999, 3000}, {199, 300}, {200, 300}}, // 1999 / 10 = 199.9

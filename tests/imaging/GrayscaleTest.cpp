@@ -1,7 +1,7 @@
-#include "imaging/Error.h"
 #include "imaging/Grayscale.h"
 
 #include "PixelPictures.h"
+#include "imaging/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@ TEST(GrayscaleTest, EachPixelBecomesItsRoundedLuma) {
         Rgb in;
         std::uint8_t gray;
     } cases[] = {
-        {{255, 0, 0}, 76},    // 0.299 x 255 = 76.2
-        {{0, 255, 0}, 150},   // 0.587 x 255 = 149.7
-        {{0, 0, 255}, 29},    // 0.114 x 255 = 29.1
+        {{255, 0, 0}, 76},  // 0.299 x 255 = 76.2
+        {{0, 255, 0}, 150}, // 0.587 x 255 = 149.7
+        {{0, 0, 255}, 29},  // 0.114 x 255 = 29.1
         {{255, 255, 255}, 255}, {{0, 0, 0}, 0}, {{77, 77, 77}, 77}, {{10, 200, 30}, 124},
     };
     Image img = Image::rgb(3, 3);

@@ -1,7 +1,7 @@
-#include "imaging/Error.h"
 #include "imaging/IS40Pixels.h"
 
 #include "PixelPictures.h"
+#include "imaging/Error.h"
 
 #include <gtest/gtest.h>
 

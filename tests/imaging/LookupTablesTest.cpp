@@ -1,7 +1,7 @@
-#include "imaging/Error.h"
 #include "imaging/LookupTables.h"
 
 #include "PixelPictures.h"
+#include "imaging/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,8 @@ TEST(LookupTablesTest, OnlyChannelsWithATableChange) {
         for (int y = 0; y < 2; ++y) {
             for (int x = 0; x < 3; ++x) {
                 const Rgb s = pixel(src, x, y);
-                const Rgb expected{mask & 1 ? std::uint8_t(255 - s.r) : s.r, mask & 2 ? std::uint8_t(255 - s.g) : s.g,
+                const Rgb expected{mask & 1 ? std::uint8_t(255 - s.r) : s.r,
+                                   mask & 2 ? std::uint8_t(255 - s.g) : s.g,
                                    mask & 4 ? std::uint8_t(255 - s.b) : s.b};
                 EXPECT_EQ(pixel(img, x, y), expected) << "mask " << mask;
             }

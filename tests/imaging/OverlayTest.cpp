@@ -1,12 +1,11 @@
-#include "imaging/Error.h"
 #include "imaging/Overlay.h"
 
 #include "PixelPictures.h"
-
-#include <gtest/gtest.h>
+#include "imaging/Error.h"
 
 #include <climits>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 using imaging::Image;
@@ -21,9 +20,9 @@ TEST(OverlayTest, OpaqueOverlayIsClippedAtEveryEdge) {
         const char* name;
         int x, y;
     } cases[] = {
-        {"inside", 1, 1},       {"left edge", -2, 1},   {"top edge", 1, -1},      {"right edge", 4, 2},
-        {"bottom edge", 2, 4},  {"all corners", -1, -1}, {"off to the right", 5, 0}, {"off above", 0, -2},
-        {"far away", INT_MAX, INT_MIN},
+        {"inside", 1, 1},           {"left edge", -2, 1},  {"top edge", 1, -1},
+        {"right edge", 4, 2},       {"bottom edge", 2, 4}, {"all corners", -1, -1},
+        {"off to the right", 5, 0}, {"off above", 0, -2},  {"far away", INT_MAX, INT_MIN},
     };
     for (const Case& c : cases) {
         const Image before = testing_support::makeFlat(5, 5, {1, 2, 3});

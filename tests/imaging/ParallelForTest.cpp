@@ -1,8 +1,7 @@
 #include "imaging/ParallelFor.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <utility>
 #include <vector>

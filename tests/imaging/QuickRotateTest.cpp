@@ -1,7 +1,7 @@
-#include "imaging/Error.h"
 #include "imaging/QuickRotate.h"
 
 #include "PixelPictures.h"
+#include "imaging/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,8 @@ struct Size {
 };
 
 // Sizes around the tile size and byte boundaries.
-const Size kSizes[] = {{1, 1}, {3, 2}, {1, 40}, {40, 1}, {31, 33}, {64, 64}, {65, 130}, {13, 5}, {9, 17}, {8, 8}, {16, 3}};
+const Size kSizes[] = {{1, 1},    {3, 2},  {1, 40}, {40, 1}, {31, 33}, {64, 64},
+                       {65, 130}, {13, 5}, {9, 17}, {8, 8},  {16, 3}};
 
 class QuickRotateSizeTest : public ::testing::TestWithParam<Size> {};
 
@@ -112,7 +113,9 @@ TEST(QuickRotateTest, RefusesUnknownDirectionsAndBrokenPictures) {
         const Image* src;
         int direction;
     } cases[] = {
-        {"direction 3", &good, 3}, {"direction -1", &good, -1}, {"short buffer", &shortBuffer, 0},
+        {"direction 3", &good, 3},
+        {"direction -1", &good, -1},
+        {"short buffer", &shortBuffer, 0},
         {"8-bit", &eightBit, 0},
     };
     for (const Case& c : cases) {

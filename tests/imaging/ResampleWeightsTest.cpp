@@ -1,8 +1,7 @@
 #include "imaging/ResampleWeights.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -11,8 +10,8 @@ struct Axis {
 };
 
 TEST(ResampleWeightsTest, WeightsSumToOneAndWindowsStayInside) {
-    const Axis axes[] = {{1, 1, 1},  {1, 9, 8},     {9, 1, 1},        {3, 7, 8},   {7, 3, 1}, {4000, 1024, 8},
-                         {768, 3000, 1}, {10000, 1, 8}, {65535, 3, 1}, {2, 65535, 8}};
+    const Axis axes[] = {{1, 1, 1},       {1, 9, 8},      {9, 1, 1},     {3, 7, 8},     {7, 3, 1},
+                         {4000, 1024, 8}, {768, 3000, 1}, {10000, 1, 8}, {65535, 3, 1}, {2, 65535, 8}};
     for (const Axis& a : axes) {
         const auto w = imaging::ResampleWeights::build(a.in, a.out, a.group);
         ASSERT_EQ(w.taps % a.group, 0);

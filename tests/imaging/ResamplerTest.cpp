@@ -1,18 +1,17 @@
-#include "imaging/Error.h"
-#include "imaging/Flip.h"
 #include "imaging/Resampler.h"
 
 #include "PixelPictures.h"
 #include "TempDir.h"
+#include "imaging/Error.h"
+#include "imaging/Flip.h"
 #include "platform/process/ProcessLauncher.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 
@@ -37,9 +36,9 @@ std::ostream& operator<<(std::ostream& os, const Scale& s) {
 // Shrinking, enlarging, one axis each way, odd sizes, single pixels and
 // extreme ratios: between them they take every pass order of the resampler.
 const Scale kScales[] = {
-    {3, 2, 3, 2},     {3, 2, 7, 5},      {7, 5, 3, 2},     {1, 1, 9, 4},    {9, 4, 1, 1},   {1, 9, 1, 3},
-    {9, 1, 3, 1},     {13, 7, 13, 3},    {13, 7, 4, 7},    {10000, 1, 1, 1}, {1, 3000, 2, 1}, {40, 30, 1024, 768},
-    {401, 299, 37, 211}, {120, 2, 3, 90}, {2, 150, 80, 3},
+    {3, 2, 3, 2},    {3, 2, 7, 5},        {7, 5, 3, 2},        {1, 1, 9, 4},    {9, 4, 1, 1},
+    {1, 9, 1, 3},    {9, 1, 3, 1},        {13, 7, 13, 3},      {13, 7, 4, 7},   {10000, 1, 1, 1},
+    {1, 3000, 2, 1}, {40, 30, 1024, 768}, {401, 299, 37, 211}, {120, 2, 3, 90}, {2, 150, 80, 3},
 };
 
 class ResamplerScaleTest : public ::testing::TestWithParam<Scale> {};
@@ -75,7 +74,8 @@ TEST_P(ResamplerScaleTest, RowPaddingOfTheSourceIsIgnored) {
     padded.pixels.assign(padded.stride * static_cast<std::size_t>(s.inH), 0xFF);
     for (int y = 0; y < s.inH; ++y)
         std::copy(tight.row(y), tight.row(y) + tight.stride, padded.row(y));
-    EXPECT_EQ(Resampler(1).resize(padded, s.outW, s.outH).pixels, Resampler(1).resize(tight, s.outW, s.outH).pixels);
+    EXPECT_EQ(Resampler(1).resize(padded, s.outW, s.outH).pixels,
+              Resampler(1).resize(tight, s.outW, s.outH).pixels);
 }
 
 TEST_P(ResamplerScaleTest, MirroredInputGivesMirroredOutput) {
@@ -143,7 +143,8 @@ TEST(ResamplerTest, RampStaysMonotonic) {
     Image src = Image::rgb(256, 3);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 256; ++x)
-            testing_support::setPixel(src, x, y, {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(255 - x), 9});
+            testing_support::setPixel(src, x, y,
+                                      {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(255 - x), 9});
     for (int width : {37, 100, 255, 257, 700}) {
         const Image out = Resampler().resize(src, width, 5);
         for (int y = 0; y < out.height; ++y) {
@@ -213,17 +214,19 @@ TEST(ResamplerTest, AgreesWithAnIndependentLanczosResampler) {
     Image src = Image::rgb(97, 61);
     for (int y = 0; y < src.height; ++y)
         for (int x = 0; x < src.width; ++x)
-            testing_support::setPixel(src, x, y,
-                                      {static_cast<std::uint8_t>(127.5 + 110 * std::sin(x * 0.31 + y * 0.07)),
-                                       static_cast<std::uint8_t>(127.5 + 110 * std::cos(x * 0.13 + y * 0.4)),
-                                       static_cast<std::uint8_t>(127.5 + 110 * std::sin(x * y * 0.001 + 0.3 * y))});
+            testing_support::setPixel(
+                src, x, y,
+                {static_cast<std::uint8_t>(127.5 + 110 * std::sin(x * 0.31 + y * 0.07)),
+                 static_cast<std::uint8_t>(127.5 + 110 * std::cos(x * 0.13 + y * 0.4)),
+                 static_cast<std::uint8_t>(127.5 + 110 * std::sin(x * y * 0.001 + 0.3 * y))});
     {
         std::ofstream f(in, std::ios::binary);
         f << "P6\n" << src.width << ' ' << src.height << "\n255\n";
-        f.write(reinterpret_cast<const char*>(src.pixels.data()), static_cast<std::streamsize>(src.pixels.size()));
+        f.write(reinterpret_cast<const char*>(src.pixels.data()),
+                static_cast<std::streamsize>(src.pixels.size()));
     }
-    for (Scale s : {Scale{97, 61, 40, 25}, Scale{97, 61, 250, 170}, Scale{97, 61, 13, 140}, Scale{97, 61, 250, 61},
-                    Scale{97, 61, 97, 20}}) {
+    for (Scale s : {Scale{97, 61, 40, 25}, Scale{97, 61, 250, 170}, Scale{97, 61, 13, 140},
+                    Scale{97, 61, 250, 61}, Scale{97, 61, 97, 20}}) {
         const std::string size = std::to_string(s.outW) + 'x' + std::to_string(s.outH) + '!';
         if (platform::runAndWait("convert", {in, "-filter", "Lanczos", "-resize", size, out}) != 0)
             GTEST_SKIP() << "ImageMagick's convert is not available";
