@@ -17,12 +17,12 @@ std::uint64_t encode(Dest& dest, const Image& img) {
     codec::putLe16(&header[12], static_cast<std::uint32_t>(img.width));
     codec::putLe16(&header[14], static_cast<std::uint32_t>(img.height));
     header[16] = 24;
-    header[17] = 0; // bottom-left origin, no attribute bits
+    header[17] = 0x20; // top-left origin, no attribute bits
     const std::uint64_t before = dest.size();
     if (!dest.write(header.data(), header.size()))
         return 0;
     std::vector<std::uint8_t> row(static_cast<std::size_t>(img.width) * 3);
-    for (int y = img.height - 1; y >= 0; --y) {
+    for (int y = 0; y < img.height; ++y) {
         const std::uint8_t* src = img.row(y);
         for (int x = 0; x < img.width; ++x) {
             row[3 * x] = src[3 * x + 2];

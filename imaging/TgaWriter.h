@@ -1,7 +1,9 @@
 #pragma once
 // Encodes a 24-bit picture as an uncompressed true-colour TGA (type 2),
-// rows stored bottom-up (the origin every TGA reader honours), followed by
-// the version 2 footer so the file is recognised by content.
+// rows stored top first with the top-left origin bit set: readers that
+// honour the origin and readers that simply take rows in stored order (some
+// keep the origin as mere metadata) both show it upright. The version 2
+// footer follows so the file is recognised by content.
 
 #include "imaging/Dest.h"
 #include "imaging/Image.h"
