@@ -98,7 +98,6 @@ std::optional<Image> decode(std::span<const std::uint8_t> b) {
     PngGuard::install(s.png);
     ReadState state{b.data(), b.size(), 0, false};
     png_set_read_fn(s.png, &state, readCallback);
-    png_set_user_limits(s.png, kMaxDimension, kMaxDimension);
     auto failed = [&]() { return fail(state.truncated ? Error::Truncated : Error::Corrupt); };
 
     if (!PngGuard::readInfo(s.png, s.info))
