@@ -41,16 +41,20 @@ struct ReadStructs {
     ~ReadStructs() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
-// Sum of the IDAT chunk lengths, walking the chunks without decoding them.
-std::uint64_t compressedBytes(std::span<const std::uint8_t> b) {
+// Walks the chunks without decoding them: the sum of the IDAT lengths, or
+// nothing when a chunk claims more bytes than the file holds (libpng would
+// otherwise allocate what a text chunk's length field claims).
+std::optional<std::uint64_t> compressedBytes(std::span<const std::uint8_t> b) {
     std::uint64_t total = 0;
     std::size_t pos = 8;
-    while (b.size() - pos >= 12) {
+    while (b.size() - pos >= 8) {
         const std::uint32_t length = (std::uint32_t{b[pos]} << 24) | (std::uint32_t{b[pos + 1]} << 16) |
                                      (std::uint32_t{b[pos + 2]} << 8) | b[pos + 3];
+        if (std::uint64_t{length} + 12 > b.size() - pos)
+            return std::nullopt;
         if (std::memcmp(b.data() + pos + 4, "IDAT", 4) == 0)
             total += length;
-        if (std::memcmp(b.data() + pos + 4, "IEND", 4) == 0 || length > b.size() - pos - 12)
+        if (std::memcmp(b.data() + pos + 4, "IEND", 4) == 0)
             break;
         pos += 12 + static_cast<std::size_t>(length);
     }
@@ -88,6 +92,9 @@ void convertRow(const std::uint8_t* s, std::uint8_t* d, int width, int channels,
 std::optional<Image> decode(std::span<const std::uint8_t> b) {
     if (b.size() < 8 || png_sig_cmp(b.data(), 0, 8) != 0)
         return fail(b.size() < 8 ? Error::Truncated : Error::Corrupt);
+    const auto idatBytes = compressedBytes(b);
+    if (!idatBytes)
+        return fail(Error::Truncated);
     ReadStructs s;
     s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!s.png)
@@ -98,6 +105,8 @@ std::optional<Image> decode(std::span<const std::uint8_t> b) {
     PngGuard::install(s.png);
     ReadState state{b.data(), b.size(), 0, false};
     png_set_read_fn(s.png, &state, readCallback);
+    // Chunks nobody here uses are skipped rather than kept in memory.
+    png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
     auto failed = [&]() { return fail(state.truncated ? Error::Truncated : Error::Corrupt); };
 
     if (!PngGuard::readInfo(s.png, s.info))
@@ -110,7 +119,7 @@ std::optional<Image> decode(std::span<const std::uint8_t> b) {
     // hold the rows it claims is cut short or hostile; refuse it before
     // allocating for it.
     const std::uint64_t filtered = std::uint64_t{height} * (1 + png_get_rowbytes(s.png, s.info));
-    if (filtered > compressedBytes(b) * 1032 + 1024)
+    if (filtered > *idatBytes * 1032 + 1024)
         return fail(Error::Truncated);
 
     int passes = 1;

@@ -72,6 +72,9 @@ bool readLayout(TIFF* tif, Layout& l) {
     if (l.photometric == PHOTOMETRIC_SEPARATED)
         TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &l.inkSet);
     l.tiled = TIFFIsTiled(tif) != 0;
+    // With one sample the planar configuration means nothing.
+    if (l.spp == 1)
+        l.planar = PLANARCONFIG_CONTIG;
     return true;
 }
 
@@ -342,6 +345,8 @@ bool readStrips(TIFF* tif, const Layout& l, RowSink& sink) {
         return true;
     }
     // Separate planes: one strip of each plane per band of rows.
+    if (l.bits % 8 != 0)
+        return false;
     std::uint32_t rowsPerStrip = l.height;
     TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
     rowsPerStrip = std::clamp<std::uint32_t>(rowsPerStrip, 1, l.height);
@@ -385,7 +390,9 @@ bool readTiles(TIFF* tif, const Layout& l, RowSink& sink, std::uint64_t rawImage
     // hostile header.
     if (tileBytes < tileRow * tileH || tileBytes > std::max<std::uint64_t>(rawImageBytes, 16u << 20))
         return false;
-    const std::size_t bytesPerSample = l.bits >= 8 ? l.bits / 8 : 0;
+    const std::size_t bytesPerSample = l.bits / 8;
+    if (!contig && bytesPerSample == 0)
+        return false;
     const std::uint64_t bandRow = (std::uint64_t{l.width} * l.bits * l.spp + 7) / 8;
     const std::uint32_t bandRows = std::min(tileH, l.height);
     std::vector<std::uint8_t> tile(tileBytes);
