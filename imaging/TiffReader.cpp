@@ -4,6 +4,7 @@
 #include "imaging/TiffMemoryIo.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -18,7 +19,7 @@ std::optional<Image> fail(Error e) {
     return std::nullopt;
 }
 
-enum class Kind { Gray, Palette, Rgb, Cmyk };
+enum class Kind { Gray, Palette, Rgb, Cmyk, Lab };
 
 struct Layout {
     std::uint32_t width = 0;
@@ -138,6 +139,10 @@ bool planDirect(TIFF* tif, Layout& l) {
         l.kind = Kind::Rgb;
         l.colours = 3;
         break;
+    case PHOTOMETRIC_CIELAB:
+        l.kind = Kind::Lab;
+        l.colours = 3;
+        break;
     case PHOTOMETRIC_SEPARATED:
         if (l.inkSet != INKSET_CMYK)
             return false;
@@ -250,6 +255,9 @@ public:
                 g = c[1];
                 b = c[2];
                 break;
+            case Kind::Lab:
+                lab(rawSample(s, x, 0), rawSample(s, x, 1), rawSample(s, x, 2), r, g, b);
+                break;
             case Kind::Cmyk:
             default:
                 r = ink(c[0], c[3]);
@@ -292,6 +300,26 @@ private:
         if (l_.bits == 16)
             return v;
         return v * (65535u / ((1u << l_.bits) - 1));
+    }
+    // CIE L*a*b* (D65 white, a* and b* signed) to 16-bit sRGB.
+    void lab(unsigned lv, unsigned av, unsigned bv, unsigned& r, unsigned& g, unsigned& b) const {
+        const bool wide = l_.bits == 16;
+        const double L = lv * 100.0 / (wide ? 65535.0 : 255.0);
+        const double A = wide ? static_cast<std::int16_t>(av) / 256.0 : static_cast<std::int8_t>(av);
+        const double B = wide ? static_cast<std::int16_t>(bv) / 256.0 : static_cast<std::int8_t>(bv);
+        const double fy = (L + 16) / 116, fx = fy + A / 500, fz = fy - B / 200;
+        constexpr double kEpsilon = 216.0 / 24389, kKappa = 24389.0 / 27;
+        auto inverse = [&](double f) { return f * f * f > kEpsilon ? f * f * f : (116 * f - 16) / kKappa; };
+        const double X = 0.95047 * inverse(fx);
+        const double Y = L > kKappa * kEpsilon ? fy * fy * fy : L / kKappa;
+        const double Z = 1.08883 * inverse(fz);
+        auto encode = [](double v) {
+            v = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+            return static_cast<unsigned>(std::lround(std::clamp(v, 0.0, 1.0) * 65535));
+        };
+        r = encode(3.2404542 * X - 1.5371385 * Y - 0.4985314 * Z);
+        g = encode(-0.9692660 * X + 1.8760108 * Y + 0.0415560 * Z);
+        b = encode(0.0556434 * X - 0.2040259 * Y + 1.0572252 * Z);
     }
     unsigned mapValue(std::uint16_t v) const { return l_.map8 ? v * 257u : v; }
     static unsigned ink(unsigned c, unsigned k) {

@@ -2,8 +2,8 @@
 // Decodes the first page of a TIFF from bytes in memory through libtiff:
 // strips and tiles, contiguous or separate planes; none, LZW, Deflate,
 // PackBits, JPEG and CCITT compression; 1 to 16-bit gray and palette, RGB,
-// RGBA and CMYK. Other variants libtiff understands (YCbCr without JPEG,
-// CIE Lab, odd bit depths) go through libtiff's RGBA interface.
+// RGBA, CMYK and CIE Lab. Other variants libtiff understands (YCbCr without
+// JPEG, odd bit depths) go through libtiff's RGBA interface.
 
 #include "imaging/Image.h"
 #include "imaging/TiffInfo.h"

@@ -67,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
         ConformanceCase{"BilevelGroup3", "rgb", args({"-type", "Bilevel", "-compress", "Fax"}), "TIFF:out.tif"},
         ConformanceCase{"BilevelLsbFirst", "rgb", args({"-type", "Bilevel", "-define", "tiff:fill-order=lsb"}),
                         "TIFF:out.tif"},
+        // ImageMagick reads 8-bit a* and b* half a unit off, which the sRGB
+        // curve magnifies near zero; the exact colours are pinned below.
+        ConformanceCase{"CieLab", "rgb", args({"-colorspace", "Lab"}), "TIFF:out.tif", 24},
         ConformanceCase{"YCbCrUncompressed", "rgb", args({"-colorspace", "YCbCr", "-compress", "None"}),
                         "TIFF:out.tif", 3}),
     caseName);
@@ -144,6 +147,20 @@ TEST(TiffReaderTest, AByteCountBeyondTheEndIsHarmlessWhenThePixelsAreThere) {
     const auto img = read(buildTiff(replaced(rgbTags(3, 2, 18), {279, 4, {500000}}), pixels));
     ASSERT_TRUE(img);
     EXPECT_EQ(img->pixels, pixels);
+}
+
+TEST(TiffReaderTest, CieLabBecomesSrgb) {
+    // 16-bit L*a*b* of sRGB red, white and a mid gray (a* and b* signed, 1/256).
+    const std::vector<std::uint16_t> lab = {34891, 20503, 17203, 65535, 0, 0, 35130, 0, 0};
+    Bytes px;
+    for (std::uint16_t v : lab)
+        px.insert(px.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
+    auto tags = replaced(replaced(rgbTags(3, 1, 18), {258, 3, {16, 16, 16}}), {262, 3, {8}});
+    const auto img = read(buildTiff(tags, px));
+    ASSERT_TRUE(img) << imaging::errorMessage(imaging::lastError());
+    imaging::Image want = imaging::Image::rgb(3, 1);
+    want.pixels = {255, 0, 0, 255, 255, 255, 128, 128, 128};
+    EXPECT_TRUE(samePixels(*img, want, 1));
 }
 
 TEST(TiffReaderTest, ReadsOnlyTheFirstPage) {
