@@ -16,4 +16,15 @@ TEST(TgaWriterTest, WritesPicturesThatReadBackTheSameHereAndInImageMagick) { exp
 
 TEST(TgaWriterTest, RefusesPicturesItCannotEncode) { expectRefusesBadPictures(write); }
 
+TEST(TgaWriterTest, WritesTopLeftTrueColourWithTheVersion2Footer) {
+    auto dest = imaging::Dest::openMemory();
+    ASSERT_EQ(write(*dest, makePattern(5, 3)), 18u + 45 + 26);
+    const Bytes& b = dest->memory();
+    EXPECT_EQ(b[2], 2);
+    EXPECT_EQ(b[16], 24);
+    EXPECT_EQ(b[17], 0x20);
+    EXPECT_EQ(std::string(b.end() - 18, b.end() - 1), "TRUEVISION-XFILE.");
+    EXPECT_EQ(b[18], makePattern(5, 3).row(0)[2]) << "top row first, blue first";
+}
+
 } // namespace
