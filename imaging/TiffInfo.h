@@ -22,6 +22,8 @@ struct TiffInfo {
     std::uint16_t orientation = 1;    ///< TIFF Orientation, 1 top-left
 };
 
+static_assert(sizeof(TiffInfo) == 20, "TiffInfo is kept as a small fixed record");
+
 /// Size and depth of a TIFF picture as stored.
 struct TiffDims {
     int width = 0;
