@@ -4,9 +4,11 @@
 // inverted CMYK too). Optionally at a reduced DCT scale of M/8, which costs a
 // fraction of a full decode when the caller will shrink the picture anyway.
 //
-// Damaged files: a file whose compressed data ends early (truncated) fails
-// with Error::Truncated rather than coming back with an invented grey part;
-// a file missing only its end marker decodes. Corrupt data that libjpeg can
+// Damaged files: compressed data that ends before the picture is complete
+// (a truncated file, a progressive file cut between scans, or a header
+// claiming more rows than the data holds) fails with Error::Truncated rather
+// than coming back with an invented grey part; a file missing only its end
+// marker decodes. Corrupt data that libjpeg can
 // step over (stray bytes, a bad restart marker) only costs a warning and the
 // picture decodes, as photo tools commonly show such files. Anything libjpeg
 // cannot get past fails with Error::Corrupt, Unsupported or OutOfMemory.

@@ -17,8 +17,8 @@ JpegErrorManager& manager(j_common_ptr cinfo) { return *reinterpret_cast<JpegErr
 }
 
 // Warnings do not stop decoding: a file with a few corrupt bytes still shows
-// most of its picture. Data missing at the end of the file is different: the
-// rest of the picture would be invented grey, so that ends the decode.
+// most of its picture. Compressed data that ends before the picture does is
+// different: the rest would be invented grey, so that ends the decode.
 void onMessage(j_common_ptr cinfo, int level) {
     if (level >= 0)
         return; // trace messages
@@ -26,8 +26,12 @@ void onMessage(j_common_ptr cinfo, int level) {
     cinfo->err->num_warnings++;
     if (cinfo->err->msg_code == JWRN_JPEG_EOF) {
         err.endOfData = true;
-    } else if (cinfo->err->msg_code == JWRN_HIT_MARKER && err.endOfData) {
-        // The entropy decoder needed bits past the end of the file.
+    } else if (cinfo->err->msg_code == JWRN_HIT_MARKER && cinfo->is_decompressor &&
+               reinterpret_cast<j_decompress_ptr>(cinfo)->unread_marker == JPEG_EOI) {
+        // The compressed data reached the end of the file (a real end marker
+        // or the one libjpeg invents when the bytes run out) before the
+        // picture was complete. A restart marker met early is only damage
+        // inside the file, which libjpeg resynchronises past.
         err.truncated = true;
         onFatalError(cinfo);
     }
