@@ -1,6 +1,7 @@
 #include "imaging/JpegTransform.h"
 
 #include "imaging/Error.h"
+#include "imaging/JpegHeader.h"
 #include "imaging/Limits.h"
 
 #include <turbojpeg.h>
@@ -65,6 +66,8 @@ bool truncationMessage(const char* text) {
 bool JpegTransform::apply(std::span<const std::uint8_t> jpeg, Dest& dest, int code) {
     if (code < kJpegTransformNone || code > kJpegTransformRotate270 || jpeg.empty())
         return fail(dest, Error::BadParameter);
+    if (!JpegHeader::parse(jpeg)) // tells a cut header from a damaged one
+        return fail(dest, lastError());
     // A fresh handle per call: TurboJPEG reuses some transform state.
     TjHandle handle(tjInitTransform());
     if (!handle)
@@ -72,6 +75,8 @@ bool JpegTransform::apply(std::span<const std::uint8_t> jpeg, Dest& dest, int co
     int width = 0, height = 0, subsamp = -1, colorspace = -1;
     if (tjDecompressHeader3(handle.get(), jpeg.data(), static_cast<unsigned long>(jpeg.size()), &width, &height,
                             &subsamp, &colorspace) != 0)
+        return fail(dest, Error::Corrupt);
+    if (width <= 0 || height <= 0)
         return fail(dest, Error::Corrupt);
     if (!dimensionsAllowed(width, height))
         return fail(dest, Error::TooLarge);
