@@ -65,6 +65,8 @@ std::optional<ExifStructure> ExifStructure::parse(std::span<const std::uint8_t> 
             pending[pendingCount++] = {offset, ifd};
         }
     };
+    if (bytes.u32(4) < 8)
+        return std::nullopt; // IFD0 inside the header
     enqueue(bytes.u32(4), kExifIfd0);
     try {
         for (std::size_t next = 0; next < pendingCount; ++next) {
