@@ -71,7 +71,7 @@ bool ExifWriter::addTag(std::uint16_t tag, std::uint16_t type, std::uint32_t cou
     }
     try {
         const Exiv2::ExifKey key(tag, group);
-        Exiv2::Value::AutoPtr value = Exiv2::Value::create(static_cast<Exiv2::TypeId>(type));
+        auto value = Exiv2::Value::create(static_cast<Exiv2::TypeId>(type));
         // Bytes read as given: an ASCII value keeps exactly `count` characters.
         if (value->read(values.data(), static_cast<long>(values.size()), kHostOrder) != 0) {
             setLastError(Error::BadParameter);
