@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Full decode of the 12-megapixel benchmark JPEG: ours (bench_jpeg, in
 # memory) against libjpeg-turbo's djpeg (a whole process writing PPM to
-# /dev/null), best of N runs each, plus djpeg's fast DCT for reference.
+# /dev/null), least CPU time of N runs each, plus djpeg's fast DCT.
 #   bench/jpeg_vs_djpeg.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 build=${1:-build}
@@ -12,23 +12,29 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 "$bench" --write-fixture "$tmp/photo.jpg" >/dev/null
 
-best_ms() { # command...: best wall time of $runs runs in ms
-  local best=
-  for _ in $(seq "$runs"); do
-    local t0 t1
-    t0=$(date +%s%N); "$@" >/dev/null 2>&1; t1=$(date +%s%N)
-    local ms=$(( (t1 - t0) / 1000 ))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-  done
-  awk -v us="$best" 'BEGIN { printf "%.1f", us / 1000 }'
+best_ms() { # command...: least CPU time (user + system) of $runs runs, in ms;
+  # CPU time stays meaningful on a machine shared with other work.
+  python3 - "$runs" "$@" <<'PY'
+import resource, subprocess, sys
+runs, cmd = int(sys.argv[1]), sys.argv[2:]
+best = None
+for _ in range(runs):
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    used = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    best = used if best is None else min(best, used)
+print(f"{best * 1000:.1f}")
+PY
 }
 
 djpeg_ms=$(best_ms djpeg -outfile /dev/null "$tmp/photo.jpg")
 djpeg_fast_ms=$(best_ms djpeg -dct fast -outfile /dev/null "$tmp/photo.jpg")
 ours_ms=$("$bench" --benchmark_filter='BM_Decode/8$' --benchmark_repetitions="$runs" \
   --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
-  awk -F, '/_min"?,|_median"?,/ { v = $4 } END { printf "%.1f", v }')
+  awk -F, '/_median"?,/ { v = $4 } END { printf "%.1f", v }')
+echo "CPU time per full decode"
 echo "djpeg (accurate DCT): $djpeg_ms ms"
 echo "djpeg (fast DCT):     $djpeg_fast_ms ms"
-echo "ours  (accurate DCT): $ours_ms ms"
+echo "ours  (accurate DCT): $ours_ms ms (median)"
 awk -v a="$ours_ms" -v b="$djpeg_ms" 'BEGIN { printf "ratio ours/djpeg: %.2f\n", a / b }'
