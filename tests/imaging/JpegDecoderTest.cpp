@@ -207,13 +207,13 @@ const Damage kDamages[] = {
      Error::Truncated},
     {"BaselineWithoutEndMarker", false,
      [](std::vector<std::uint8_t> f) {
-         f.resize(f.size() - 2);
+         f.erase(f.end() - 2, f.end());
          return f;
      },
      Error::None},
     {"ProgressiveWithoutEndMarker", true,
      [](std::vector<std::uint8_t> f) {
-         f.resize(f.size() - 2);
+         f.erase(f.end() - 2, f.end());
          return f;
      },
      Error::None},

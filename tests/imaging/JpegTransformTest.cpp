@@ -1,4 +1,5 @@
 #include "imaging/Error.h"
+#include "imaging/IS40Exif.h"
 #include "imaging/IS40Jpeg.h"
 #include "imaging/JpegDecoder.h"
 #include "imaging/JpegEncoder.h"
@@ -6,6 +7,7 @@
 #include "imaging/JpegTransform.h"
 #include "platform/process/ProcessLauncher.h"
 
+#include "ExifFixtures.h"
 #include "JpegFixtures.h"
 #include "TempDir.h"
 
@@ -161,6 +163,48 @@ TEST(JpegTransformTest, MarkersAndTheirThumbnailsAreCopied) {
     ASSERT_EQ(markers.size(), 2u);
     EXPECT_EQ(std::string(markers[0].payload.begin(), markers[0].payload.end()), exif);
     EXPECT_EQ(markers[1].code, 0xFE);
+}
+
+// The whole lossless rotation as the engine runs it: turn, rebuild the EXIF
+// block from the turned file with its thumbnail and a new orientation, and
+// copy the picture under the new block.
+TEST(JpegTransformTest, LosslessRotationFlowKeepsTheThumbnail) {
+    TempDir dir;
+    const std::string source = dir.file("src.jpg");
+    ASSERT_TRUE(exif_fixtures::makeExifJpeg(source, {true, 1, true}));
+    auto src = Source::openFile(source);
+    auto scratch = Dest::openMemory();
+    ASSERT_TRUE(imaging::IS40_JPGTransform(*src, *scratch, imaging::kJpegTransformRotate90));
+
+    auto turned = Source::openMemory(scratch->memory());
+    const auto reader = imaging::IS40_EXIFCreateReader(*turned);
+    ASSERT_TRUE(reader);
+    auto writer = imaging::IS40_EXIFCreateWriter();
+    ASSERT_TRUE(imaging::IS40_EXIFCopyTagsToWriter(*writer, *reader));
+    const auto thumb = imaging::IS40_EXIFGetThumbnail(*reader);
+    ASSERT_TRUE(thumb);
+    ASSERT_TRUE(imaging::IS40_EXIFSetThumbnailInWriter(*writer, *thumb));
+    ASSERT_TRUE(imaging::IS40_EXIFWriterAddTag(*writer, 274, 3, 1, 6u));
+    const auto block = imaging::IS40_EXIFWriteTags(*writer);
+    ASSERT_TRUE(block);
+
+    imaging::IS40_ClearJPGOutputMarkers();
+    ASSERT_TRUE(imaging::IS40_ReadJPGMarkers(*turned));
+    imaging::IS40_CopyJPGInputMetadataToOutputMetadata();
+    ASSERT_TRUE(imaging::IS40_ReplaceJPGOutputMarker(225, std::span(*block).subspan(4)));
+    const std::string result = dir.file("src_rot.jpg");
+    auto out = Dest::openFile(result);
+    ASSERT_GT(imaging::IS40_CopyJPGWithNewMarkers(*turned, *out), 0u);
+    ASSERT_TRUE(out->close());
+    imaging::IS40_ClearJPGOutputMarkers();
+
+    EXPECT_EQ(exif_fixtures::exiftoolValue(result, "-ExifByteOrder -IFD0:Orientation -IFD0:Make"), "MM\n6\nMaker");
+    const auto after = imaging::ExifReader::fromJpeg(readFile(result));
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->thumbnail(), exif_fixtures::fixtureThumbnail(source));
+    const Image picture = JpegDecoder::decode(readFile(result));
+    EXPECT_EQ(picture.width, 16) << "30 rows, trimmed to whole 16-pixel blocks, become the width";
+    EXPECT_EQ(picture.height, 40);
 }
 
 TEST(JpegTransformTest, FailuresLeaveTheTargetAlone) {
