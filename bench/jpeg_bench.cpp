@@ -7,11 +7,9 @@
 #include "imaging/JpegDecoder.h"
 #include "imaging/JpegEncoder.h"
 #include "imaging/JpegTransform.h"
-
 #include "tests/imaging/JpegFixtures.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstring>
 #include <iostream>
 

@@ -59,7 +59,8 @@ void patchShort(std::vector<std::uint8_t>& block, std::uint16_t tag, std::uint16
     const std::uint8_t* entry = block.data() + pos->position;
     if (read16(entry, big) != tag)
         return;
-    const std::uint64_t bytes = std::uint64_t{ExifStructure::typeSize(read16(entry + 2, big))} * read32(entry + 4, big);
+    const std::uint64_t bytes =
+        std::uint64_t{ExifStructure::typeSize(read16(entry + 2, big))} * read32(entry + 4, big);
     std::size_t at = pos->position + 8;
     if (bytes > 4)
         at = pos->baseOffset + std::size_t{read32(entry + 8, big)};

@@ -3,10 +3,9 @@
 // ExifWriter, in exiv2's terms. Only .cpp files include this header, so
 // exiv2 stays a private dependency.
 
-#include <exiv2/exif.hpp>
-#include <exiv2/error.hpp>
-
 #include <cstdlib>
+#include <exiv2/error.hpp>
+#include <exiv2/exif.hpp>
 #include <mutex>
 
 namespace imaging {

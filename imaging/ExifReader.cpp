@@ -51,8 +51,8 @@ std::unique_ptr<ExifReader> ExifReader::fromTiff(std::span<const std::uint8_t> t
     ExifContent::prepareLibrary();
     try {
         std::unique_ptr<ExifReader> reader(new ExifReader);
-        reader->content_->byteOrder =
-            Exiv2::ExifParser::decode(reader->content_->data, tiff.data(), static_cast<std::uint32_t>(tiff.size()));
+        reader->content_->byteOrder = Exiv2::ExifParser::decode(reader->content_->data, tiff.data(),
+                                                                static_cast<std::uint32_t>(tiff.size()));
         if (reader->content_->byteOrder == Exiv2::invalidByteOrder) {
             setLastError(Error::Corrupt);
             return nullptr;
@@ -71,7 +71,8 @@ std::unique_ptr<ExifReader> ExifReader::fromTiff(std::span<const std::uint8_t> t
 
 std::optional<std::string> ExifReader::getString(std::uint16_t tag, unsigned ifdMask) const {
     try {
-        for (unsigned ifd : {kExifIfd0, kExifIfdExif, kExifIfdGps, kExifIfdInterop, kExifIfd1, kExifIfdOther}) {
+        for (unsigned ifd :
+             {kExifIfd0, kExifIfdExif, kExifIfdGps, kExifIfdInterop, kExifIfd1, kExifIfdOther}) {
             if ((ifdMask & ifd) == 0)
                 continue;
             for (const Exiv2::Exifdatum& d : content_->data)
@@ -103,8 +104,12 @@ std::vector<std::uint8_t> ExifReader::thumbnail() const {
     }
 }
 
-bool ExifReader::bigEndian() const { return content_->byteOrder == Exiv2::bigEndian; }
+bool ExifReader::bigEndian() const {
+    return content_->byteOrder == Exiv2::bigEndian;
+}
 
-std::size_t ExifReader::tagCount() const { return content_->data.count(); }
+std::size_t ExifReader::tagCount() const {
+    return content_->data.count();
+}
 
 } // namespace imaging

@@ -85,7 +85,8 @@ std::optional<ExifStructure> ExifStructure::parse(std::span<const std::uint8_t> 
             }
             for (std::size_t i = 0; i < count; ++i) {
                 const std::size_t at = table + i * 12;
-                ExifEntry e{at, bytes.u16(at), bytes.u16(at + 2), bytes.u32(at + 4), bytes.u32(at + 8), p.ifd};
+                ExifEntry e{at,   bytes.u16(at), bytes.u16(at + 2), bytes.u32(at + 4), bytes.u32(at + 8),
+                            p.ifd};
                 result.entries_.push_back(e);
                 if (p.ifd == kExifIfd0 && e.tag == kExifPointer)
                     enqueue(e.valueOrOffset, kExifIfdExif);

@@ -15,12 +15,12 @@ namespace imaging {
 
 /// IFDs to search, as a bit mask: 31 covers every standard IFD.
 enum ExifIfdMask : unsigned {
-    kExifIfd0 = 1,       ///< the main picture's tags (orientation, description, ...)
-    kExifIfdExif = 2,    ///< camera settings
+    kExifIfd0 = 1,    ///< the main picture's tags (orientation, description, ...)
+    kExifIfdExif = 2, ///< camera settings
     kExifIfdGps = 4,
     kExifIfdInterop = 8,
-    kExifIfd1 = 16,      ///< the thumbnail's tags
-    kExifIfdOther = 32,  ///< anything else (maker notes); never found by the walk
+    kExifIfd1 = 16,     ///< the thumbnail's tags
+    kExifIfdOther = 32, ///< anything else (maker notes); never found by the walk
     kExifIfdAll = 63,
 };
 
@@ -31,7 +31,7 @@ struct ExifEntry {
     std::uint16_t type = 0;
     std::uint32_t count = 0;
     std::uint32_t valueOrOffset = 0;
-    unsigned ifd = 0;       ///< one ExifIfdMask bit
+    unsigned ifd = 0; ///< one ExifIfdMask bit
 };
 
 class ExifStructure {

@@ -35,7 +35,9 @@ constexpr Exiv2::ByteOrder kHostOrder =
 
 } // namespace
 
-ExifWriter::ExifWriter() : content_(std::make_unique<ExifContent>()) { ExifContent::prepareLibrary(); }
+ExifWriter::ExifWriter() : content_(std::make_unique<ExifContent>()) {
+    ExifContent::prepareLibrary();
+}
 ExifWriter::~ExifWriter() = default;
 
 bool ExifWriter::copyTagsFrom(const ExifReader& reader) {
@@ -64,8 +66,8 @@ bool ExifWriter::addTag(std::uint16_t tag, std::uint16_t type, std::uint32_t cou
                         std::span<const std::uint8_t> values, unsigned ifd) {
     const unsigned size = ExifStructure::typeSize(type);
     const char* group = groupOfIfd(ifd);
-    if (size == 0 || group == nullptr || count == 0 || static_cast<std::uint64_t>(count) * size != values.size() ||
-        values.size() > kJpegMaxPayload) {
+    if (size == 0 || group == nullptr || count == 0 ||
+        static_cast<std::uint64_t>(count) * size != values.size() || values.size() > kJpegMaxPayload) {
         setLastError(Error::BadParameter);
         return false;
     }
@@ -125,8 +127,16 @@ std::optional<std::vector<std::uint8_t>> ExifWriter::serialize() const {
             return std::nullopt;
         }
         const std::size_t length = payload + 2;
-        std::vector<std::uint8_t> block{0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
-                                        static_cast<std::uint8_t>(length & 0xFF), 'E', 'x', 'i', 'f', 0, 0};
+        std::vector<std::uint8_t> block{0xFF,
+                                        0xE1,
+                                        static_cast<std::uint8_t>(length >> 8),
+                                        static_cast<std::uint8_t>(length & 0xFF),
+                                        'E',
+                                        'x',
+                                        'i',
+                                        'f',
+                                        0,
+                                        0};
         block.insert(block.end(), tiff.begin(), tiff.end());
         setLastError(Error::None);
         return block;

@@ -30,8 +30,8 @@ public:
     /// order; for ASCII, `count` is the byte count and no terminating zero is
     /// added. Replaces an existing tag. False (BadParameter) when `values`
     /// does not hold exactly `count` values.
-    bool addTag(std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::span<const std::uint8_t> values,
-                unsigned ifd = 1);
+    bool addTag(std::uint16_t tag, std::uint16_t type, std::uint32_t count,
+                std::span<const std::uint8_t> values, unsigned ifd = 1);
     /// Embeds `jpeg` as the thumbnail, replacing any other.
     bool setThumbnail(std::span<const std::uint8_t> jpeg);
 

@@ -13,7 +13,9 @@ constexpr std::size_t kTiffStart = 4 + 6;
 
 } // namespace
 
-std::unique_ptr<ExifReader> IS40_EXIFCreateReader(Source& src) { return ExifReader::fromJpeg(src.remaining()); }
+std::unique_ptr<ExifReader> IS40_EXIFCreateReader(Source& src) {
+    return ExifReader::fromJpeg(src.remaining());
+}
 
 std::optional<std::string> IS40_EXIFGetString(const ExifReader& reader, std::uint16_t tag, unsigned ifdMask) {
     auto text = reader.getString(tag, ifdMask);
@@ -23,8 +25,8 @@ std::optional<std::string> IS40_EXIFGetString(const ExifReader& reader, std::uin
 
 std::optional<ExifTagPos> IS40_EXIFGetTagPos(std::span<const std::uint8_t> block, std::uint16_t tag,
                                              unsigned ifdMask) {
-    if (block.size() < kTiffStart || block[4] != 'E' || block[5] != 'x' || block[6] != 'i' || block[7] != 'f' ||
-        block[8] != 0 || block[9] != 0) {
+    if (block.size() < kTiffStart || block[4] != 'E' || block[5] != 'x' || block[6] != 'i' ||
+        block[7] != 'f' || block[8] != 0 || block[9] != 0) {
         setLastError(Error::BadParameter);
         return std::nullopt;
     }
@@ -37,7 +39,8 @@ std::optional<ExifTagPos> IS40_EXIFGetTagPos(std::span<const std::uint8_t> block
     const ExifEntry* entry = structure->find(tag, ifdMask);
     if (!entry)
         return std::nullopt;
-    return ExifTagPos{kTiffStart + entry->offset, kTiffStart, structure->bigEndian() ? kExifTagPosBigEndian : 0u};
+    return ExifTagPos{kTiffStart + entry->offset, kTiffStart,
+                      structure->bigEndian() ? kExifTagPosBigEndian : 0u};
 }
 
 std::optional<std::vector<std::uint8_t>> IS40_EXIFGetThumbnail(const ExifReader& reader) {
@@ -62,7 +65,9 @@ std::unique_ptr<ExifWriter> IS40_EXIFCreateWriter() {
     }
 }
 
-bool IS40_EXIFCopyTagsToWriter(ExifWriter& writer, const ExifReader& reader) { return writer.copyTagsFrom(reader); }
+bool IS40_EXIFCopyTagsToWriter(ExifWriter& writer, const ExifReader& reader) {
+    return writer.copyTagsFrom(reader);
+}
 
 bool IS40_EXIFWriterAddTag(ExifWriter& writer, std::uint16_t tag, std::uint16_t type, std::uint32_t count,
                            std::span<const std::uint8_t> values) {
@@ -81,7 +86,8 @@ bool IS40_EXIFWriterAddTag(ExifWriter& writer, std::uint16_t tag, std::uint16_t 
     case 1:
         return writer.addTag(tag, type, 1, {&byte, 1}, kExifIfd0);
     case 3:
-        return writer.addTag(tag, type, 1, {reinterpret_cast<const std::uint8_t*>(&shortValue), 2}, kExifIfd0);
+        return writer.addTag(tag, type, 1, {reinterpret_cast<const std::uint8_t*>(&shortValue), 2},
+                             kExifIfd0);
     case 4:
         return writer.addTag(tag, type, 1, {reinterpret_cast<const std::uint8_t*>(&value), 4}, kExifIfd0);
     default:
@@ -94,6 +100,8 @@ bool IS40_EXIFSetThumbnailInWriter(ExifWriter& writer, std::span<const std::uint
     return writer.setThumbnail(jpeg);
 }
 
-std::optional<std::vector<std::uint8_t>> IS40_EXIFWriteTags(const ExifWriter& writer) { return writer.serialize(); }
+std::optional<std::vector<std::uint8_t>> IS40_EXIFWriteTags(const ExifWriter& writer) {
+    return writer.serialize();
+}
 
 } // namespace imaging

@@ -61,7 +61,9 @@ bool IS40_EXIFSetThumbnailInWriter(ExifWriter& writer, std::span<const std::uint
 std::optional<std::vector<std::uint8_t>> IS40_EXIFWriteTags(const ExifWriter& writer);
 
 /// Byte order reversal of EXIF fields.
-constexpr std::uint16_t IS40_SwapShort(std::uint16_t v) { return static_cast<std::uint16_t>(v << 8 | v >> 8); }
+constexpr std::uint16_t IS40_SwapShort(std::uint16_t v) {
+    return static_cast<std::uint16_t>(v << 8 | v >> 8);
+}
 constexpr std::uint32_t IS40_SwapLong(std::uint32_t v) {
     return (v << 24) | ((v << 8) & 0x00FF0000u) | ((v >> 8) & 0x0000FF00u) | (v >> 24);
 }

@@ -10,15 +10,21 @@
 
 namespace imaging {
 
-Image IS40_ReadJPG(Source& src) { return JpegDecoder::decode(src.remaining()); }
+Image IS40_ReadJPG(Source& src) {
+    return JpegDecoder::decode(src.remaining());
+}
 
-Image IS40_ReadJPGScaled(Source& src, int scaleEighths) { return JpegDecoder::decode(src.remaining(), scaleEighths); }
+Image IS40_ReadJPGScaled(Source& src, int scaleEighths) {
+    return JpegDecoder::decode(src.remaining(), scaleEighths);
+}
 
 Image IS40_ReadJPGForTarget(Source& src, int targetWidth, int targetHeight) {
     return JpegDecoder::decodeForTarget(src.remaining(), targetWidth, targetHeight);
 }
 
-std::optional<JpegInfo> IS40_GetJPGDims(Source& src) { return JpegDecoder::probe(src.remaining()); }
+std::optional<JpegInfo> IS40_GetJPGDims(Source& src) {
+    return JpegDecoder::probe(src.remaining());
+}
 
 std::uint64_t IS40_WriteJPG(Dest& dest, const Image& image, int quality) {
     return JpegEncoder::encode(dest, image, quality, JpegMarkerQueue::output().markers());
@@ -31,7 +37,9 @@ bool IS40_AddJPGOutputMarker(int marker, std::span<const std::uint8_t> payload) 
     return true;
 }
 
-void IS40_ClearJPGOutputMarkers() { JpegMarkerQueue::output().clear(); }
+void IS40_ClearJPGOutputMarkers() {
+    JpegMarkerQueue::output().clear();
+}
 
 bool IS40_ReplaceJPGOutputMarker(int marker, std::span<const std::uint8_t> payload) {
     if (!JpegMarkerQueue::output().replace(marker, payload))

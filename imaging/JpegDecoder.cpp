@@ -4,15 +4,13 @@
 #include "imaging/JpegErrorManager.h"
 #include "imaging/Limits.h"
 
-#include <jerror.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <jerror.h>
 #include <new>
-#include <vector>
-
 #include <sys/mman.h>
+#include <vector>
 
 namespace imaging {
 
@@ -242,7 +240,8 @@ Image JpegDecoder::decode(std::span<const std::uint8_t> data, int scaleEighths) 
         const JDIMENSION count = std::min(batch, cinfo.output_height - first);
         img.pixels.resize(img.stride * (first + count)); // within the reservation
         for (JDIMENSION i = 0; i < count; ++i)
-            rows[i] = cmyk ? cmykRows.data() + static_cast<std::size_t>(i) * width * 4 : img.row(static_cast<int>(first + i));
+            rows[i] = cmyk ? cmykRows.data() + static_cast<std::size_t>(i) * width * 4
+                           : img.row(static_cast<int>(first + i));
         JDIMENSION got = 0;
         if (!jpegReadScanlines(cinfo, rows.data(), count, got)) {
             h.recordFailure();

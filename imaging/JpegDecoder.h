@@ -25,7 +25,7 @@ namespace imaging {
 struct JpegInfo {
     int width = 0;
     int height = 0;
-    int components = 0;       ///< 1 gray, 3 YCbCr or RGB, 4 CMYK or YCCK
+    int components = 0; ///< 1 gray, 3 YCbCr or RGB, 4 CMYK or YCCK
     bool progressive = false;
     bool adobeInverted = false; ///< 4-component data stored inverted (Adobe marker)
 };

@@ -23,7 +23,9 @@ struct DestinationManager {
     std::array<JOCTET, kBufferSize> buffer;
 };
 
-DestinationManager& destination(j_compress_ptr cinfo) { return *reinterpret_cast<DestinationManager*>(cinfo->dest); }
+DestinationManager& destination(j_compress_ptr cinfo) {
+    return *reinterpret_cast<DestinationManager*>(cinfo->dest);
+}
 
 void flush(DestinationManager& d, std::size_t bytes) {
     if (!d.failed && bytes > 0 && !d.dest->write(d.buffer.data(), bytes))
@@ -74,8 +76,8 @@ private:
 };
 
 bool validImage(const Image& image) {
-    if (image.bitsPerPixel != 24 || image.width <= 0 || image.height <= 0 || image.width > JPEG_MAX_DIMENSION ||
-        image.height > JPEG_MAX_DIMENSION)
+    if (image.bitsPerPixel != 24 || image.width <= 0 || image.height <= 0 ||
+        image.width > JPEG_MAX_DIMENSION || image.height > JPEG_MAX_DIMENSION)
         return false;
     const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 3;
     return image.stride >= rowBytes &&
@@ -89,7 +91,8 @@ std::uint64_t failed(Dest& dest, Error error) {
 
 } // namespace
 
-std::uint64_t JpegEncoder::encode(Dest& dest, const Image& image, int quality, std::span<const JpegMarker> markers) {
+std::uint64_t JpegEncoder::encode(Dest& dest, const Image& image, int quality,
+                                  std::span<const JpegMarker> markers) {
     if (!validImage(image))
         return failed(dest, Error::BadParameter);
     for (const JpegMarker& m : markers)
@@ -98,8 +101,8 @@ std::uint64_t JpegEncoder::encode(Dest& dest, const Image& image, int quality, s
     if (dest.failed())
         return failed(dest, Error::WriteFailed);
     quality = std::clamp(quality, 0, 100);
-    const bool exifOrJfif =
-        std::any_of(markers.begin(), markers.end(), [](const JpegMarker& m) { return m.isExif() || m.isJfif(); });
+    const bool exifOrJfif = std::any_of(markers.begin(), markers.end(),
+                                        [](const JpegMarker& m) { return m.isExif() || m.isJfif(); });
 
     CompressHandle h;
     if (!h.created())

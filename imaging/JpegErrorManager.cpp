@@ -6,7 +6,9 @@ namespace imaging {
 
 namespace {
 
-JpegErrorManager& manager(j_common_ptr cinfo) { return *reinterpret_cast<JpegErrorManager*>(cinfo->err); }
+JpegErrorManager& manager(j_common_ptr cinfo) {
+    return *reinterpret_cast<JpegErrorManager*>(cinfo->err);
+}
 
 [[noreturn]] void onFatalError(j_common_ptr cinfo) {
     JpegErrorManager& err = manager(cinfo);

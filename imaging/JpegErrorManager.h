@@ -8,7 +8,6 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio> // jpeglib.h needs FILE
-
 #include <jpeglib.h>
 
 namespace imaging {
@@ -18,11 +17,11 @@ namespace imaging {
 struct JpegErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
-    int lastErrorCode;   ///< libjpeg message code of the fatal error, 0 if none
-    bool outOfMemory;    ///< the fatal error was an allocation failure
-    bool truncated;      ///< the data ended inside the compressed picture
-    bool endOfData;      ///< the source ran out and libjpeg invented an end marker
-    int scanLimit;       ///< progressive scans tolerated before giving up
+    int lastErrorCode; ///< libjpeg message code of the fatal error, 0 if none
+    bool outOfMemory;  ///< the fatal error was an allocation failure
+    bool truncated;    ///< the data ended inside the compressed picture
+    bool endOfData;    ///< the source ran out and libjpeg invented an end marker
+    int scanLimit;     ///< progressive scans tolerated before giving up
     jpeg_progress_mgr progress;
 };
 

@@ -13,8 +13,12 @@ constexpr int kSoi = 0xD8;
 constexpr int kEoi = 0xD9;
 constexpr int kSos = 0xDA;
 
-bool isFrame(int code) { return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC; }
-bool isStandalone(int code) { return code == 0x01 || (code >= 0xD0 && code <= 0xD7) || code == kSoi; }
+bool isFrame(int code) {
+    return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+}
+bool isStandalone(int code) {
+    return code == 0x01 || (code >= 0xD0 && code <= 0xD7) || code == kSoi;
+}
 
 std::optional<JpegHeader> failed(Error error) {
     setLastError(error);
@@ -62,7 +66,8 @@ std::optional<JpegHeader> JpegHeader::parse(std::span<const std::uint8_t> data) 
                 return failed(Error::Truncated);
             if (isFrame(code))
                 frame = true;
-            header.segments_.push_back({code, start, pos + length - start, data.subspan(pos + 2, length - 2)});
+            header.segments_.push_back(
+                {code, start, pos + length - start, data.subspan(pos + 2, length - 2)});
             pos += length;
         }
     } catch (const std::bad_alloc&) {

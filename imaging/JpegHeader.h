@@ -13,9 +13,9 @@ namespace imaging {
 
 struct JpegSegment {
     int code = 0;
-    std::size_t offset = 0;                 ///< of the FF byte
-    std::size_t size = 0;                   ///< whole segment: FF, code, length field, payload
-    std::span<const std::uint8_t> payload;  ///< after the length field
+    std::size_t offset = 0;                ///< of the FF byte
+    std::size_t size = 0;                  ///< whole segment: FF, code, length field, payload
+    std::span<const std::uint8_t> payload; ///< after the length field
 };
 
 class JpegHeader {

@@ -70,7 +70,8 @@ bool JpegMarkerQueue::replace(int code, std::span<const std::uint8_t> payload) {
             same->payload.assign(payload.begin(), payload.end());
             return true;
         }
-        auto after = std::find_if(markers_.begin(), markers_.end(), [&](const JpegMarker& m) { return m.code > code; });
+        auto after = std::find_if(markers_.begin(), markers_.end(),
+                                  [&](const JpegMarker& m) { return m.code > code; });
         markers_.insert(after, JpegMarker{code, {payload.begin(), payload.end()}});
     } catch (const std::bad_alloc&) {
         setLastError(Error::OutOfMemory);

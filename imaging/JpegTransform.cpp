@@ -4,10 +4,9 @@
 #include "imaging/JpegHeader.h"
 #include "imaging/Limits.h"
 
-#include <turbojpeg.h>
-
 #include <cstring>
 #include <memory>
+#include <turbojpeg.h>
 
 namespace imaging {
 
@@ -52,7 +51,9 @@ EdgeNeeds edgesFor(int code) {
     }
 }
 
-bool trimmable(int length, int mcu) { return length % mcu == 0 || length >= mcu; }
+bool trimmable(int length, int mcu) {
+    return length % mcu == 0 || length >= mcu;
+}
 
 // The text of the first warning; data ending early yields a picture with an
 // invented grey part, which a lossless operation must not pass on.
@@ -73,8 +74,8 @@ bool JpegTransform::apply(std::span<const std::uint8_t> jpeg, Dest& dest, int co
     if (!handle)
         return fail(dest, Error::OutOfMemory);
     int width = 0, height = 0, subsamp = -1, colorspace = -1;
-    if (tjDecompressHeader3(handle.get(), jpeg.data(), static_cast<unsigned long>(jpeg.size()), &width, &height,
-                            &subsamp, &colorspace) != 0)
+    if (tjDecompressHeader3(handle.get(), jpeg.data(), static_cast<unsigned long>(jpeg.size()), &width,
+                            &height, &subsamp, &colorspace) != 0)
         return fail(dest, Error::Corrupt);
     if (width <= 0 || height <= 0)
         return fail(dest, Error::Corrupt);

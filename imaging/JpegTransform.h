@@ -28,7 +28,7 @@ enum JpegTransformCode : int {
     kJpegTransformFlipVertical = 2,
     kJpegTransformTranspose = 3,
     kJpegTransformTransverse = 4,
-    kJpegTransformRotate90 = 5,  ///< clockwise
+    kJpegTransformRotate90 = 5, ///< clockwise
     kJpegTransformRotate180 = 6,
     kJpegTransformRotate270 = 7, ///< counter-clockwise quarter turn
 };

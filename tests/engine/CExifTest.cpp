@@ -1,5 +1,8 @@
 #include "engine/CExif.h"
 
+#include "../imaging/ExifFixtures.h"
+#include "../imaging/JpegFixtures.h"
+#include "TempDir.h"
 #include "imaging/Dest.h"
 #include "imaging/ExifReader.h"
 #include "imaging/ExifStructure.h"
@@ -7,14 +10,9 @@
 #include "imaging/JpegHeader.h"
 #include "imaging/JpegMarkerQueue.h"
 
-#include "../imaging/ExifFixtures.h"
-#include "../imaging/JpegFixtures.h"
-#include "TempDir.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
+#include <gtest/gtest.h>
 
 using namespace exif_fixtures;
 using namespace jpeg_fixtures;
@@ -88,7 +86,7 @@ struct OrientationCase {
     bool bigEndian;
     int sourceOrientation; ///< -1: no tag
     int value;
-    int expected;          ///< -1: no tag in the result
+    int expected; ///< -1: no tag in the result
 };
 
 class CExifOrientation : public CExifTest, public ::testing::WithParamInterface<OrientationCase> {};
@@ -143,12 +141,12 @@ TEST_F(CExifTest, ReadExifNumberTakesTheLeadingNumber) {
         std::uint16_t tag;
         int expected;
     } cases[] = {
-        {274, 8},    // orientation
+        {274, 8},      // orientation
         {0x8827, 200}, // ISO, in the EXIF IFD
-        {0x829A, 1}, // exposure time "1/100"
-        {0x010F, 0}, // "Maker": no digits
-        {0x0110, 0}, // "Cam 1": text first
-        {0x4242, 0}, // absent
+        {0x829A, 1},   // exposure time "1/100"
+        {0x010F, 0},   // "Maker": no digits
+        {0x0110, 0},   // "Cam 1": text first
+        {0x4242, 0},   // absent
     };
     for (const Case& c : cases)
         EXPECT_EQ(CExif::ReadExifNumber(source, c.tag), c.expected) << c.tag;

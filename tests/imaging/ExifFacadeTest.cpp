@@ -1,9 +1,8 @@
-#include "imaging/Error.h"
-#include "imaging/IS40Exif.h"
-
 #include "ExifFixtures.h"
 #include "JpegFixtures.h"
 #include "TempDir.h"
+#include "imaging/Error.h"
+#include "imaging/IS40Exif.h"
 
 #include <gtest/gtest.h>
 
@@ -46,10 +45,10 @@ TEST_P(ExifTagPosByteOrder, LocatesTheEntryInTheWrittenBlock) {
     const auto make = IS40_EXIFGetTagPos(*block, 0x010F, kExifIfd0);
     ASSERT_TRUE(make);
     const std::uint8_t* m = block->data() + make->position;
-    const std::size_t at = make->baseOffset + (big ? std::size_t{m[8]} << 24 | std::size_t{m[9]} << 16 |
-                                                         std::size_t{m[10]} << 8 | m[11]
-                                                   : std::size_t{m[11]} << 24 | std::size_t{m[10]} << 16 |
-                                                         std::size_t{m[9]} << 8 | m[8]);
+    const std::size_t at =
+        make->baseOffset +
+        (big ? std::size_t{m[8]} << 24 | std::size_t{m[9]} << 16 | std::size_t{m[10]} << 8 | m[11]
+             : std::size_t{m[11]} << 24 | std::size_t{m[10]} << 16 | std::size_t{m[9]} << 8 | m[8]);
     ASSERT_LT(at + 5, block->size());
     EXPECT_EQ(std::string(block->begin() + static_cast<long>(at), block->begin() + static_cast<long>(at) + 5),
               "Maker");

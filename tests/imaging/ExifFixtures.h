@@ -2,11 +2,10 @@
 // EXIF test pictures: a JPEG encoded in code with tags added by exiftool, an
 // implementation independent of ours, and exiftool to read values back.
 
+#include "JpegFixtures.h"
 #include "imaging/Dest.h"
 #include "imaging/JpegEncoder.h"
 #include "platform/process/ProcessLauncher.h"
-
-#include "JpegFixtures.h"
 
 #include <cstdio>
 #include <memory>
@@ -27,10 +26,16 @@ inline bool makeExifJpeg(const std::string& path, const ExifSpec& spec) {
     auto dest = imaging::Dest::openMemory();
     imaging::JpegEncoder::encode(*dest, jpeg_fixtures::makePhoto(40, 30), 80);
     jpeg_fixtures::writeFile(path, dest->memory());
-    std::vector<std::string> args{"-q", "-overwrite_original",
-                                  std::string("-ExifByteOrder=") + (spec.bigEndian ? "Big-endian" : "Little-endian"),
-                                  "-Make=Maker", "-Model=Cam 1", "-ExposureTime=0.01", "-ISO=200",
-                                  "-GPSLatitude=10", "-GPSLatitudeRef=N"};
+    std::vector<std::string> args{"-q",
+                                  "-overwrite_original",
+                                  std::string("-ExifByteOrder=") +
+                                      (spec.bigEndian ? "Big-endian" : "Little-endian"),
+                                  "-Make=Maker",
+                                  "-Model=Cam 1",
+                                  "-ExposureTime=0.01",
+                                  "-ISO=200",
+                                  "-GPSLatitude=10",
+                                  "-GPSLatitudeRef=N"};
     if (spec.orientation >= 0)
         args.push_back("-Orientation#=" + std::to_string(spec.orientation));
     if (spec.thumbnail) {

@@ -1,10 +1,10 @@
-#include "imaging/Error.h"
 #include "imaging/ExifReader.h"
-#include "imaging/ExifStructure.h"
 
 #include "ExifFixtures.h"
 #include "JpegFixtures.h"
 #include "TempDir.h"
+#include "imaging/Error.h"
+#include "imaging/ExifStructure.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,11 @@ TEST(ExifReaderTest, HostileBlocksAreRefusedOrReadSafely) {
         std::vector<std::uint8_t> payload{'E', 'x', 'i', 'f', 0, 0};
         payload.insert(payload.end(), tiff.begin(), tiff.end());
         const std::size_t length = payload.size() + 2;
-        std::vector<std::uint8_t> jpeg{0xFF, 0xD8, 0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
+        std::vector<std::uint8_t> jpeg{0xFF,
+                                       0xD8,
+                                       0xFF,
+                                       0xE1,
+                                       static_cast<std::uint8_t>(length >> 8),
                                        static_cast<std::uint8_t>(length)};
         jpeg.insert(jpeg.end(), payload.begin(), payload.end());
         auto dest = imaging::Dest::openMemory();
@@ -73,7 +77,7 @@ TEST(ExifReaderTest, HostileBlocksAreRefusedOrReadSafely) {
         {},
         {'I', 'I', 42, 0},
         {'I', 'I', 42, 0, 0xFF, 0xFF, 0xFF, 0xFF},
-        {'M', 'M', 0, 42, 0, 0, 0, 8, 0xFF, 0xFF},              // 65535 entries in 2 bytes
+        {'M', 'M', 0, 42, 0, 0, 0, 8, 0xFF, 0xFF}, // 65535 entries in 2 bytes
         {'X', 'X', 42, 0, 8, 0, 0, 0, 0, 0},
     };
     for (const auto& tiff : refused) {
@@ -81,11 +85,12 @@ TEST(ExifReaderTest, HostileBlocksAreRefusedOrReadSafely) {
         EXPECT_EQ(imaging::lastError(), imaging::Error::Corrupt);
     }
     // Structurally sound, but values point far outside and counts are huge.
-    const std::vector<std::uint8_t> wild{'I', 'I', 42, 0, 8, 0, 0, 0, 3, 0,
-                                         0x0F, 0x01, 2, 0, 0xFF, 0xFF, 0xFF, 0x7F, 0xF0, 0xFF, 0xFF, 0xFF,  // Make
-                                         0x12, 0x01, 3, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0,              // Orientation
-                                         0x69, 0x87, 4, 0, 1, 0, 0, 0, 8, 0, 0, 0,                          // EXIF -> IFD0
-                                         8, 0, 0, 0};
+    const std::vector<std::uint8_t> wild{
+        'I',  'I',  42,   0,    8,    0,    0,    0,    3,    0,    0x0F, 0x01,
+        2,    0,    0xFF, 0xFF, 0xFF, 0x7F, 0xF0, 0xFF, 0xFF, 0xFF,          // Make
+        0x12, 0x01, 3,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0,    0, // Orientation
+        0x69, 0x87, 4,    0,    1,    0,    0,    0,    8,    0,    0,    0, // EXIF -> IFD0
+        8,    0,    0,    0};
     const auto reader = ExifReader::fromJpeg(jpegWith(wild));
     if (reader) {
         EXPECT_FALSE(reader->getString(0x010F, 31));

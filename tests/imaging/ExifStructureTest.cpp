@@ -1,7 +1,6 @@
 #include "imaging/ExifStructure.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -18,12 +17,11 @@ struct Tiff {
     }
     Tiff& u16(unsigned v) {
         const std::uint8_t a = static_cast<std::uint8_t>(v >> 8), b = static_cast<std::uint8_t>(v);
-        bytes.insert(bytes.end(), big ? std::initializer_list<std::uint8_t>{a, b} : std::initializer_list<std::uint8_t>{b, a});
+        bytes.insert(bytes.end(), big ? std::initializer_list<std::uint8_t>{a, b}
+                                      : std::initializer_list<std::uint8_t>{b, a});
         return *this;
     }
-    Tiff& u32(std::uint32_t v) {
-        return big ? u16(v >> 16).u16(v & 0xFFFF) : u16(v & 0xFFFF).u16(v >> 16);
-    }
+    Tiff& u32(std::uint32_t v) { return big ? u16(v >> 16).u16(v & 0xFFFF) : u16(v & 0xFFFF).u16(v >> 16); }
     Tiff& entry(unsigned tag, unsigned type, std::uint32_t count, std::uint32_t value) {
         return u16(tag).u16(type).u32(count).u32(value);
     }
@@ -33,12 +31,17 @@ TEST(ExifStructureTest, WalksEveryStandardIfdInBothByteOrders) {
     for (bool big : {false, true}) {
         Tiff t(big);
         // IFD0 at 8: orientation, EXIF pointer, GPS pointer, then IFD1.
-        t.u32(8).u16(3).entry(274, 3, 1, big ? 6u << 16 : 6u).entry(0x8769, 4, 1, 50).entry(0x8825, 4, 1, 68).u32(86);
+        t.u32(8)
+            .u16(3)
+            .entry(274, 3, 1, big ? 6u << 16 : 6u)
+            .entry(0x8769, 4, 1, 50)
+            .entry(0x8825, 4, 1, 68)
+            .u32(86);
         ASSERT_EQ(t.bytes.size(), 50u);
         t.u16(1).entry(0x8827, 3, 1, 200).u32(0); // EXIF IFD: ISO
         t.u16(1).entry(1, 2, 2, 0).u32(0);        // GPS: latitude ref
         ASSERT_EQ(t.bytes.size(), 86u);
-        t.u16(1).entry(0x0103, 3, 1, 6).u32(0);   // IFD1: compression
+        t.u16(1).entry(0x0103, 3, 1, 6).u32(0); // IFD1: compression
         const auto s = ExifStructure::parse(t.bytes);
         ASSERT_TRUE(s);
         EXPECT_EQ(s->bigEndian(), big);
@@ -78,10 +81,11 @@ TEST(ExifStructureTest, HostileStructuresEndTheWalkSafely) {
     cases.push_back({"HugeCount", Tiff(true).u32(8).u16(0xFFFF).entry(274, 3, 1, 1).bytes, false, 0});
     cases.push_back({"EmptyIfd0", Tiff(false).u32(8).u16(0).u32(0).bytes, true, 0});
     // Every pointer leads back to IFD0: each IFD is still read only once.
-    cases.push_back({"Loops", Tiff(false).u32(8).u16(2).entry(0x8769, 4, 1, 8).entry(0x8825, 4, 1, 8).u32(8).bytes,
+    cases.push_back({"Loops",
+                     Tiff(false).u32(8).u16(2).entry(0x8769, 4, 1, 8).entry(0x8825, 4, 1, 8).u32(8).bytes,
                      true, 8});
-    cases.push_back({"SubIfdPastTheEnd", Tiff(false).u32(8).u16(1).entry(0x8769, 4, 1, 0xFFFFFFF0u).u32(0).bytes,
-                     true, 1});
+    cases.push_back({"SubIfdPastTheEnd",
+                     Tiff(false).u32(8).u16(1).entry(0x8769, 4, 1, 0xFFFFFFF0u).u32(0).bytes, true, 1});
     cases.push_back({"NextIfdPointerMissing", Tiff(false).u32(8).u16(1).entry(274, 3, 1, 1).bytes, true, 1});
     for (const Case& c : cases) {
         const auto s = ExifStructure::parse(c.bytes);

@@ -1,15 +1,14 @@
-#include "imaging/Error.h"
-#include "imaging/ExifReader.h"
-#include "imaging/ExifStructure.h"
 #include "imaging/ExifWriter.h"
 
 #include "ExifFixtures.h"
 #include "JpegFixtures.h"
 #include "TempDir.h"
-
-#include <gtest/gtest.h>
+#include "imaging/Error.h"
+#include "imaging/ExifReader.h"
+#include "imaging/ExifStructure.h"
 
 #include <cstring>
+#include <gtest/gtest.h>
 
 using imaging::ExifReader;
 using imaging::ExifStructure;
@@ -106,7 +105,7 @@ TEST(ExifWriterTest, RefusesValuesThatDoNotMatchTheirCount) {
         std::size_t bytes;
         unsigned ifd;
     } cases[] = {
-        {3, 1, 4, 1}, {3, 3, 4, 1}, {4, 2, 4, 1}, {0, 1, 4, 1}, {13, 1, 4, 1},
+        {3, 1, 4, 1}, {3, 3, 4, 1}, {4, 2, 4, 1}, {0, 1, 4, 1},  {13, 1, 4, 1},
         {2, 0, 0, 1}, {3, 2, 4, 0}, {3, 2, 4, 3}, {3, 2, 4, 32},
     };
     for (const Case& c : cases) {

@@ -1,14 +1,13 @@
-#include "imaging/Error.h"
-#include "imaging/IS40Jpeg.h"
 #include "imaging/JpegDecoder.h"
-#include "imaging/JpegEncoder.h"
-#include "platform/process/ProcessLauncher.h"
 
 #include "JpegFixtures.h"
 #include "TempDir.h"
+#include "imaging/Error.h"
+#include "imaging/IS40Jpeg.h"
+#include "imaging/JpegEncoder.h"
+#include "platform/process/ProcessLauncher.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -60,25 +59,24 @@ TEST_P(JpegDecoderVsDjpeg, MatchesTheReferenceDecoder) {
     EXPECT_EQ(info->height, c.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Variants, JpegDecoderVsDjpeg,
-    ::testing::Values(ToolCase{"Baseline420", 64, 48, {"-quality", "90"}, 8},
-                      ToolCase{"Progressive", 64, 48, {"-progressive"}, 8},
-                      ToolCase{"Grayscale", 40, 24, {"-grayscale"}, 8},
-                      ToolCase{"Sampling444", 40, 24, {"-sample", "1x1"}, 8},
-                      ToolCase{"Sampling422", 40, 24, {"-sample", "2x1"}, 8},
-                      ToolCase{"Arithmetic", 40, 24, {"-arithmetic"}, 8},
-                      ToolCase{"RestartEveryRow", 40, 24, {"-restart", "1"}, 8},
-                      ToolCase{"RgbWithoutTransform", 40, 24, {"-rgb"}, 8},
-                      ToolCase{"OnePixel", 1, 1, {}, 8},
-                      ToolCase{"OddSize", 17, 9, {}, 8},
-                      ToolCase{"OddSizeProgressive", 17, 9, {"-progressive"}, 8},
-                      ToolCase{"OneEighth", 37, 23, {}, 1},
-                      ToolCase{"ThreeEighths", 37, 23, {}, 3},
-                      ToolCase{"Half", 37, 23, {"-progressive"}, 4},
-                      ToolCase{"SevenEighths", 37, 23, {"-sample", "1x1"}, 7},
-                      ToolCase{"OneEighthOfOnePixel", 1, 1, {}, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Variants, JpegDecoderVsDjpeg,
+                         ::testing::Values(ToolCase{"Baseline420", 64, 48, {"-quality", "90"}, 8},
+                                           ToolCase{"Progressive", 64, 48, {"-progressive"}, 8},
+                                           ToolCase{"Grayscale", 40, 24, {"-grayscale"}, 8},
+                                           ToolCase{"Sampling444", 40, 24, {"-sample", "1x1"}, 8},
+                                           ToolCase{"Sampling422", 40, 24, {"-sample", "2x1"}, 8},
+                                           ToolCase{"Arithmetic", 40, 24, {"-arithmetic"}, 8},
+                                           ToolCase{"RestartEveryRow", 40, 24, {"-restart", "1"}, 8},
+                                           ToolCase{"RgbWithoutTransform", 40, 24, {"-rgb"}, 8},
+                                           ToolCase{"OnePixel", 1, 1, {}, 8},
+                                           ToolCase{"OddSize", 17, 9, {}, 8},
+                                           ToolCase{"OddSizeProgressive", 17, 9, {"-progressive"}, 8},
+                                           ToolCase{"OneEighth", 37, 23, {}, 1},
+                                           ToolCase{"ThreeEighths", 37, 23, {}, 3},
+                                           ToolCase{"Half", 37, 23, {"-progressive"}, 4},
+                                           ToolCase{"SevenEighths", 37, 23, {"-sample", "1x1"}, 7},
+                                           ToolCase{"OneEighthOfOnePixel", 1, 1, {}, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JpegDecoderTest, CmykFromImageMagickTurnsIntoRgb) {
     TempDir dir;
@@ -107,9 +105,9 @@ TEST(JpegDecoderTest, ScaleForTargetPicksTheSmallestScaleCoveringTheBox) {
         int w, h, tw, th, expected;
     };
     const Case cases[] = {
-        {4000, 3000, 500, 375, 1},   // exactly 1/8
-        {4000, 3000, 501, 375, 2},   // one pixel more needs 2/8
-        {4000, 3000, 800, 533, 2},   // 1000 x 750 covers it
+        {4000, 3000, 500, 375, 1}, // exactly 1/8
+        {4000, 3000, 501, 375, 2}, // one pixel more needs 2/8
+        {4000, 3000, 800, 533, 2}, // 1000 x 750 covers it
         {4000, 3000, 2000, 1500, 4},
         {4000, 3000, 2001, 100, 5},
         {4000, 3000, 4000, 3000, 8},
@@ -117,7 +115,7 @@ TEST(JpegDecoderTest, ScaleForTargetPicksTheSmallestScaleCoveringTheBox) {
         {17, 9, 3, 2, 1},            // 1/8 of 17 x 9 is 3 x 2 (rounded up)
         {17, 9, 4, 1, 2},
         {1, 1, 1, 1, 1},
-        {3000, 4000, 600, 800, 2},   // portrait
+        {3000, 4000, 600, 800, 2}, // portrait
     };
     for (const Case& c : cases)
         EXPECT_EQ(JpegDecoder::scaleForTarget(c.w, c.h, c.tw, c.th), c.expected)
@@ -173,7 +171,10 @@ void setFrameSize(std::vector<std::uint8_t>& f, int w, int h) {
 
 const Damage kDamages[] = {
     {"Empty", false, [](std::vector<std::uint8_t>) { return std::vector<std::uint8_t>{}; }, Error::Truncated},
-    {"OnlySoi", false, [](std::vector<std::uint8_t>) { return std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF}; },
+    {"OnlySoi", false,
+     [](std::vector<std::uint8_t>) {
+         return std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF};
+     },
      Error::Truncated},
     {"NotAJpeg", false, [](std::vector<std::uint8_t>) { return std::vector<std::uint8_t>(100, 0x42); },
      Error::Corrupt},

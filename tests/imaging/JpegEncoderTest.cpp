@@ -1,16 +1,15 @@
-#include "imaging/Error.h"
-#include "imaging/IS40Jpeg.h"
-#include "imaging/JpegDecoder.h"
 #include "imaging/JpegEncoder.h"
-#include "imaging/JpegMarker.h"
-#include "platform/process/ProcessLauncher.h"
 
 #include "JpegFixtures.h"
 #include "TempDir.h"
-
-#include <gtest/gtest.h>
+#include "imaging/Error.h"
+#include "imaging/IS40Jpeg.h"
+#include "imaging/JpegDecoder.h"
+#include "imaging/JpegMarker.h"
+#include "platform/process/ProcessLauncher.h"
 
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 
 using imaging::Dest;
@@ -40,8 +39,8 @@ int lumaSampling(const std::vector<std::uint8_t>& jpeg) {
 struct EncodeCase {
     int width;
     int height;
-    int quality;        ///< as passed, may be out of range
-    int sampling;       ///< expected luma factors: 0x22 for 4:2:0, 0x11 for 4:4:4
+    int quality;  ///< as passed, may be out of range
+    int sampling; ///< expected luma factors: 0x22 for 4:2:0, 0x11 for 4:4:4
     double maxMeanError;
 };
 
@@ -57,7 +56,8 @@ TEST_P(JpegEncoderRoundTrip, OpensInOtherToolsAndKeepsThePicture) {
     ASSERT_FALSE(jpeg.empty());
     EXPECT_EQ(lumaSampling(jpeg), c.sampling);
     writeFile(dir.file("out.jpg"), jpeg);
-    ASSERT_EQ(platform::runAndWait("djpeg", {"-rgb", "-outfile", dir.file("ref.ppm"), dir.file("out.jpg")}), 0);
+    ASSERT_EQ(platform::runAndWait("djpeg", {"-rgb", "-outfile", dir.file("ref.ppm"), dir.file("out.jpg")}),
+              0);
     ASSERT_EQ(platform::runAndWait("identify", {dir.file("out.jpg")}), 0);
     const auto ref = readPnm(dir.file("ref.ppm"));
     ASSERT_TRUE(ref);
@@ -66,12 +66,13 @@ TEST_P(JpegEncoderRoundTrip, OpensInOtherToolsAndKeepsThePicture) {
     EXPECT_LE(meanDifference(ours, original), c.maxMeanError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Qualities, JpegEncoderRoundTrip,
-                         ::testing::Values(EncodeCase{64, 48, 100, 0x11, 2.0}, EncodeCase{64, 48, 90, 0x11, 6.0},
-                                           EncodeCase{64, 48, 89, 0x22, 12.0}, EncodeCase{64, 48, 75, 0x22, 14.0},
-                                           EncodeCase{64, 48, 25, 0x22, 20.0}, EncodeCase{64, 48, 0, 0x22, 60.0},
-                                           EncodeCase{17, 9, 50, 0x22, 20.0}, EncodeCase{1, 1, 75, 0x22, 10.0},
-                                           EncodeCase{1, 1, 100, 0x11, 3.0}));
+INSTANTIATE_TEST_SUITE_P(
+    Qualities, JpegEncoderRoundTrip,
+    ::testing::Values(EncodeCase{64, 48, 100, 0x11, 2.0}, EncodeCase{64, 48, 90, 0x11, 6.0},
+                      EncodeCase{64, 48, 89, 0x22, 12.0}, EncodeCase{64, 48, 75, 0x22, 14.0},
+                      EncodeCase{64, 48, 25, 0x22, 20.0}, EncodeCase{64, 48, 0, 0x22, 60.0},
+                      EncodeCase{17, 9, 50, 0x22, 20.0}, EncodeCase{1, 1, 75, 0x22, 10.0},
+                      EncodeCase{1, 1, 100, 0x11, 3.0}));
 
 TEST(JpegEncoderTest, QualityOutsideTheRangeIsClamped) {
     const Image img = makePhoto(32, 24);

@@ -42,8 +42,8 @@ inline std::vector<std::uint8_t> readFile(const std::string& path) {
 }
 
 inline void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 inline void writePpm(const std::string& path, const imaging::Image& img) {
@@ -58,7 +58,8 @@ inline std::optional<imaging::Image> readPnm(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::string magic;
     int w = 0, h = 0, maxval = 0;
-    if (!(in >> magic >> w >> h >> maxval) || (magic != "P6" && magic != "P5") || maxval != 255 || w <= 0 || h <= 0)
+    if (!(in >> magic >> w >> h >> maxval) || (magic != "P6" && magic != "P5") || maxval != 255 || w <= 0 ||
+        h <= 0)
         return std::nullopt;
     in.get();
     const int channels = magic == "P6" ? 3 : 1;

@@ -1,13 +1,12 @@
+#include "imaging/JpegMarkerQueue.h"
+
+#include "JpegFixtures.h"
 #include "imaging/Error.h"
 #include "imaging/IS40Jpeg.h"
 #include "imaging/JpegDecoder.h"
 #include "imaging/JpegHeader.h"
-#include "imaging/JpegMarkerQueue.h"
-
-#include "JpegFixtures.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <thread>
 
@@ -20,7 +19,9 @@ using namespace jpeg_fixtures;
 
 namespace {
 
-std::vector<std::uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<std::uint8_t> bytesOf(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 const std::string kExifA("Exif\0\0II*\0\x08\0\0\0\0\0\0\0\0\0", 20);
 const std::string kExifB("Exif\0\0MM\0*\0\0\0\x08\0\0\0\0\0\0", 20);
@@ -49,10 +50,9 @@ TEST_F(JpegMarkerQueueTest, AcceptsOnlyMetadataMarkersThatFitASegment) {
         std::size_t size;
         bool accepted;
     } cases[] = {
-        {0xE0, 3, true},     {0xE1, 3, true},          {0xEF, 3, true},      {0xFE, 3, true},
-        {0xE1, 0, true},     {0xE1, 65533, true},      {0xE1, 65534, false}, {0xD8, 3, false},
-        {0xDA, 3, false},    {0xC4, 3, false},         {0xDF, 3, false},     {0xF0, 3, false},
-        {-1, 3, false},      {0x1E1, 3, false},
+        {0xE0, 3, true},     {0xE1, 3, true},      {0xEF, 3, true},  {0xFE, 3, true},   {0xE1, 0, true},
+        {0xE1, 65533, true}, {0xE1, 65534, false}, {0xD8, 3, false}, {0xDA, 3, false},  {0xC4, 3, false},
+        {0xDF, 3, false},    {0xF0, 3, false},     {-1, 3, false},   {0x1E1, 3, false},
     };
     for (const Case& c : cases) {
         const std::vector<std::uint8_t> payload(c.size, 0x41);
@@ -156,12 +156,12 @@ TEST_F(JpegMarkerQueueTest, DamagedHeadersAreRefused) {
     const std::vector<std::vector<std::uint8_t>> bad = {
         {},
         {0xFF, 0xD8},
-        std::vector<std::uint8_t>(good.begin(), good.begin() + 30),     // cut inside a segment
+        std::vector<std::uint8_t>(good.begin(), good.begin() + 30), // cut inside a segment
         std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(sos) + 2),
         {0x89, 'P', 'N', 'G'},
-        {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x01},                             // length below 2
-        {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x04, 0, 0, 0xFF, 0xD9},           // no frame, no scan
-        {0xFF, 0xD8, 0xFF, 0xE1, 0xFF, 0xFF, 0, 0},                       // length past the end
+        {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x01},                   // length below 2
+        {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x04, 0, 0, 0xFF, 0xD9}, // no frame, no scan
+        {0xFF, 0xD8, 0xFF, 0xE1, 0xFF, 0xFF, 0, 0},             // length past the end
     };
     for (const auto& data : bad) {
         auto src = Source::openMemory(data);

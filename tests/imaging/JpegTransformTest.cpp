@@ -1,18 +1,17 @@
+#include "imaging/JpegTransform.h"
+
+#include "ExifFixtures.h"
+#include "JpegFixtures.h"
+#include "TempDir.h"
 #include "imaging/Error.h"
 #include "imaging/IS40Exif.h"
 #include "imaging/IS40Jpeg.h"
 #include "imaging/JpegDecoder.h"
 #include "imaging/JpegEncoder.h"
 #include "imaging/JpegMarkerQueue.h"
-#include "imaging/JpegTransform.h"
 #include "platform/process/ProcessLauncher.h"
 
-#include "ExifFixtures.h"
-#include "JpegFixtures.h"
-#include "TempDir.h"
-
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -37,14 +36,34 @@ Image transformPixels(const Image& src, int code) {
         for (int x = 0; x < w; ++x) {
             int sx = x, sy = y;
             switch (code) {
-            case 1: sx = src.width - 1 - x; break;
-            case 2: sy = src.height - 1 - y; break;
-            case 3: sx = y; sy = x; break;
-            case 4: sx = src.width - 1 - y; sy = src.height - 1 - x; break;
-            case 5: sx = y; sy = src.height - 1 - x; break;
-            case 6: sx = src.width - 1 - x; sy = src.height - 1 - y; break;
-            case 7: sx = src.width - 1 - y; sy = x; break;
-            default: break;
+            case 1:
+                sx = src.width - 1 - x;
+                break;
+            case 2:
+                sy = src.height - 1 - y;
+                break;
+            case 3:
+                sx = y;
+                sy = x;
+                break;
+            case 4:
+                sx = src.width - 1 - y;
+                sy = src.height - 1 - x;
+                break;
+            case 5:
+                sx = y;
+                sy = src.height - 1 - x;
+                break;
+            case 6:
+                sx = src.width - 1 - x;
+                sy = src.height - 1 - y;
+                break;
+            case 7:
+                sx = src.width - 1 - y;
+                sy = x;
+                break;
+            default:
+                break;
             }
             std::copy_n(src.row(sy) + 3 * sx, 3, out.row(y) + 3 * x);
         }
@@ -80,7 +99,8 @@ TEST_P(JpegTransformVsJpegtran, MatchesTheReferenceTool) {
     const auto jpeg = makeJpeg(dir.file("in.jpg"), c.width, c.height, c.cjpegArgs);
     auto dest = Dest::openMemory();
     auto src = Source::openMemory(jpeg);
-    ASSERT_TRUE(imaging::IS40_JPGTransform(*src, *dest, c.code)) << imaging::errorMessage(imaging::lastError());
+    ASSERT_TRUE(imaging::IS40_JPGTransform(*src, *dest, c.code))
+        << imaging::errorMessage(imaging::lastError());
     const Image ours = JpegDecoder::decode(dest->memory());
     ASSERT_FALSE(ours.empty());
     EXPECT_EQ(ours.width, c.expectedWidth);
@@ -131,9 +151,8 @@ TEST(JpegTransformTest, PicturesSmallerThanOneBlockRowCannotTurn) {
         int code;
         bool works;
     } cases[] = {
-        {&tiny, 5, false}, {&tiny, 6, false}, {&tiny, 7, false}, {&tiny, 1, false},
-        {&tiny, 0, true},  {&tiny, 3, true},  {&wide, 7, true},  {&wide, 1, true},
-        {&wide, 5, false}, {&wide, 2, false},
+        {&tiny, 5, false}, {&tiny, 6, false}, {&tiny, 7, false}, {&tiny, 1, false}, {&tiny, 0, true},
+        {&tiny, 3, true},  {&wide, 7, true},  {&wide, 1, true},  {&wide, 5, false}, {&wide, 2, false},
     };
     for (const Case& c : cases) {
         auto dest = Dest::openMemory();
@@ -198,7 +217,8 @@ TEST(JpegTransformTest, LosslessRotationFlowKeepsTheThumbnail) {
     ASSERT_TRUE(out->close());
     imaging::IS40_ClearJPGOutputMarkers();
 
-    EXPECT_EQ(exif_fixtures::exiftoolValue(result, "-ExifByteOrder -IFD0:Orientation -IFD0:Make"), "MM\n6\nMaker");
+    EXPECT_EQ(exif_fixtures::exiftoolValue(result, "-ExifByteOrder -IFD0:Orientation -IFD0:Make"),
+              "MM\n6\nMaker");
     const auto after = imaging::ExifReader::fromJpeg(readFile(result));
     ASSERT_TRUE(after);
     EXPECT_EQ(after->thumbnail(), exif_fixtures::fixtureThumbnail(source));
@@ -214,7 +234,8 @@ TEST(JpegTransformTest, FailuresLeaveTheTargetAlone) {
     const auto good = makeJpeg(dir.file("in.jpg"), 64, 64, {});
     const auto sos = *findMarker(good, 0xDA);
     const std::vector<std::uint8_t> cutInHeader(good.begin(), good.begin() + static_cast<long>(sos) - 10);
-    const std::vector<std::uint8_t> cutInData(good.begin(), good.begin() + static_cast<long>(good.size() * 3 / 4));
+    const std::vector<std::uint8_t> cutInData(good.begin(),
+                                              good.begin() + static_cast<long>(good.size() * 3 / 4));
     struct Case {
         std::vector<std::uint8_t> jpeg;
         int code;
