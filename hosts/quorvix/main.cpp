@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
         std::puts("Lumetra Pro 2.5");
         return 0;
     }
+    if (std::strcmp(argv[1], "batch") == 0)
+        return QuorvixRunBatch(argc - 2, argv + 2);
     // The commands arrive with the extension's context menu.
     std::fprintf(stderr, "quorvix: this build has no commands yet\n");
     (void)DllCanUnloadNow();
