@@ -26,6 +26,16 @@ bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 int valueOf(const QString& text) { return dialogs::decimalPrefix(text.toStdString()); }
 
+// The standard menu's paste entry: named "edit-paste" by newer Qt versions,
+// found by its text on older ones.
+QAction* pasteActionOf(const QMenu& menu) {
+    const QString pasteText = QLineEdit::tr("&Paste");
+    for (QAction* action : menu.actions())
+        if (action->objectName() == QLatin1String("edit-paste") || action->text().section(u'\t', 0, 0) == pasteText)
+            return action;
+    return nullptr;
+}
+
 bool isCropBox(int controlId) {
     return controlId == CEditBoxEx::kCropWidthBox || controlId == CEditBoxEx::kCropHeightBox;
 }
@@ -127,7 +137,7 @@ void CEditBoxEx::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = createStandardContextMenu();
     if (!menu)
         return;
-    if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+    if (QAction* paste = pasteActionOf(*menu)) {
         disconnect(paste, &QAction::triggered, this, nullptr);
         connect(paste, &QAction::triggered, this, [this] { pasteFrom(QGuiApplication::clipboard()->text()); });
     }

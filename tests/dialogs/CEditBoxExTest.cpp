@@ -187,7 +187,10 @@ TEST(CEditBoxEx, ContextMenuPasteIsJudgedToo) {
         QApplication::sendEvent(&box, &event);
         auto* menu = box.findChild<QMenu*>();
         ASSERT_TRUE(menu);
-        auto* paste = menu->findChild<QAction*>("edit-paste");
+        QAction* paste = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith("&Paste"))
+                paste = a;
         ASSERT_TRUE(paste);
         paste->trigger();
         menu->close(); // deletes itself once deferred deletions run

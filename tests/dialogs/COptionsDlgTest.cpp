@@ -356,6 +356,7 @@ TEST_F(COptionsDlgTest, ResizeIsTheDefaultButton) {
     ASSERT_TRUE(resize);
     EXPECT_TRUE(resize->isDefault());
     dlg.show();
+    radio(dlg, "size640")->click();
     radio(dlg, "size640")->setFocus();
     QTest::keyClick(&dlg, Qt::Key_Return);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
