@@ -43,12 +43,15 @@ void OutputOptions::applyTo(engine::BatchJob& job, bool withSizeLimit) const {
     }
 }
 
-std::string OutputOptions::destinationFolder() const { return sameAsSource ? std::string() : customFolder; }
+std::string OutputOptions::destinationFolder() const {
+    return sameAsSource ? std::string() : customFolder;
+}
 
 std::string OutputOptions::folderBoxText() const {
     if (sameAsSource)
         return {};
-    return customFolder == settings::GetDefaultOutputFolder() ? settings::GetFolderDisplayName() : customFolder;
+    return customFolder == settings::GetDefaultOutputFolder() ? settings::GetFolderDisplayName()
+                                                              : customFolder;
 }
 
 int OutputOptions::qualityLevelIndex(int quality) {

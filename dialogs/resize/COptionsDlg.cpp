@@ -4,11 +4,10 @@
 #include "dialogs/widgets/FolderPicker.h"
 #include "platform/ui/UserInterface.h"
 #include "settings/LoadLocalizedString.h"
+#include "ui_COptionsDlg.h"
 
 #include <QPushButton>
 #include <array>
-
-#include "ui_COptionsDlg.h"
 
 namespace {
 
@@ -35,7 +34,8 @@ COptionsDlg::COptionsDlg(platform::UserInterface& ui, QWidget* parent)
     connect(form_->buttonBox, &QDialogButtonBox::accepted, this, &COptionsDlg::accept);
     connect(form_->buttonBox, &QDialogButtonBox::rejected, this, &COptionsDlg::reject);
     // Only what the user types picks "Custom:", not the boxes being filled.
-    for (QLineEdit* box : {static_cast<QLineEdit*>(form_->customWidth), static_cast<QLineEdit*>(form_->customHeight)})
+    for (QLineEdit* box :
+         {static_cast<QLineEdit*>(form_->customWidth), static_cast<QLineEdit*>(form_->customHeight)})
         connect(box, &QLineEdit::textEdited, this, [this] { form_->sizeCustom->setChecked(true); });
     connect(form_->sameAsSource, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
@@ -52,10 +52,10 @@ COptionsDlg::COptionsDlg(platform::UserInterface& ui, QWidget* parent)
 COptionsDlg::~COptionsDlg() = default;
 
 void COptionsDlg::showOptions() {
-    const std::array<QRadioButton*, 5> sizes{form_->size640, form_->size800, form_->size1024, form_->sizeHandheld,
-                                            form_->sizeCustom};
+    const std::array<QRadioButton*, 5> sizes{form_->size640, form_->size800, form_->size1024,
+                                             form_->sizeHandheld, form_->sizeCustom};
     const std::array<QRadioButton*, 4> qualities{form_->qualityLow, form_->qualityMedium, form_->qualityHigh,
-                                                form_->qualityBest};
+                                                 form_->qualityBest};
     const dialogs::OutputOptions& out = options_.output;
 
     // A first run leaves the size boxes empty rather than showing 0.
@@ -94,7 +94,8 @@ void COptionsDlg::updateSizeLimitControls() {
     const bool on = form_->maxFileSize->isChecked();
     options_.output.maxFileSizeOn = on ? 1 : 0;
     form_->maxFileSizeKB->setEnabled(on);
-    for (QRadioButton* radio : {form_->qualityLow, form_->qualityMedium, form_->qualityHigh, form_->qualityBest})
+    for (QRadioButton* radio :
+         {form_->qualityLow, form_->qualityMedium, form_->qualityHigh, form_->qualityBest})
         radio->setEnabled(!on);
 }
 
@@ -106,10 +107,10 @@ void COptionsDlg::pressBrowse() {
 }
 
 void COptionsDlg::accept() {
-    const std::array<QRadioButton*, 5> sizes{form_->size640, form_->size800, form_->size1024, form_->sizeHandheld,
-                                            form_->sizeCustom};
+    const std::array<QRadioButton*, 5> sizes{form_->size640, form_->size800, form_->size1024,
+                                             form_->sizeHandheld, form_->sizeCustom};
     const std::array<QRadioButton*, 4> qualities{form_->qualityLow, form_->qualityMedium, form_->qualityHigh,
-                                                form_->qualityBest};
+                                                 form_->qualityBest};
     dialogs::ResizeOptions& o = options_;
 
     for (std::size_t i = 0; i < sizes.size(); ++i)
@@ -139,7 +140,8 @@ void COptionsDlg::accept() {
     if (o.output.sameAsSource)
         o.output.customFolder.clear();
     o.output.maxFileSizeOn = form_->maxFileSize->isChecked() ? 1 : 0;
-    o.output.maxFileSizeKB = dialogs::decimalPrefix(form_->maxFileSizeKB->text().toStdString(), kMaxFileSizeChars);
+    o.output.maxFileSizeKB =
+        dialogs::decimalPrefix(form_->maxFileSizeKB->text().toStdString(), kMaxFileSizeChars);
 
     // A store that fails is silent: the batch still runs with these choices.
     o.store();

@@ -3,8 +3,6 @@
 #include "dialogs/models/DecimalPrefix.h"
 #include "platform/ui/UserInterface.h"
 
-#include <algorithm>
-
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -12,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <algorithm>
 
 namespace {
 
@@ -22,16 +21,21 @@ constexpr int kCropSizeLimit = 9999;
 constexpr qsizetype kPercentTextChars = 99;
 constexpr qsizetype kCropTextChars = 5;
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 
-int valueOf(const QString& text) { return dialogs::decimalPrefix(text.toStdString()); }
+int valueOf(const QString& text) {
+    return dialogs::decimalPrefix(text.toStdString());
+}
 
 // The standard menu's paste entry: named "edit-paste" by newer Qt versions,
 // found by its text on older ones.
 QAction* pasteActionOf(const QMenu& menu) {
     const QString pasteText = QLineEdit::tr("&Paste");
     for (QAction* action : menu.actions())
-        if (action->objectName() == QLatin1String("edit-paste") || action->text().section(u'\t', 0, 0) == pasteText)
+        if (action->objectName() == QLatin1String("edit-paste") ||
+            action->text().section(u'\t', 0, 0) == pasteText)
             return action;
     return nullptr;
 }
@@ -53,7 +57,8 @@ void CEditBoxEx::attach(int controlId, platform::UserInterface& ui) {
     ui_ = &ui;
 }
 
-CEditBoxEx::Verdict CEditBoxEx::judgeTyped(int controlId, const QString& text, QChar typed, bool hasSelection) {
+CEditBoxEx::Verdict CEditBoxEx::judgeTyped(int controlId, const QString& text, QChar typed,
+                                           bool hasSelection) {
     if (controlId == kStepBox && typed == u'0')
         return Verdict::Refuse;
     if (controlId == kPercentBox && valueOf(text.left(kPercentTextChars) + typed) > kPercentLimit)
@@ -86,10 +91,12 @@ void CEditBoxEx::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
     // Editing keys, navigation, shortcuts and Enter/Escape carry no
     // printable text and keep their usual meaning.
-    const bool printable = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
-    if (!printable || isReadOnly() || event->key() == Qt::Key_Backspace || event->matches(QKeySequence::Copy) ||
-        event->matches(QKeySequence::Cut) || event->matches(QKeySequence::SelectAll) ||
-        event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+    const bool printable =
+        !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+    if (!printable || isReadOnly() || event->key() == Qt::Key_Backspace ||
+        event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut) ||
+        event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Undo) ||
+        event->matches(QKeySequence::Redo)) {
         QLineEdit::keyPressEvent(event);
         return;
     }
@@ -97,10 +104,7 @@ void CEditBoxEx::keyPressEvent(QKeyEvent* event) {
     if (text.size() == 1) {
         verdict = judgeTyped(controlId_, this->text(), text.front(), hasSelectedText());
     } else {
-        QString result = this->text();
-        const int at = hasSelectedText() ? selectionStart() : cursorPosition();
-        result.replace(at, hasSelectedText() ? selectedText().size() : 0, text);
-        verdict = judgeInserted(controlId_, text, result);
+        verdict = judgeInserted(controlId_, text, textAfterInserting(text));
     }
     if (verdict == Verdict::Accept) {
         QLineEdit::keyPressEvent(event);
@@ -117,11 +121,9 @@ void CEditBoxEx::inputMethodEvent(QInputMethodEvent* event) {
         QLineEdit::inputMethodEvent(event);
         return;
     }
-    QString result = text();
-    const int at = hasSelectedText() ? selectionStart() : cursorPosition();
-    result.replace(at, hasSelectedText() ? selectedText().size() : 0, commit);
-    const Verdict verdict = commit.size() == 1 ? judgeTyped(controlId_, text(), commit.front(), hasSelectedText())
-                                               : judgeInserted(controlId_, commit, result);
+    const Verdict verdict = commit.size() == 1
+                                ? judgeTyped(controlId_, text(), commit.front(), hasSelectedText())
+                                : judgeInserted(controlId_, commit, textAfterInserting(commit));
     if (verdict == Verdict::Accept) {
         QLineEdit::inputMethodEvent(event);
         return;
@@ -139,7 +141,8 @@ void CEditBoxEx::contextMenuEvent(QContextMenuEvent* event) {
         return;
     if (QAction* paste = pasteActionOf(*menu)) {
         disconnect(paste, &QAction::triggered, this, nullptr);
-        connect(paste, &QAction::triggered, this, [this] { pasteFrom(QGuiApplication::clipboard()->text()); });
+        connect(paste, &QAction::triggered, this,
+                [this] { pasteFrom(QGuiApplication::clipboard()->text()); });
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
@@ -161,14 +164,21 @@ void CEditBoxEx::pasteFrom(const QString& clipboardText) {
     const QString inserted = clipboardText.trimmed();
     if (inserted.isEmpty())
         return;
-    QString result = text();
-    const int at = hasSelectedText() ? selectionStart() : cursorPosition();
-    result.replace(at, hasSelectedText() ? selectedText().size() : 0, inserted);
+    const QString result = textAfterInserting(inserted);
     if (result.size() > maxLength() || judgeInserted(controlId_, inserted, result) != Verdict::Accept) {
         beep();
         return;
     }
     insert(inserted);
+}
+
+QString CEditBoxEx::textAfterInserting(const QString& inserted) const {
+    QString result = text();
+    if (hasSelectedText())
+        result.replace(selectionStart(), selectedText().size(), inserted);
+    else
+        result.insert(cursorPosition(), inserted);
+    return result;
 }
 
 void CEditBoxEx::beep() {

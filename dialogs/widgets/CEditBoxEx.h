@@ -47,6 +47,9 @@ protected:
 
 private:
     void pasteFrom(const QString& clipboardText);
+    /// The text the box would hold with `inserted` replacing the selection
+    /// or going in at the caret.
+    QString textAfterInserting(const QString& inserted) const;
     void beep();
 
     int controlId_ = 0;

@@ -57,26 +57,25 @@ TEST_P(CEditBoxExKeys, TypedCharactersFollowTheBoxRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, CEditBoxExKeys,
-    ::testing::Values(
-        KeyCase{"letter beeps", kPlain, "", kAtEnd, "a", "", 1},
-        KeyCase{"digits pass", kPlain, "12", kAtEnd, "3", "123", 0},
-        KeyCase{"minus beeps", kPlain, "12", kAtEnd, "-", "12", 1},
-        KeyCase{"blank beeps", kPlain, "12", kAtEnd, " ", "12", 1},
-        KeyCase{"percent over 100 silent", kPercent, "95", kAtEnd, "1", "95", 0},
-        KeyCase{"percent 100 accepted", kPercent, "10", kAtEnd, "0", "100", 0},
-        KeyCase{"percent judged at the end, refused", kPercent, "10", 0, "9", "10", 0},
-        KeyCase{"percent judged at the end, accepted", kPercent, "10", 0, "0", "010", 0},
-        KeyCase{"percent ignores a selection", kPercent, "100", -2, "5", "100", 0},
-        KeyCase{"percent letter beeps", kPercent, "95", kAtEnd, "a", "95", 1},
-        KeyCase{"crop over 9999 beeps", kCropW, "9999", kAtEnd, "1", "9999", 1},
-        KeyCase{"crop selection replaced", kCropW, "9999", -2, "1", "1", 0},
-        KeyCase{"crop 9999 accepted", kCropH, "999", kAtEnd, "9", "9999", 0},
-        KeyCase{"crop height over 9999 beeps", kCropH, "1000", 0, "5", "1000", 1},
-        KeyCase{"step swallows 0 silently", kStep, "", kAtEnd, "0", "", 0},
-        KeyCase{"step swallows 0 after digits", kStep, "1", kAtEnd, "0", "1", 0},
-        KeyCase{"step takes other digits", kStep, "1", kAtEnd, "2", "12", 0},
-        KeyCase{"step letter beeps", kStep, "", kAtEnd, "x", "", 1},
-        KeyCase{"several keys", kPlain, "", kAtEnd, "8a0x0", "800", 2}),
+    ::testing::Values(KeyCase{"letter beeps", kPlain, "", kAtEnd, "a", "", 1},
+                      KeyCase{"digits pass", kPlain, "12", kAtEnd, "3", "123", 0},
+                      KeyCase{"minus beeps", kPlain, "12", kAtEnd, "-", "12", 1},
+                      KeyCase{"blank beeps", kPlain, "12", kAtEnd, " ", "12", 1},
+                      KeyCase{"percent over 100 silent", kPercent, "95", kAtEnd, "1", "95", 0},
+                      KeyCase{"percent 100 accepted", kPercent, "10", kAtEnd, "0", "100", 0},
+                      KeyCase{"percent judged at the end, refused", kPercent, "10", 0, "9", "10", 0},
+                      KeyCase{"percent judged at the end, accepted", kPercent, "10", 0, "0", "010", 0},
+                      KeyCase{"percent ignores a selection", kPercent, "100", -2, "5", "100", 0},
+                      KeyCase{"percent letter beeps", kPercent, "95", kAtEnd, "a", "95", 1},
+                      KeyCase{"crop over 9999 beeps", kCropW, "9999", kAtEnd, "1", "9999", 1},
+                      KeyCase{"crop selection replaced", kCropW, "9999", -2, "1", "1", 0},
+                      KeyCase{"crop 9999 accepted", kCropH, "999", kAtEnd, "9", "9999", 0},
+                      KeyCase{"crop height over 9999 beeps", kCropH, "1000", 0, "5", "1000", 1},
+                      KeyCase{"step swallows 0 silently", kStep, "", kAtEnd, "0", "", 0},
+                      KeyCase{"step swallows 0 after digits", kStep, "1", kAtEnd, "0", "1", 0},
+                      KeyCase{"step takes other digits", kStep, "1", kAtEnd, "2", "12", 0},
+                      KeyCase{"step letter beeps", kStep, "", kAtEnd, "x", "", 1},
+                      KeyCase{"several keys", kPlain, "", kAtEnd, "8a0x0", "800", 2}),
     [](const auto& info) {
         std::string name = info.param.what;
         for (char& ch : name)
@@ -116,14 +115,15 @@ TEST(CEditBoxEx, JudgesCharactersWithoutAWidget) {
         {kPlain, "", u'\b', false, Verdict::Accept},
         {kPlain, "", u'.', false, Verdict::RefuseWithBeep},
         {kPlain, "", u'\u0663', false, Verdict::RefuseWithBeep}, // an Arabic-Indic three is no ASCII digit
-        {kPercent, "95", u'a', false, Verdict::RefuseWithBeep},   // 95 is still within 100
+        {kPercent, "95", u'a', false, Verdict::RefuseWithBeep},  // 95 is still within 100
         {kPercent, "9", u'9', false, Verdict::Accept},
         {kCropW, "99999", u'\b', false, Verdict::RefuseWithBeep}, // only five characters count: 99999
         {kCropW, "999", u'9', true, Verdict::Accept},
         {kStep, "", u'0', true, Verdict::Refuse},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CEditBoxEx::judgeTyped(c.id, QString::fromLatin1(c.text), QChar(c.typed), c.selection), c.verdict)
+        EXPECT_EQ(CEditBoxEx::judgeTyped(c.id, QString::fromLatin1(c.text), QChar(c.typed), c.selection),
+                  c.verdict)
             << c.id << ' ' << c.text << ' ' << static_cast<int>(c.typed);
 }
 

@@ -21,13 +21,14 @@ class COptionsDlgTest : public testing_support::OptionsFixture {
 protected:
     platform::ScriptedUserInterface ui;
 
-    template <class W>
-    static W* child(const QDialog& dlg, const char* name) {
+    template <class W> static W* child(const QDialog& dlg, const char* name) {
         W* w = dlg.findChild<W*>(name);
         EXPECT_TRUE(w) << name;
         return w;
     }
-    static QRadioButton* radio(const QDialog& dlg, const char* name) { return child<QRadioButton>(dlg, name); }
+    static QRadioButton* radio(const QDialog& dlg, const char* name) {
+        return child<QRadioButton>(dlg, name);
+    }
     static QCheckBox* check(const QDialog& dlg, const char* name) { return child<QCheckBox>(dlg, name); }
     static QLineEdit* box(const QDialog& dlg, const char* name) { return child<QLineEdit>(dlg, name); }
 
@@ -75,8 +76,8 @@ TEST_F(COptionsDlgTest, FirstRunState) {
 
 TEST_F(COptionsDlgTest, StoredSizeSelectsItsRadio) {
     const std::pair<int, std::vector<std::string>> cases[] = {
-        {1, {"size640"}}, {2, {"size800"}},     {3, {"size1024"}}, {4, {"sizeHandheld"}},
-        {5, {"sizeCustom"}}, {0, {}},           {9, {}},
+        {1, {"size640"}},    {2, {"size800"}}, {3, {"size1024"}}, {4, {"sizeHandheld"}},
+        {5, {"sizeCustom"}}, {0, {}},          {9, {}},
     };
     for (const auto& [type, radios] : cases) {
         storeNumber("ResizeType", static_cast<std::uint32_t>(type));
@@ -87,7 +88,11 @@ TEST_F(COptionsDlgTest, StoredSizeSelectsItsRadio) {
 
 TEST_F(COptionsDlgTest, StoredQualitySelectsItsRadioAndOkKeepsOneWithout) {
     const std::pair<int, std::vector<std::string>> cases[] = {
-        {25, {"qualityLow"}}, {50, {"qualityMedium"}}, {75, {"qualityHigh"}}, {100, {"qualityBest"}}, {60, {}},
+        {25, {"qualityLow"}},
+        {50, {"qualityMedium"}},
+        {75, {"qualityHigh"}},
+        {100, {"qualityBest"}},
+        {60, {}},
     };
     for (const auto& [quality, radios] : cases) {
         storeNumber("JpegQuality", static_cast<std::uint32_t>(quality));
@@ -139,12 +144,9 @@ TEST_F(COptionsDlgTest, EnablingRulesFollowTheClicks) {
         bool limitOn;
     };
     const Step steps[] = {
-        {"sameAsSource", false, "", false},
-        {"customFolder", true, "/srv/out", false},
-        {"maxFileSize", true, "/srv/out", true},
-        {"sameAsSource", false, "", true},
-        {"maxFileSize", false, "", false},
-        {"customFolder", true, "/srv/out", false},
+        {"sameAsSource", false, "", false},      {"customFolder", true, "/srv/out", false},
+        {"maxFileSize", true, "/srv/out", true}, {"sameAsSource", false, "", true},
+        {"maxFileSize", false, "", false},       {"customFolder", true, "/srv/out", false},
     };
     for (const Step& s : steps) {
         child<QAbstractButton>(dlg, s.click)->click();
@@ -154,7 +156,8 @@ TEST_F(COptionsDlgTest, EnablingRulesFollowTheClicks) {
         EXPECT_EQ(box(dlg, "maxFileSizeKB")->isEnabled(), s.limitOn) << s.click;
         EXPECT_TRUE(qualityRadiosEnabled(dlg, !s.limitOn)) << s.click;
     }
-    EXPECT_EQ(checked(dlg, kQualityRadios), std::vector<std::string>{"qualityHigh"}) << "greying keeps the choice";
+    EXPECT_EQ(checked(dlg, kQualityRadios), std::vector<std::string>{"qualityHigh"})
+        << "greying keeps the choice";
 }
 
 TEST_F(COptionsDlgTest, TypingACustomSizeSelectsCustom) {
@@ -194,9 +197,10 @@ TEST_F(COptionsDlgTest, InvalidCustomSizeIsRefusedWithAMessage) {
         bool refused;
     };
     const Case cases[] = {
-        {"sizeCustom", "800", "", true},  {"sizeCustom", "", "600", true},    {"sizeCustom", "0", "0", true},
-        {"sizeCustom", "0800", "600", false}, {"sizeCustom", "1", "1", false}, {"size800", "", "", false},
-        {"size640", "0", "", false},      {"sizeHandheld", "", "0", false},
+        {"sizeCustom", "800", "", true}, {"sizeCustom", "", "600", true},
+        {"sizeCustom", "0", "0", true},  {"sizeCustom", "0800", "600", false},
+        {"sizeCustom", "1", "1", false}, {"size800", "", "", false},
+        {"size640", "0", "", false},     {"sizeHandheld", "", "0", false},
     };
     for (const Case& c : cases) {
         platform::ScriptedUserInterface localUi;
@@ -206,7 +210,8 @@ TEST_F(COptionsDlgTest, InvalidCustomSizeIsRefusedWithAMessage) {
         box(dlg, "customWidth")->setText(c.width);
         box(dlg, "customHeight")->setText(c.height);
         dlg.accept();
-        const std::string what = std::string(c.size) + " " + c.width.toStdString() + "x" + c.height.toStdString();
+        const std::string what =
+            std::string(c.size) + " " + c.width.toStdString() + "x" + c.height.toStdString();
         if (c.refused) {
             EXPECT_TRUE(dlg.isVisible()) << what;
             EXPECT_EQ(localUi.messageTexts(),
@@ -235,17 +240,23 @@ TEST_F(COptionsDlgTest, OkStoresExactlyTheResizeValues) {
     ASSERT_EQ(dlg.result(), QDialog::Accepted);
 
     const std::pair<const char*, std::int64_t> numbers[] = {
-        {"ResizeType", 5},      {"ResizeCustomWidth", 1600}, {"ResizeCustomHeight", 1200},
-        {"ResizeKeepAspect", 0}, {"ResizeDoNotEnlarge", 1},  {"Overwrite", 0},
-        {"JpegQuality", 100},    {"FileName", 1},            {"ResizeMaxFileSize", 1},
+        {"ResizeType", 5},
+        {"ResizeCustomWidth", 1600},
+        {"ResizeCustomHeight", 1200},
+        {"ResizeKeepAspect", 0},
+        {"ResizeDoNotEnlarge", 1},
+        {"Overwrite", 0},
+        {"JpegQuality", 100},
+        {"FileName", 1},
+        {"ResizeMaxFileSize", 1},
         {"MaxFileSize", 200},
     };
     for (const auto& [name, value] : numbers)
         EXPECT_EQ(number(name), value) << name;
     EXPECT_EQ(text("CustomPath"), defaultFolder());
-    EXPECT_EQ(storedNames(), sorted({"ResizeType", "ResizeCustomWidth", "ResizeCustomHeight", "ResizeKeepAspect",
-                                     "ResizeDoNotEnlarge", "Overwrite", "JpegQuality", "FileName",
-                                     "ResizeMaxFileSize", "MaxFileSize", "CustomPath"}));
+    EXPECT_EQ(storedNames(), sorted({"ResizeType", "ResizeCustomWidth", "ResizeCustomHeight",
+                                     "ResizeKeepAspect", "ResizeDoNotEnlarge", "Overwrite", "JpegQuality",
+                                     "FileName", "ResizeMaxFileSize", "MaxFileSize", "CustomPath"}));
 
     engine::BatchJob job;
     dlg.options().applyTo(job);
@@ -318,7 +329,8 @@ TEST_F(COptionsDlgTest, BrowseSetsTheFolderAndACancelledPickerLeavesIt) {
 
     ui.folderAnswers.push_back(defaultFolder());
     dlg.pressBrowse();
-    EXPECT_EQ(box(dlg, "folderBox")->text(), "Pictures/Lumetra Pro") << "the default folder shows by its short name";
+    EXPECT_EQ(box(dlg, "folderBox")->text(), "Pictures/Lumetra Pro")
+        << "the default folder shows by its short name";
     ui.folderAnswers.push_back("/srv/picked");
     dlg.pressBrowse();
     dlg.accept();

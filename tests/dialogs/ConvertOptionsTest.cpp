@@ -29,8 +29,9 @@ TEST_F(ConvertOptionsTest, FirstRunShowsItsOwnStateAndTheFirstConfirmStoresTheCo
     EXPECT_FALSE(rootExists());
 
     ASSERT_TRUE(o.store());
-    EXPECT_EQ(storedNames(), sorted({"ConvertInputFormat", "ConvertOutputFormat", "JpegQuality", "ConvertSkipFile",
-                                     "FileName", "Overwrite", "ConvertMaxFileSize", "MaxFileSize", "CustomPath"}));
+    EXPECT_EQ(storedNames(),
+              sorted({"ConvertInputFormat", "ConvertOutputFormat", "JpegQuality", "ConvertSkipFile",
+                      "FileName", "Overwrite", "ConvertMaxFileSize", "MaxFileSize", "CustomPath"}));
     EXPECT_EQ(number("ConvertMaxFileSize"), 0);
     EXPECT_EQ(number("ConvertSkipFile"), 1);
     EXPECT_EQ(number("ConvertOutputFormat"), 3);

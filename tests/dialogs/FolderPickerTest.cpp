@@ -46,8 +46,8 @@ TEST(FolderPicker, StoresTheChosenFolderWithoutATrailingSlash) {
         std::string folder;
     };
     const Case cases[] = {
-        {std::nullopt, false, "/srv/before"},      // cancelled
-        {"", false, "/srv/before"},                // no file-system path
+        {std::nullopt, false, "/srv/before"},       // cancelled
+        {"", false, "/srv/before"},                 // no file-system path
         {"smb://host/share", false, "/srv/before"}, // not a local folder
         {"/srv/new", true, "/srv/new"},
         {"/srv/new/", true, "/srv/new"},

@@ -2,10 +2,9 @@
 // A throwaway user whose settings root the option tests fill and read back
 // through CMyRegistry.
 
-#include "settings/SettingsFixture.h"
-
 #include "platform/registry/RegistryKey.h"
 #include "settings/CMyRegistry.h"
+#include "settings/SettingsFixture.h"
 
 #include <algorithm>
 #include <cstdint>

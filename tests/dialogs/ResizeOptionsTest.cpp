@@ -11,9 +11,10 @@ namespace {
 
 class ResizeOptionsTest : public testing_support::OptionsFixture {};
 
-const std::vector<std::string> kResizeNames = {
-    "ResizeCustomWidth", "ResizeCustomHeight", "ResizeType", "ResizeKeepAspect", "ResizeDoNotEnlarge", "Overwrite",
-    "JpegQuality",       "FileName",           "ResizeMaxFileSize", "MaxFileSize", "CustomPath"};
+const std::vector<std::string> kResizeNames = {"ResizeCustomWidth", "ResizeCustomHeight", "ResizeType",
+                                               "ResizeKeepAspect",  "ResizeDoNotEnlarge", "Overwrite",
+                                               "JpegQuality",       "FileName",           "ResizeMaxFileSize",
+                                               "MaxFileSize",       "CustomPath"};
 
 } // namespace
 
@@ -134,8 +135,8 @@ TEST(ResizeOptionsValidation, OnlyCustomNeedsBothSizesAboveZero) {
         bool refused;
     };
     const Case cases[] = {
-        {5, 800, 600, false}, {5, 800, 0, true}, {5, 0, 600, true},    {5, -1, 600, true},
-        {5, 1, 1, false},     {3, 0, 0, false},  {1, -5, -5, false},   {4, 0, 0, false},
+        {5, 800, 600, false}, {5, 800, 0, true}, {5, 0, 600, true},  {5, -1, 600, true},
+        {5, 1, 1, false},     {3, 0, 0, false},  {1, -5, -5, false}, {4, 0, 0, false},
     };
     for (const Case& c : cases) {
         ResizeOptions o;

@@ -28,8 +28,8 @@ TEST_F(RotateOptionsTest, FirstRunShowsItsOwnStateAndTheFirstConfirmStoresTheRot
     EXPECT_FALSE(rootExists());
 
     ASSERT_TRUE(o.store());
-    EXPECT_EQ(storedNames(), sorted({"RotateAngle", "JpegQuality", "RotateCustomFolder", "FileName", "Overwrite",
-                                     "RotateLossless", "CustomPath"}));
+    EXPECT_EQ(storedNames(), sorted({"RotateAngle", "JpegQuality", "RotateCustomFolder", "FileName",
+                                     "Overwrite", "RotateLossless", "CustomPath"}));
     EXPECT_EQ(number("RotateLossless"), 0);
     EXPECT_EQ(number("RotateCustomFolder"), 1);
 }
