@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using Verdict = CEditBoxEx::Verdict;
 
@@ -38,6 +39,10 @@ void prepare(CEditBoxEx& box, const QString& start, int cursor) {
         box.selectAll();
     else if (cursor >= 0)
         box.setCursorPosition(cursor);
+}
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.what;
 }
 
 class CEditBoxExKeys : public ::testing::TestWithParam<KeyCase> {};
@@ -138,6 +143,10 @@ struct PasteCase {
     QString expected;
     int beeps;
 };
+
+void PrintTo(const PasteCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class CEditBoxExPaste : public ::testing::TestWithParam<PasteCase> {};
 

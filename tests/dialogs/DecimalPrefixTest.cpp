@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -11,6 +12,12 @@ struct Case {
     std::size_t maxChars;
     int expected;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << '"' << (c.text.size() > 20 ? c.text.substr(0, 20) + "..." : c.text) << '"';
+    if (c.maxChars != std::string::npos)
+        *os << " first " << c.maxChars;
+}
 
 class DecimalPrefixTest : public ::testing::TestWithParam<Case> {};
 
