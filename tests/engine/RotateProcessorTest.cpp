@@ -88,8 +88,9 @@ protected:
     std::string makeSource(const std::string& name, int format, int orientation = -1, bool bigEndian = false) {
         const std::string path = (pics / name).string();
         EXPECT_TRUE(writePicture(path, patchPicture(), format));
-        if (format == imaging::kFormatJpeg && orientation >= 0)
+        if (format == imaging::kFormatJpeg && orientation >= 0) {
             EXPECT_TRUE(tagJpeg(path, orientation, bigEndian, thumbnailFor(name)));
+        }
         return path;
     }
     std::string thumbnailFor(const std::string& name) const { return (fixtures / (name + ".thumb.jpg")).string(); }
@@ -260,11 +261,11 @@ TEST_F(RotateProcessorTest, LosslessTurnsMoveTheCompressedDataWithoutReencoding)
 }
 
 TEST_F(RotateProcessorTest, LosslessRotationLeavesNoScratchFileBehind) {
-    // One that turns, one too small to turn (8 rows of a 16-row block), one
-    // whose destination is missing.
+    // One that turns, one too small to turn (4 rows, less than one block
+    // row), one whose destination is missing.
     const std::string good = makeSource("good.jpg", imaging::kFormatJpeg, 6);
     const std::string thin = (pics / "thin.jpg").string();
-    ASSERT_TRUE(writePicture(thin, jpeg_fixtures::makePhoto(40, 8), imaging::kFormatJpeg));
+    ASSERT_TRUE(writePicture(thin, jpeg_fixtures::makePhoto(40, 4), imaging::kFormatJpeg));
     const auto thinBytes = readFile(thin);
     job.addSuffix = 1;
     job.rotateAngle = 90;
