@@ -6,10 +6,9 @@
 #include "imaging/IS40Jpeg.h"
 #include "imaging/JpegMarkerQueue.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
 using engine::BatchJob;
 using engine::ConvertProcessor;
@@ -101,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConvertFormats,
                                            FormatCase{"TiffToTga", kTif, "a.tif", kTga, "a_cnv.tga"},
                                            FormatCase{"TgaToTga", kTga, "a.tga", kTga, "a_cnv.tga"},
                                            FormatCase{"PcxToJpg", kPcx, "a.pcx", kJpg, "a_cnv.jpg"},
-                                           FormatCase{"TwoDots", kPng, "trip.one.png", kJpg, "trip.one_cnv.jpg"},
+                                           FormatCase{"TwoDots", kPng, "trip.one.png", kJpg,
+                                                      "trip.one_cnv.jpg"},
                                            FormatCase{"NoDot", kPng, "photo", kBmp, "_cnv.bmp"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -162,8 +162,10 @@ TEST_F(ConvertProcessorTest, SkipsPicturesAlreadyInTheOutputFormatByContent) {
         bool processed;
     };
     const Case cases[] = {
-        {"name.jpg", kJpg, kJpg, 1, false}, {"photo.png", kJpg, kJpg, 1, false}, // a JPEG named .png is a JPEG
-        {"a.png", kPng, kPng, 1, false},    {"b.png", kPng, kJpg, 1, true},
+        {"name.jpg", kJpg, kJpg, 1, false},
+        {"photo.png", kJpg, kJpg, 1, false}, // a JPEG named .png is a JPEG
+        {"a.png", kPng, kPng, 1, false},
+        {"b.png", kPng, kJpg, 1, true},
         {"c.jpg", kJpg, kJpg, 0, true},
     };
     for (const Case& c : cases) {
@@ -346,8 +348,9 @@ TEST_F(ConvertProcessorTest, ABatchPointsEveryEntryAtItsResult) {
 
     EXPECT_EQ(job.processedCount, 2);
     EXPECT_EQ(job.skippedCount, 2);
-    EXPECT_EQ(job.pictures, (std::vector<std::string>{(out / "a_cnv.png").string(), broken,
-                                                       (out / "c_cnv.png").string(), (out / "d.png").string()}));
+    EXPECT_EQ(job.pictures,
+              (std::vector<std::string>{(out / "a_cnv.png").string(), broken, (out / "c_cnv.png").string(),
+                                        (out / "d.png").string()}));
     EXPECT_EQ(filesBelow(out), (std::vector<std::string>{"a_cnv.png", "c_cnv.png", "d.png"}));
     EXPECT_EQ(filesBelow(pics), (std::vector<std::string>{"a.bmp", "b.png", "c.jpg", "d.png"}));
 }

@@ -92,13 +92,15 @@ inline imaging::Image readPicture(const std::string& path) {
 
 /// Adds Make, Model, a thumbnail (kept in `thumbnailPath`) and, unless
 /// `orientation` is 0, the orientation tag to the JPEG at `path`.
-inline bool tagJpeg(const std::string& path, int orientation, bool bigEndian, const std::string& thumbnailPath) {
+inline bool tagJpeg(const std::string& path, int orientation, bool bigEndian,
+                    const std::string& thumbnailPath) {
     auto t = imaging::Dest::openMemory();
     imaging::JpegEncoder::encode(*t, jpeg_fixtures::makePhoto(16, 12, 3), 70);
     jpeg_fixtures::writeFile(thumbnailPath, t->memory());
     std::vector<std::string> args{"-q",
                                   "-overwrite_original",
-                                  std::string("-ExifByteOrder=") + (bigEndian ? "Big-endian" : "Little-endian"),
+                                  std::string("-ExifByteOrder=") +
+                                      (bigEndian ? "Big-endian" : "Little-endian"),
                                   "-Make=Maker",
                                   "-Model=Cam 1",
                                   "-ThumbnailImage<=" + thumbnailPath};

@@ -9,10 +9,9 @@
 #include "imaging/JpegMarkerQueue.h"
 #include "platform/folders/UserFolders.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
 using engine::BatchJob;
 using engine::RotateProcessor;
@@ -85,7 +84,8 @@ protected:
 
     // A patch picture in `format`; for JPEG, tagged with EXIF unless
     // `orientation` is -1 (0: EXIF without the orientation tag).
-    std::string makeSource(const std::string& name, int format, int orientation = -1, bool bigEndian = false) {
+    std::string makeSource(const std::string& name, int format, int orientation = -1,
+                           bool bigEndian = false) {
         const std::string path = (pics / name).string();
         EXPECT_TRUE(writePicture(path, patchPicture(), format));
         if (format == imaging::kFormatJpeg && orientation >= 0) {
@@ -93,7 +93,9 @@ protected:
         }
         return path;
     }
-    std::string thumbnailFor(const std::string& name) const { return (fixtures / (name + ".thumb.jpg")).string(); }
+    std::string thumbnailFor(const std::string& name) const {
+        return (fixtures / (name + ".thumb.jpg")).string();
+    }
 
     TempDir dir;
     fs::path home = dir.path() / "home";
@@ -165,42 +167,41 @@ constexpr int kJpg = imaging::kFormatJpeg;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RotateTurns,
-    ::testing::Values(
-        TurnCase{"Png90", imaging::kFormatPng, -1, 90, false, "DA/EB/FC"},
-        TurnCase{"PngMinus90", imaging::kFormatPng, -1, -90, false, "CF/BE/AD"},
-        TurnCase{"Png180", imaging::kFormatPng, -1, 180, false, "FED/CBA"},
-        TurnCase{"Bmp90", imaging::kFormatBmp, -1, 90, false, "DA/EB/FC"},
-        TurnCase{"TgaMinus90", imaging::kFormatTga, -1, -90, false, "CF/BE/AD"},
-        TurnCase{"Pcx180", imaging::kFormatPcx, -1, 180, false, "FED/CBA"},
-        TurnCase{"Tiff24Bit90", imaging::kFormatTiff, -1, 90, false, "DA/EB/FC"},
-        TurnCase{"Jpeg90", kJpg, -1, 90, false, "DA/EB/FC"},
-        TurnCase{"JpegExifMinus90", kJpg, 6, -90, false, "CF/BE/AD"},
-        TurnCase{"JpegExif180", kJpg, 1, 180, false, "FED/CBA"},
-        TurnCase{"PngBasedOnExif", imaging::kFormatPng, -1, 0, false, nullptr},
-        TurnCase{"BmpBasedOnExif", imaging::kFormatBmp, -1, 0, false, nullptr},
-        TurnCase{"JpegWithoutExif", kJpg, -1, 0, false, nullptr},
-        TurnCase{"JpegWithoutOrientation", kJpg, 0, 0, false, nullptr},
-        TurnCase{"Orientation1", kJpg, 1, 0, false, nullptr},
-        TurnCase{"Orientation2", kJpg, 2, 0, false, "CBA/FED"},
-        TurnCase{"Orientation3", kJpg, 3, 0, false, "FED/CBA"},
-        TurnCase{"Orientation4", kJpg, 4, 0, false, "DEF/ABC"},
-        TurnCase{"Orientation5", kJpg, 5, 0, false, "AD/BE/CF"},
-        TurnCase{"Orientation6", kJpg, 6, 0, false, "DA/EB/FC"},
-        TurnCase{"Orientation7", kJpg, 7, 0, false, "FC/EB/DA"},
-        TurnCase{"Orientation8", kJpg, 8, 0, false, "CF/BE/AD"},
-        TurnCase{"Orientation9", kJpg, 9, 0, false, nullptr},
-        TurnCase{"Lossless90", kJpg, -1, 90, true, "DA/EB/FC"},
-        TurnCase{"LosslessExifMinus90", kJpg, 1, -90, true, "CF/BE/AD"},
-        TurnCase{"LosslessExif180", kJpg, 3, 180, true, "FED/CBA"},
-        TurnCase{"LosslessOrientation1", kJpg, 1, 0, true, nullptr},
-        TurnCase{"LosslessWithoutExif", kJpg, -1, 0, true, nullptr},
-        TurnCase{"LosslessOrientation2", kJpg, 2, 0, true, "CBA/FED"},
-        TurnCase{"LosslessOrientation3", kJpg, 3, 0, true, "FED/CBA"},
-        TurnCase{"LosslessOrientation4", kJpg, 4, 0, true, "DEF/ABC"},
-        TurnCase{"LosslessOrientation5", kJpg, 5, 0, true, "AD/BE/CF"},
-        TurnCase{"LosslessOrientation6", kJpg, 6, 0, true, "DA/EB/FC"},
-        TurnCase{"LosslessOrientation7", kJpg, 7, 0, true, "FC/EB/DA"},
-        TurnCase{"LosslessOrientation8", kJpg, 8, 0, true, "CF/BE/AD"}),
+    ::testing::Values(TurnCase{"Png90", imaging::kFormatPng, -1, 90, false, "DA/EB/FC"},
+                      TurnCase{"PngMinus90", imaging::kFormatPng, -1, -90, false, "CF/BE/AD"},
+                      TurnCase{"Png180", imaging::kFormatPng, -1, 180, false, "FED/CBA"},
+                      TurnCase{"Bmp90", imaging::kFormatBmp, -1, 90, false, "DA/EB/FC"},
+                      TurnCase{"TgaMinus90", imaging::kFormatTga, -1, -90, false, "CF/BE/AD"},
+                      TurnCase{"Pcx180", imaging::kFormatPcx, -1, 180, false, "FED/CBA"},
+                      TurnCase{"Tiff24Bit90", imaging::kFormatTiff, -1, 90, false, "DA/EB/FC"},
+                      TurnCase{"Jpeg90", kJpg, -1, 90, false, "DA/EB/FC"},
+                      TurnCase{"JpegExifMinus90", kJpg, 6, -90, false, "CF/BE/AD"},
+                      TurnCase{"JpegExif180", kJpg, 1, 180, false, "FED/CBA"},
+                      TurnCase{"PngBasedOnExif", imaging::kFormatPng, -1, 0, false, nullptr},
+                      TurnCase{"BmpBasedOnExif", imaging::kFormatBmp, -1, 0, false, nullptr},
+                      TurnCase{"JpegWithoutExif", kJpg, -1, 0, false, nullptr},
+                      TurnCase{"JpegWithoutOrientation", kJpg, 0, 0, false, nullptr},
+                      TurnCase{"Orientation1", kJpg, 1, 0, false, nullptr},
+                      TurnCase{"Orientation2", kJpg, 2, 0, false, "CBA/FED"},
+                      TurnCase{"Orientation3", kJpg, 3, 0, false, "FED/CBA"},
+                      TurnCase{"Orientation4", kJpg, 4, 0, false, "DEF/ABC"},
+                      TurnCase{"Orientation5", kJpg, 5, 0, false, "AD/BE/CF"},
+                      TurnCase{"Orientation6", kJpg, 6, 0, false, "DA/EB/FC"},
+                      TurnCase{"Orientation7", kJpg, 7, 0, false, "FC/EB/DA"},
+                      TurnCase{"Orientation8", kJpg, 8, 0, false, "CF/BE/AD"},
+                      TurnCase{"Orientation9", kJpg, 9, 0, false, nullptr},
+                      TurnCase{"Lossless90", kJpg, -1, 90, true, "DA/EB/FC"},
+                      TurnCase{"LosslessExifMinus90", kJpg, 1, -90, true, "CF/BE/AD"},
+                      TurnCase{"LosslessExif180", kJpg, 3, 180, true, "FED/CBA"},
+                      TurnCase{"LosslessOrientation1", kJpg, 1, 0, true, nullptr},
+                      TurnCase{"LosslessWithoutExif", kJpg, -1, 0, true, nullptr},
+                      TurnCase{"LosslessOrientation2", kJpg, 2, 0, true, "CBA/FED"},
+                      TurnCase{"LosslessOrientation3", kJpg, 3, 0, true, "FED/CBA"},
+                      TurnCase{"LosslessOrientation4", kJpg, 4, 0, true, "DEF/ABC"},
+                      TurnCase{"LosslessOrientation5", kJpg, 5, 0, true, "AD/BE/CF"},
+                      TurnCase{"LosslessOrientation6", kJpg, 6, 0, true, "DA/EB/FC"},
+                      TurnCase{"LosslessOrientation7", kJpg, 7, 0, true, "FC/EB/DA"},
+                      TurnCase{"LosslessOrientation8", kJpg, 8, 0, true, "CF/BE/AD"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A camera-sized picture in small: beside the source with the suffix.
@@ -229,7 +230,8 @@ TEST_F(RotateProcessorTest, QuarterTurnsExchangeWidthAndHeightAndKeepTheExif) {
         EXPECT_EQ(turned.width, c.width);
         EXPECT_EQ(turned.height, c.height);
         EXPECT_EQ(CExif::ReadExifNumber(result, CExif::kOrientationTag), 1);
-        EXPECT_EQ(exif_fixtures::exiftoolValue(result, "-ExifByteOrder -IFD0:Make -ExifIFD:ISO -GPS:GPSLatitudeRef"),
+        EXPECT_EQ(exif_fixtures::exiftoolValue(result,
+                                               "-ExifByteOrder -IFD0:Make -ExifIFD:ISO -GPS:GPSLatitudeRef"),
                   std::string(c.bigEndian ? "MM" : "II") + "\nMaker\n200\nN");
         const auto reader = imaging::ExifReader::fromJpeg(readFile(result));
         ASSERT_TRUE(reader);
@@ -280,8 +282,8 @@ TEST_F(RotateProcessorTest, LosslessRotationLeavesNoScratchFileBehind) {
 
     job.customFolder = (dir.path() / "missing").string();
     EXPECT_FALSE(process(good));
-    EXPECT_EQ(job.errorLog, "\r\n" + (dir.path() / "missing" / "good_rot.jpg").string() +
-                                " : Could not write to file.");
+    EXPECT_EQ(job.errorLog,
+              "\r\n" + (dir.path() / "missing" / "good_rot.jpg").string() + " : Could not write to file.");
     EXPECT_TRUE(ui.messages.empty()) << "no message for any of them";
 
     EXPECT_EQ(filesBelow(pics), (std::vector<std::string>{"good.jpg", "good_rot.jpg", "thin.jpg"}));
@@ -325,7 +327,8 @@ TEST_F(RotateProcessorTest, OneBitTiffIsTurnedAtItsOwnDepth) {
         int width, height;
         float xRes, yRes;
     };
-    for (const Case& c : {Case{90, 12, 20, 98, 204}, Case{180, 20, 12, 204, 98}, Case{-90, 12, 20, 98, 204}}) {
+    for (const Case& c :
+         {Case{90, 12, 20, 98, 204}, Case{180, 20, 12, 204, 98}, Case{-90, 12, 20, 98, 204}}) {
         SCOPED_TRACE(c.angle);
         job.addSuffix = 1;
         job.rotateAngle = c.angle;
@@ -381,7 +384,8 @@ TEST_F(RotateProcessorTest, UnreadablePicturesAreSkippedWithTheirMessage) {
     const std::string cutTiff = (pics / "cut.tif").string();
     ASSERT_TRUE(writePicture(cutTiff, patchPicture(), imaging::kFormatTiff));
     fs::resize_file(cutTiff, 60);
-    const std::vector<std::string> names{"empty.jpg", "text.png", "anim.gif", "cut.jpg", "cut.tif", "missing.jpg"};
+    const std::vector<std::string> names{"empty.jpg", "text.png", "anim.gif",
+                                         "cut.jpg",   "cut.tif",  "missing.jpg"};
     for (const int lossless : {0, 1}) {
         for (const std::string& name : names) {
             ui.messages.clear();
@@ -416,7 +420,8 @@ TEST_F(RotateProcessorTest, FailedWritesAreLoggedAndNeverDamageTheSource) {
     const Case cases[] = {
         {"MissingFolder", missing, false, missing + "/pic_rot.jpg", "Cannot write to file. : -err.code- 4"},
         {"MissingFolderLossless", missing, true, missing + "/pic_rot.jpg", "Could not write to file."},
-        {"FolderInTheWay", "", false, (pics / "pic_rot.jpg").string(), "Cannot write to file. : -err.code- 4"},
+        {"FolderInTheWay", "", false, (pics / "pic_rot.jpg").string(),
+         "Cannot write to file. : -err.code- 4"},
         {"FolderInTheWayLossless", "", true, (pics / "pic_rot.jpg").string(), "Could not write to file."},
     };
     for (const Case& c : cases) {
@@ -470,9 +475,9 @@ TEST_F(RotateProcessorTest, NamesFollowTheSourceAndTheFolder) {
         int suffix;
         const char* result;
     };
-    for (const Case& c : {Case{"trip.one.png", false, 1, "pics/trip.one_rot.png"},
-                          Case{"photo", false, 1, "pics/_rotphoto"}, Case{"a.png", true, 0, "out/a.png"},
-                          Case{"b.png", true, 1, "out/b_rot.png"}}) {
+    for (const Case& c :
+         {Case{"trip.one.png", false, 1, "pics/trip.one_rot.png"}, Case{"photo", false, 1, "pics/_rotphoto"},
+          Case{"a.png", true, 0, "out/a.png"}, Case{"b.png", true, 1, "out/b_rot.png"}}) {
         const std::string source = (pics / c.source).string();
         ASSERT_TRUE(writePicture(source, patchPicture(), imaging::kFormatPng));
         job.customFolder = c.custom ? out.string() + "/" : "";
@@ -499,8 +504,9 @@ TEST_F(RotateProcessorTest, ABatchPointsEveryEntryAtItsResult) {
 
     EXPECT_EQ(job.processedCount, 3);
     EXPECT_EQ(job.skippedCount, 1);
-    EXPECT_EQ(job.pictures, (std::vector<std::string>{(pics / "a_rot.png").string(), broken,
-                                                       (pics / "c_rot.jpg").string(), (pics / "d_rot.jpg").string()}));
+    EXPECT_EQ(job.pictures,
+              (std::vector<std::string>{(pics / "a_rot.png").string(), broken, (pics / "c_rot.jpg").string(),
+                                        (pics / "d_rot.jpg").string()}));
     EXPECT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(app1Count(job.pictures[2]), 1);
     EXPECT_EQ(app1Count(job.pictures[3]), 0) << "the previous picture's EXIF block stays with it";
