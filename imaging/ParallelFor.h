@@ -1,0 +1,20 @@
+#pragma once
+// A tiny parallel-for for pixel loops: the range is cut into contiguous
+// chunks, one per thread, so a loop whose iterations are independent gives
+// the same result on any number of threads.
+
+#include <functional>
+
+namespace imaging {
+
+/// The number of threads pixel loops use when not told otherwise: the
+/// machine's hardware threads, at least 1 and at most 8.
+int defaultThreadCount();
+
+/// Runs body(begin, end) over [0, count) in at most `threads` contiguous
+/// chunks, the first on the calling thread, and returns when all are done.
+/// Chunks whose thread cannot be started run on the calling thread. `body`
+/// must not throw.
+void parallelFor(int count, int threads, const std::function<void(int begin, int end)>& body);
+
+} // namespace imaging

@@ -1,0 +1,19 @@
+#pragma once
+// Quarter and half turns of 24-bit and 1-bit pictures into a new buffer.
+
+#include "imaging/Image.h"
+
+namespace imaging {
+
+/// The direction codes callers store: 0 clockwise, 1 half turn, 2
+/// counter-clockwise.
+enum class RotateDirection : int { Clockwise = 0, HalfTurn = 1, CounterClockwise = 2 };
+
+/// `source` (24-bit or 1-bit) turned as `direction` says, at its own depth,
+/// with the stride of the new width (width x 3, or (width + 7) / 8 bytes).
+/// Quarter turns exchange width and height. Empty with BadParameter for an
+/// invalid picture or direction, OutOfMemory when allocation fails. Up to
+/// `threads` threads (0: defaultThreadCount()) share a large 24-bit turn.
+Image quickRotate(const Image& source, RotateDirection direction, int threads = 0);
+
+} // namespace imaging
