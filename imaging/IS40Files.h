@@ -1,0 +1,78 @@
+#pragma once
+// The picture input and output calls of the imaging library: sources and
+// destinations, format detection, and the readers and writers of BMP, PNG,
+// PCX, TIFF and TGA. Readers always produce 24-bit RGB (1-bit only when a
+// 1-bit TIFF is asked for at its own depth) with rows top first; writers
+// return the number of bytes written, 0 on failure. Every call records its
+// outcome as the calling thread's last error (None on success).
+
+#include "imaging/Dest.h"
+#include "imaging/Error.h"
+#include "imaging/FormatCode.h"
+#include "imaging/Image.h"
+#include "imaging/Source.h"
+#include "imaging/TiffInfo.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace imaging {
+
+/// Reads the whole file at `path` (UTF-8) into a source; nullptr when it
+/// cannot be opened (last error CannotOpen or ReadFailed). Never creates
+/// the file.
+std::unique_ptr<Source> IS40_OpenFileSource(const std::string& path);
+/// A source over a copy of `bytes`.
+std::unique_ptr<Source> IS40_OpenMemorySource(std::span<const std::uint8_t> bytes);
+/// Moves the read position: `origin` 0 from the start, 1 from the current
+/// position, 2 from the end. False (position unchanged) outside the data.
+bool IS40_Seek(Source& source, std::int64_t offset, int origin);
+/// Releases a source; resetting the pointer does the same.
+void IS40_CloseSource(std::unique_ptr<Source> source);
+
+/// Prepares a write to `path`: bytes go to a temporary file beside it that
+/// replaces the target only when IS40_CloseDest finds every write succeeded.
+/// nullptr (last error WriteFailed) when the folder takes no file.
+std::unique_ptr<Dest> IS40_OpenFileDest(const std::string& path);
+/// Finishes a destination; true when the output is complete and in place.
+/// A destination released without this call leaves its target untouched.
+bool IS40_CloseDest(std::unique_ptr<Dest> dest);
+
+/// The last error recorded on this thread.
+Error IS40_GetLastError();
+
+/// The format of the data from the source's read position on, by content;
+/// kFormatUnknown for anything the library does not read. The position is
+/// not moved.
+FormatCode IS40_GuessFileType(const Source& source);
+
+/// Readers decode the data from the source's read position on and leave
+/// the position unchanged. Nothing, with the last error set, on failure;
+/// a truncated picture fails (Truncated) rather than coming back in part.
+std::optional<Image> IS40_ReadBMP(const Source& source);
+std::optional<Image> IS40_ReadPNG(const Source& source);
+std::optional<Image> IS40_ReadPCX(const Source& source);
+std::optional<Image> IS40_ReadTGA(const Source& source);
+/// `bitsPerPixel` 24 for RGB, or 1 to keep a bilevel picture at 1 bit
+/// (BadParameter when it is not bilevel); `palette`, when given, receives
+/// the two colours of a 1-bit picture. Only the first page is read.
+std::optional<Image> IS40_ReadTIFF(const Source& source, int bitsPerPixel = 24, Palette* palette = nullptr);
+/// Size, stored depth and description of the first page of a TIFF.
+std::optional<TiffDims> IS40_GetTIFFDims(const Source& source);
+
+/// Writers encode a 24-bit picture into `dest` and leave it open.
+std::uint64_t IS40_WriteBMP(Dest& dest, const Image& image);
+std::uint64_t IS40_WritePNG(Dest& dest, const Image& image);
+std::uint64_t IS40_WritePCX(Dest& dest, const Image& image);
+std::uint64_t IS40_WriteTGA(Dest& dest, const Image& image);
+/// A 24-bit picture, or a 1-bit one with its `palette` and the `info` it was
+/// read with (both may be null). `compression` is a TIFF compression code:
+/// 4 (Group 4 fax) for 1-bit pictures; for 24-bit pictures, where fax
+/// coding cannot apply, it and 0 select LZW with horizontal differencing.
+std::uint64_t IS40_WriteTIFF(Dest& dest, const Image& image, const Palette* palette, int compression,
+                             const TiffInfo* info);
+
+} // namespace imaging

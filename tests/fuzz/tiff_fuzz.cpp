@@ -1,0 +1,17 @@
+// Feeds arbitrary bytes to the TIFF reader at both depths and to the
+// dimension query: all must return cleanly, whatever the input.
+#include "imaging/TiffReader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> bytes(data, size);
+    if (const auto dims = imaging::TiffReader::dims(bytes); dims && dims->bitsPerPixel == 1) {
+        imaging::Palette palette;
+        (void)imaging::TiffReader::read(bytes, 1, &palette);
+    }
+    (void)imaging::TiffReader::read(bytes, 24);
+    return 0;
+}

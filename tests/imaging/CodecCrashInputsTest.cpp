@@ -1,0 +1,38 @@
+// Every file in crash-inputs/ once crashed, hung or over-allocated a reader.
+// Each must now fail or succeed cleanly in every reader, whatever its format.
+
+#include "imaging/BmpReader.h"
+#include "imaging/FormatDetection.h"
+#include "imaging/PcxReader.h"
+#include "imaging/PngReader.h"
+#include "imaging/TgaReader.h"
+#include "imaging/TiffReader.h"
+
+#include "CodecTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+TEST(CodecCrashInputsTest, EveryReaderReturnsCleanly) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(LUMETRA_CRASH_INPUTS)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        const codec_test::Bytes b = codec_test::readFile(entry.path().string());
+        (void)imaging::FormatDetection::guess(b);
+        (void)imaging::BmpReader::read(b);
+        (void)imaging::PcxReader::read(b);
+        (void)imaging::PngReader::read(b);
+        (void)imaging::TgaReader::read(b);
+        (void)imaging::TiffReader::dims(b);
+        (void)imaging::TiffReader::read(b, 24);
+        imaging::Palette palette;
+        (void)imaging::TiffReader::read(b, 1, &palette);
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+}
+
+} // namespace
