@@ -1,13 +1,39 @@
 #include "uploader/MakeThumbnail.h"
 
+#include "imaging/IS40Files.h"
+#include "imaging/IS40Pixels.h"
 #include "uploader/FitInBox.h"
+
+#include <sys/stat.h>
 
 namespace {
 
-// The whole picture at 24 bits, or nullopt. The imaging library's readers
-// are not part of this build yet, so no file reads as a picture for now.
-std::optional<imaging::Image> readPicture(const std::string&) {
-    return std::nullopt;
+// Larger files are not read for a thumbnail: the whole file would sit in
+// memory only to show a small picture, and no camera picture is this big.
+constexpr long long kMaxThumbnailFileBytes = 256ll * 1024 * 1024;
+
+// The whole picture at 24 bits in any format the library reads, or nullopt.
+std::optional<imaging::Image> readPicture(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxThumbnailFileBytes)
+        return std::nullopt;
+    const std::unique_ptr<imaging::Source> source = imaging::IS40_OpenFileSource(path);
+    if (!source)
+        return std::nullopt;
+    switch (imaging::IS40_GuessFileType(*source)) {
+    case imaging::kFormatBmp:
+        return imaging::IS40_ReadBMP(*source);
+    case imaging::kFormatPng:
+        return imaging::IS40_ReadPNG(*source);
+    case imaging::kFormatPcx:
+        return imaging::IS40_ReadPCX(*source);
+    case imaging::kFormatTiff:
+        return imaging::IS40_ReadTIFF(*source);
+    case imaging::kFormatTga:
+        return imaging::IS40_ReadTGA(*source);
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -16,10 +42,16 @@ std::optional<imaging::Image> MakeThumbnail(const std::string& path, int W, int 
     if (W <= 0 || H <= 0)
         return std::nullopt;
     const auto picture = readPicture(path);
-    if (!picture || picture->empty())
+    if (!picture || picture->empty() || picture->bitsPerPixel != 24)
         return std::nullopt;
     const tessaport::BoxSize size = tessaport::FitInBox(W, H, picture->width, picture->height);
     const tessaport::BoxPoint at = tessaport::CentreInBox(W, H, size.width, size.height);
-    (void)at;
-    return std::nullopt;
+    const imaging::Image small = imaging::IS40_ResizeImage(*picture, size.width, size.height);
+    if (small.empty())
+        return std::nullopt;
+    imaging::Image canvas = imaging::Image::rgb(W, H);
+    if (canvas.empty() || !imaging::IS40_FillSolidRect(canvas, {0, 0, W, H}, 0) ||
+        !imaging::IS40_OverlayImage(canvas, small, at.x, at.y, 1.0))
+        return std::nullopt;
+    return canvas;
 }
