@@ -53,8 +53,17 @@ protected:
 
     std::string writePng(const std::string& name, int width, int height) {
         const std::string path = dir_.file(name);
+        imaging::Image picture = imaging::Image::rgb(width, height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                std::uint8_t* p = picture.row(y) + 3 * x;
+                p[0] = static_cast<std::uint8_t>(255 * x / width);
+                p[1] = static_cast<std::uint8_t>(255 * y / height);
+                p[2] = 160;
+            }
+        }
         auto dest = imaging::IS40_OpenFileDest(path);
-        EXPECT_TRUE(dest && imaging::IS40_WritePNG(*dest, imaging::Image::rgb(width, height)) > 0 &&
+        EXPECT_TRUE(dest && imaging::IS40_WritePNG(*dest, picture) > 0 &&
                     imaging::IS40_CloseDest(std::move(dest)));
         return path;
     }
@@ -101,8 +110,11 @@ TEST_F(CSkyloftDlgTest, UploadsEveryFileShowingThumbnailsAndClosesWithOk) {
     QSize thumbnailSize;
     QStringList texts;
     const int result = execWatched(dialog, *uploader, [&] {
-        if (!dialog.Thumbnail().isNull())
+        if (!dialog.Thumbnail().isNull() && thumbnailSize.isEmpty()) {
             thumbnailSize = dialog.Thumbnail().size();
+            if (const char* folder = std::getenv("TESSAPORT_SHOTS_DIR"))
+                dialog.grab().save(QString::fromUtf8(folder) + "/CSkyloftDlg-running.png");
+        }
         if (texts.isEmpty() || texts.back() != dialog.UploadingText())
             texts << dialog.UploadingText();
     });
