@@ -1,6 +1,7 @@
 #include "uploader/MakeThumbnail.h"
 
 #include "imaging/IS40Files.h"
+#include "imaging/IS40ReadImage.h"
 #include "imaging/IS40Pixels.h"
 #include "uploader/FitInBox.h"
 
@@ -12,28 +13,17 @@ namespace {
 // memory only to show a small picture, and no camera picture is this big.
 constexpr long long kMaxThumbnailFileBytes = 256ll * 1024 * 1024;
 
-// The whole picture at 24 bits in any format the library reads, or nullopt.
-std::optional<imaging::Image> readPicture(const std::string& path) {
+// The picture at 24 bits in any format the library reads, or nullopt. A
+// JPEG comes decoded at the smallest scale that still covers the box: the
+// same thumbnail, many times faster for a camera picture.
+std::optional<imaging::Image> readPicture(const std::string& path, int W, int H) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxThumbnailFileBytes)
         return std::nullopt;
     const std::unique_ptr<imaging::Source> source = imaging::IS40_OpenFileSource(path);
     if (!source)
         return std::nullopt;
-    switch (imaging::IS40_GuessFileType(*source)) {
-    case imaging::kFormatBmp:
-        return imaging::IS40_ReadBMP(*source);
-    case imaging::kFormatPng:
-        return imaging::IS40_ReadPNG(*source);
-    case imaging::kFormatPcx:
-        return imaging::IS40_ReadPCX(*source);
-    case imaging::kFormatTiff:
-        return imaging::IS40_ReadTIFF(*source);
-    case imaging::kFormatTga:
-        return imaging::IS40_ReadTGA(*source);
-    default:
-        return std::nullopt;
-    }
+    return imaging::IS40_ReadImageForTarget(*source, W, H);
 }
 
 } // namespace
@@ -41,7 +31,7 @@ std::optional<imaging::Image> readPicture(const std::string& path) {
 std::optional<imaging::Image> MakeThumbnail(const std::string& path, int W, int H) {
     if (W <= 0 || H <= 0)
         return std::nullopt;
-    const auto picture = readPicture(path);
+    const auto picture = readPicture(path, W, H);
     if (!picture || picture->empty() || picture->bitsPerPixel != 24)
         return std::nullopt;
     const tessaport::BoxSize size = tessaport::FitInBox(W, H, picture->width, picture->height);

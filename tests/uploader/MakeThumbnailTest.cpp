@@ -2,7 +2,9 @@
 
 #include "TempDir.h"
 #include "imaging/IS40Files.h"
+#include "imaging/IS40Jpeg.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -31,9 +33,12 @@ bool writePicture(const std::string& path, const imaging::Image& image, const Wr
     return dest && write(*dest, image) > 0 && imaging::IS40_CloseDest(std::move(dest));
 }
 
+// Equal within a JPEG's rounding (the other formats come back exact).
 struct Pixel {
     int r, g, b;
-    bool operator==(const Pixel&) const = default;
+    bool operator==(const Pixel& o) const {
+        return std::abs(r - o.r) <= 12 && std::abs(g - o.g) <= 12 && std::abs(b - o.b) <= 12;
+    }
 };
 
 Pixel at(const imaging::Image& image, int x, int y) {
@@ -91,6 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, MakeThumbnailFormatTest,
     ::testing::Values(FormatCase{"Png", imaging::IS40_WritePNG}, FormatCase{"Bmp", imaging::IS40_WriteBMP},
                       FormatCase{"Pcx", imaging::IS40_WritePCX}, FormatCase{"Tga", imaging::IS40_WriteTGA},
+                      FormatCase{"Jpeg",
+                                 [](imaging::Dest& dest, const imaging::Image& image) {
+                                     return imaging::IS40_WriteJPG(dest, image, 100);
+                                 }},
                       FormatCase{"Tiff",
                                  [](imaging::Dest& dest, const imaging::Image& image) {
                                      return imaging::IS40_WriteTIFF(dest, image, nullptr, 0, nullptr);
