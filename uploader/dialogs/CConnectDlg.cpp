@@ -32,7 +32,7 @@ void CConnectDlg::reject() {
 void CConnectDlg::showEvent(QShowEvent* event) {
     UploaderDialog::showEvent(event);
     if (!fired_ && !timer_.isActive())
-        timer_.start(kTimerDelayMs, this);
+        timer_.start(kTimerDelayMs, Qt::PreciseTimer, this);
 }
 
 void CConnectDlg::timerEvent(QTimerEvent* event) {
@@ -40,7 +40,7 @@ void CConnectDlg::timerEvent(QTimerEvent* event) {
         timer_.stop();
         fired_ = true;
         SetText(form_->text, texts::kConnectingBusy);
-        wait_.start(kWaitMs, this);
+        wait_.start(kWaitMs, Qt::PreciseTimer, this);
         return;
     }
     if (event->timerId() == wait_.timerId()) {
