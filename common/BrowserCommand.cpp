@@ -86,7 +86,7 @@ std::vector<std::string> BrowserCommand::Split(std::string_view commandLine) {
 }
 
 std::optional<BrowserCommand> BrowserCommand::FromCommandLine(std::string_view commandLine,
-                                                               const std::string& address) {
+                                                              const std::string& address) {
     std::vector<std::string> words = Split(commandLine);
     if (words.empty() || words.front().empty())
         return std::nullopt;

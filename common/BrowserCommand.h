@@ -25,7 +25,7 @@ struct BrowserCommand {
     /// "%"; without any placeholder the address is added as the last argument.
     /// nullopt when the command line holds no program.
     static std::optional<BrowserCommand> FromCommandLine(std::string_view commandLine,
-                                                          const std::string& address);
+                                                         const std::string& address);
 };
 
 } // namespace common

@@ -14,15 +14,16 @@ using tessaport::queryValue;
 namespace {
 
 void showError(platform::UserInterface& ui, const std::string& text) {
-    ui.showMessage(text, tessaport::texts::kCaption, platform::MessageButtons::Ok, platform::MessageIcon::Error);
+    ui.showMessage(text, tessaport::texts::kCaption, platform::MessageButtons::Ok,
+                   platform::MessageIcon::Error);
 }
 
 } // namespace
 
 std::string GetPostedTime(const std::string& photoId, const CAuthInfo& info, const tessaport::Config& config,
                           platform::UserInterface& ui) {
-    const std::string sig = MakeApiSig(config.sharedSecret + "api_key" + config.apiKey + "auth_token" + info.token +
-                                       "methodflickr.photos.getInfophoto_id" + photoId);
+    const std::string sig = MakeApiSig(config.sharedSecret + "api_key" + config.apiKey + "auth_token" +
+                                       info.token + "methodflickr.photos.getInfophoto_id" + photoId);
     CRestClient client(config);
     if (!client.RestGet("/services/rest/?method=flickr.photos.getInfo&api_key=" + queryValue(config.apiKey) +
                         "&photo_id=" + queryValue(photoId) + "&auth_token=" + queryValue(info.token) +

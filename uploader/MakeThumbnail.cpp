@@ -1,8 +1,8 @@
 #include "uploader/MakeThumbnail.h"
 
 #include "imaging/IS40Files.h"
-#include "imaging/IS40ReadImage.h"
 #include "imaging/IS40Pixels.h"
+#include "imaging/IS40ReadImage.h"
 #include "uploader/FitInBox.h"
 
 #include <sys/stat.h>

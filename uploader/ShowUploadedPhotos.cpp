@@ -20,8 +20,8 @@ std::string UploadDoneAddress(const tessaport::Config& config, const std::string
                               const std::string& lastPosted, const std::string& userId) {
     // The values come from the service's answers: encoded, none of them can
     // add a parameter or a fragment to the page's address.
-    return config.scheme + "://" + withoutWww(config.webHost) + "/photos/upload/done/?b=" +
-           tessaport::queryValue(firstPosted + "-" + lastPosted + "-" + userId);
+    return config.scheme + "://" + withoutWww(config.webHost) +
+           "/photos/upload/done/?b=" + tessaport::queryValue(firstPosted + "-" + lastPosted + "-" + userId);
 }
 
 void ShowUploadedPhotos(CPhotoUploader& engine, const CAuthInfo& info, const tessaport::Config& config,

@@ -20,12 +20,14 @@ inline constexpr const char* kLoginFailedTips =
     "Tips:\r\na) make sure your internet connection is working properly.\r\nb) check firewall settings and "
     "give permission to Lumetra Pro.\r\nc) try to visit Flickr in a web browser to see if it works.";
 
-inline constexpr const char* kAuthHeader = "Lumetra Pro needs permission\r\n to connect to your Flickr account.";
-inline constexpr const char* kAuthText =
-    "The permission is granted on the Flickr web site.\r\nClick OK to visit Flickr, then come back to continue.";
+inline constexpr const char* kAuthHeader =
+    "Lumetra Pro needs permission\r\n to connect to your Flickr account.";
+inline constexpr const char* kAuthText = "The permission is granted on the Flickr web site.\r\nClick OK to "
+                                         "visit Flickr, then come back to continue.";
 
-inline constexpr const char* kConfirmAuthHeader = "If you allowed Lumetra Pro access\r\nto your Flickr account, "
-                                                  "you can now\r\n click OK to confirm that and continue.";
+inline constexpr const char* kConfirmAuthHeader =
+    "If you allowed Lumetra Pro access\r\nto your Flickr account, "
+    "you can now\r\n click OK to confirm that and continue.";
 inline constexpr const char* kNotAllowed =
     "Error! Lumetra Pro is not allowed to access your Flickr account.\r\n Please try to upload images again "
     "\r\n and make sure you give access permission when asked for.";
@@ -38,8 +40,9 @@ inline constexpr const char* kSwitchUserLoginHeader =
     "NOTE: to change user you have to sign in\r\nas a different user on the Flickr web site.\r\n\r\n";
 inline constexpr const char* kSwitchUserLoginText = "Click OK to visit Flickr, then come back to continue.";
 
-inline constexpr const char* kSwitchUserHeader = "If you've signed in as a different user \r\non the Flickr web "
-                                                 "site, you can now\r\nclick OK to confirm that and continue.";
+inline constexpr const char* kSwitchUserHeader =
+    "If you've signed in as a different user \r\non the Flickr web "
+    "site, you can now\r\nclick OK to confirm that and continue.";
 
 inline constexpr const char* kUploadingImageFile = "Uploading image file:";
 inline constexpr const char* kTotalBytes = "Total bytes to send: ";
@@ -48,7 +51,8 @@ inline constexpr const char* kUploadedSuccessfully = "Images uploaded succesfull
 inline constexpr const char* kCancelQuestion = "Are you sure want to cancel uploading?";
 
 inline constexpr const char* kFinishHeader = "Finished uploading images.";
-inline constexpr const char* kFinishText = "You can now visit the Flickr web site\r\n to add titles, descriptions, tags...";
+inline constexpr const char* kFinishText =
+    "You can now visit the Flickr web site\r\n to add titles, descriptions, tags...";
 inline constexpr const char* kErrorHeader = "Lost connection with Flickr during upload!";
 inline constexpr const char* kErrorText =
     "You can now try to access the Flickr web site \r\n to check uploaded images.";

@@ -20,19 +20,19 @@ TEST_P(BrowserCommandSplitTest, SplitsIntoWords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrowserCommandSplitTest,
-    ::testing::Values(
-        SplitCase{"QuotedProgramWithBlanks",
-                  R"("/opt/Web Browser/Browse" "%1")",
-                  {"/opt/Web Browser/Browse", "%1"}},
-        SplitCase{"Unquoted", "/usr/bin/browse %u", {"/usr/bin/browse", "%u"}},
-        SplitCase{"LeadingAndRepeatedBlanks", " \t /usr/bin/browse   --new-window  %s ",
-                  {"/usr/bin/browse", "--new-window", "%s"}},
-        SplitCase{"QuotesInsideAWord", R"(--profile="my profile" x)", {"--profile=my profile", "x"}},
-        SplitCase{"EscapesInsideQuotes", R"("a \"b\" \\c\d")", {R"(a "b" \c\d)"}},
-        SplitCase{"EmptyQuotedWord", R"(prog "" end)", {"prog", "", "end"}},
-        SplitCase{"UnclosedQuoteRunsToTheEnd", R"("/opt/b c/x)", {"/opt/b c/x"}},
-        SplitCase{"Empty", "", {}},
-        SplitCase{"BlanksOnly", "  \t ", {}}),
+    ::testing::Values(SplitCase{"QuotedProgramWithBlanks",
+                                R"("/opt/Web Browser/Browse" "%1")",
+                                {"/opt/Web Browser/Browse", "%1"}},
+                      SplitCase{"Unquoted", "/usr/bin/browse %u", {"/usr/bin/browse", "%u"}},
+                      SplitCase{"LeadingAndRepeatedBlanks",
+                                " \t /usr/bin/browse   --new-window  %s ",
+                                {"/usr/bin/browse", "--new-window", "%s"}},
+                      SplitCase{
+                          "QuotesInsideAWord", R"(--profile="my profile" x)", {"--profile=my profile", "x"}},
+                      SplitCase{"EscapesInsideQuotes", R"("a \"b\" \\c\d")", {R"(a "b" \c\d)"}},
+                      SplitCase{"EmptyQuotedWord", R"(prog "" end)", {"prog", "", "end"}},
+                      SplitCase{"UnclosedQuoteRunsToTheEnd", R"("/opt/b c/x)", {"/opt/b c/x"}},
+                      SplitCase{"Empty", "", {}}, SplitCase{"BlanksOnly", "  \t ", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct CommandCase {
@@ -56,7 +56,8 @@ TEST_P(BrowserCommandFromLineTest, PutsTheAddressInAsOneArgument) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrowserCommandFromLineTest,
     ::testing::Values(
-        CommandCase{"RegistryPlaceholder", R"("/opt/Web/Browse.EXE" "%1")", "/opt/Web/Browse.EXE", {kAddress}},
+        CommandCase{
+            "RegistryPlaceholder", R"("/opt/Web/Browse.EXE" "%1")", "/opt/Web/Browse.EXE", {kAddress}},
         CommandCase{"DesktopPlaceholder", "browse --new-tab %u", "browse", {"--new-tab", kAddress}},
         CommandCase{"EnvironmentPlaceholder", "browse %s", "browse", {kAddress}},
         CommandCase{"NoPlaceholderAppends", "browse --private", "browse", {"--private", kAddress}},

@@ -73,10 +73,11 @@ TEST_P(BrowserProgramOfTest, CleansTheCommandLine) {
     EXPECT_EQ(BrowserProgramOf(GetParam().commandLine), GetParam().program);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BrowserProgramOfTest,
-                         ::testing::Values(ProgramCase{R"("/opt/Web/Browse.EXE" "%1")", "/opt/Web/Browse.EXE"},
-                                           ProgramCase{R"(  "/opt/Web Dir/browse" %1)", "/opt/Web Dir/browse"},
-                                           ProgramCase{"/usr/bin/browse %1", "/usr/bin/browse"},
-                                           ProgramCase{"  browse", "browse"}, ProgramCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrowserProgramOfTest,
+    ::testing::Values(ProgramCase{R"("/opt/Web/Browse.EXE" "%1")", "/opt/Web/Browse.EXE"},
+                      ProgramCase{R"(  "/opt/Web Dir/browse" %1)", "/opt/Web Dir/browse"},
+                      ProgramCase{"/usr/bin/browse %1", "/usr/bin/browse"}, ProgramCase{"  browse", "browse"},
+                      ProgramCase{"", ""}));
 
 } // namespace

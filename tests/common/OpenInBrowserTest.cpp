@@ -71,7 +71,8 @@ TEST_F(OpenInBrowserTest, EachStageFallsThroughToTheNext) {
     ScopedEnv browser("BROWSER", "third:fourth --x %s");
     launcher_.missing = {"/opt/first", "/opt/second", "third", "fourth"};
     EXPECT_TRUE(OpenInBrowser(kAddress, launcher_));
-    EXPECT_EQ(programs(), (std::vector<std::string>{"/opt/first", "/opt/second", "third", "fourth", "xdg-open"}));
+    EXPECT_EQ(programs(),
+              (std::vector<std::string>{"/opt/first", "/opt/second", "third", "fourth", "xdg-open"}));
     EXPECT_EQ(launcher_.attempts[3].args, (std::vector<std::string>{"--x", kAddress}));
     EXPECT_EQ(launcher_.attempts[4].args, std::vector<std::string>{kAddress});
 }
@@ -114,8 +115,8 @@ TEST(OpenInBrowserRealTest, StartsARealProgramWithoutAShell) {
     {
         FILE* f = std::fopen(script.c_str(), "w");
         ASSERT_NE(f, nullptr);
-        std::fprintf(f, "#!/bin/sh\nprintf '%%s\\n' \"$@\" > \"%s.tmp\" && mv \"%s.tmp\" \"%s\"\n", out.c_str(),
-                     out.c_str(), out.c_str());
+        std::fprintf(f, "#!/bin/sh\nprintf '%%s\\n' \"$@\" > \"%s.tmp\" && mv \"%s.tmp\" \"%s\"\n",
+                     out.c_str(), out.c_str(), out.c_str());
         std::fclose(f);
     }
     ASSERT_EQ(::chmod(script.c_str(), 0700), 0);

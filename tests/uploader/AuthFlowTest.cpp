@@ -118,11 +118,11 @@ TEST_P(AuthFlowEndingTest, EndsWithoutUploading) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AuthFlowEndingTest,
-    ::testing::Values(EndingCase{"PermissionCancelled", "CAuthDlg", "cancel", {"CAuthDlg"}, false},
-                      EndingCase{"ConfirmationCancelled", "CConfirmAuth", "cancel", {"CAuthDlg", "CConfirmAuth"},
-                                 false},
-                      EndingCase{"SignedInCancelled", "CLoginDlg", "cancel",
-                                 {"CAuthDlg", "CConfirmAuth", kSignedIn}, true}),
+    ::testing::Values(
+        EndingCase{"PermissionCancelled", "CAuthDlg", "cancel", {"CAuthDlg"}, false},
+        EndingCase{"ConfirmationCancelled", "CConfirmAuth", "cancel", {"CAuthDlg", "CConfirmAuth"}, false},
+        EndingCase{
+            "SignedInCancelled", "CLoginDlg", "cancel", {"CAuthDlg", "CConfirmAuth", kSignedIn}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AuthFlowTest, FailedFrobRequestClosesThePermissionDialogSilently) {
@@ -157,8 +157,8 @@ TEST_F(AuthFlowTest, ChangeOfUserForgetsTheTokenAndAuthorizesAgainOnce) {
     };
     ui_.answers["CLoginDlg"] = {"changeuser", "changeuser"};
     EXPECT_FALSE(run());
-    EXPECT_EQ(ui_.shown, (Strings{kSignedIn, "CSwitchUserLogin", "CSwitchUser", "CAuthDlg", "CConfirmAuth",
-                                  kSignedIn}));
+    EXPECT_EQ(ui_.shown,
+              (Strings{kSignedIn, "CSwitchUserLogin", "CSwitchUser", "CAuthDlg", "CConfirmAuth", kSignedIn}));
     EXPECT_EQ(storedWhenAskedAgain, std::nullopt);
     // The sign-in page first, then the authorization page.
     const auto addresses = browserAddresses();
@@ -192,7 +192,8 @@ struct SwitchEndingCase {
     std::size_t browserStarts;
 };
 
-class AuthFlowSwitchEndingTest : public AuthFlowTest, public ::testing::WithParamInterface<SwitchEndingCase> {};
+class AuthFlowSwitchEndingTest : public AuthFlowTest,
+                                 public ::testing::WithParamInterface<SwitchEndingCase> {};
 
 TEST_P(AuthFlowSwitchEndingTest, CancelledChangeOfUserKeepsTheToken) {
     const std::string token = storeValidToken();
@@ -206,9 +207,10 @@ TEST_P(AuthFlowSwitchEndingTest, CancelledChangeOfUserKeepsTheToken) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AuthFlowSwitchEndingTest,
-    ::testing::Values(SwitchEndingCase{"NoteCancelled", "CSwitchUserLogin", {kSignedIn, "CSwitchUserLogin"}, 0},
-                      SwitchEndingCase{"ConfirmationCancelled", "CSwitchUser",
-                                       {kSignedIn, "CSwitchUserLogin", "CSwitchUser"}, 1}),
+    ::testing::Values(
+        SwitchEndingCase{"NoteCancelled", "CSwitchUserLogin", {kSignedIn, "CSwitchUserLogin"}, 0},
+        SwitchEndingCase{
+            "ConfirmationCancelled", "CSwitchUser", {kSignedIn, "CSwitchUserLogin", "CSwitchUser"}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AuthFlowTest, PermissionCancelledAfterChangeOfUserLeavesNoStoredToken) {

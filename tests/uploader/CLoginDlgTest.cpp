@@ -27,11 +27,11 @@ TEST_P(CLoginDlgTest, EachButtonGivesItsChoice) {
     EXPECT_EQ(dialog.Choice(), GetParam().choice);
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, CLoginDlgTest,
-                         ::testing::Values(ChoiceCase{"startButton", LoginChoice::StartUpload, QDialog::Accepted},
-                                           ChoiceCase{"cancelButton", LoginChoice::Cancel, QDialog::Rejected},
-                                           ChoiceCase{"changeUserButton", LoginChoice::ChangeUser,
-                                                      QDialog::Rejected}));
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, CLoginDlgTest,
+    ::testing::Values(ChoiceCase{"startButton", LoginChoice::StartUpload, QDialog::Accepted},
+                      ChoiceCase{"cancelButton", LoginChoice::Cancel, QDialog::Rejected},
+                      ChoiceCase{"changeUserButton", LoginChoice::ChangeUser, QDialog::Rejected}));
 
 TEST(CLoginDlgDefaultsTest, StartUploadIsTheDefaultAndEscapeCancels) {
     CLoginDlg dialog("");

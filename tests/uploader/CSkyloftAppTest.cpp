@@ -25,7 +25,8 @@ protected:
     Strings files(int count, std::size_t size = 3000) {
         Strings paths;
         for (int i = 1; i <= count; ++i)
-            paths.push_back(writeFile("file " + std::to_string(i) + ".bin", std::string(size, char('a' + i))));
+            paths.push_back(
+                writeFile("file " + std::to_string(i) + ".bin", std::string(size, char('a' + i))));
         return paths;
     }
 
@@ -69,7 +70,8 @@ TEST_F(CSkyloftAppTest, SecondRunReusesTheStoredToken) {
     auto store = makeStore();
     CSkyloftApp app(config_, *store, second, launcher_, files(2));
     app.Run();
-    EXPECT_EQ(second.shown, (Strings{"CConnectDlg", kSignedIn, "CSkyloftDlg:" + totalText(6000), "CUploadFinish"}));
+    EXPECT_EQ(second.shown,
+              (Strings{"CConnectDlg", kSignedIn, "CSkyloftDlg:" + totalText(6000), "CUploadFinish"}));
     EXPECT_EQ(countRequests("flickr.auth.getFrob"), 1u);
     EXPECT_EQ(countRequests("flickr.auth.checkToken"), 1u);
     EXPECT_EQ(uploadNumbers().size(), 3u);
@@ -77,7 +79,7 @@ TEST_F(CSkyloftAppTest, SecondRunReusesTheStoredToken) {
 
 struct NoConnectionCase {
     const char* name;
-    const char* control;     ///< the service's mode
+    const char* control; ///< the service's mode
     const char* connectAnswer;
     std::size_t echoRequests;
 };
@@ -98,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CSkyloftAppNoConnectionTest,
                          ::testing::Values(NoConnectionCase{"ServiceFails", "mode=status500", "wait", 1},
                                            NoConnectionCase{"ServiceErrs", "mode=err", "wait", 1},
                                            NoConnectionCase{"ConnectionCut", "mode=cut", "wait", 1},
-                                           NoConnectionCase{"ClosedBeforeTheCheck", "mode=normal", "escape", 0}),
+                                           NoConnectionCase{"ClosedBeforeTheCheck", "mode=normal", "escape",
+                                                            0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CSkyloftAppTest, NoServiceAtAllShowsTheTips) {
@@ -222,8 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "mode=err",
                     {"Method 'getInfo' method.\r\n Service currently unavailable",
                      "Method 'getInfo' method.\r\n Service currently unavailable"}},
-        GetInfoCase{"HttpError", "mode=status404", {"Method 'getInfo' method.\r\n Http error:404",
-                                                    "Method 'getInfo' method.\r\n Http error:404"}},
+        GetInfoCase{
+            "HttpError",
+            "mode=status404",
+            {"Method 'getInfo' method.\r\n Http error:404", "Method 'getInfo' method.\r\n Http error:404"}},
         GetInfoCase{"NoPhotoElement",
                     "mode=badcode",
                     {"No photo tag in xml document", "<?xml version=\"1.0\"?>\n<rsp stat=\"fail\">\n",

@@ -100,7 +100,8 @@ protected:
 };
 
 TEST_F(CSkyloftDlgTest, UploadsEveryFileShowingThumbnailsAndClosesWithOk) {
-    auto uploader = engine({writePng("a.png", 400, 300), writeFile("b.txt", "text"), writePng("c.png", 30, 20)});
+    auto uploader =
+        engine({writePng("a.png", 400, 300), writeFile("b.txt", "text"), writePng("c.png", 30, 20)});
     CSkyloftDlg dialog(*uploader, &questionUi_);
     EXPECT_EQ(dialog.windowTitle(), "Lumetra Pro - Upload to Flickr");
     EXPECT_EQ(dialog.TotalText(), "Total bytes to send: 0.00 MB");
@@ -127,7 +128,8 @@ TEST_F(CSkyloftDlgTest, UploadsEveryFileShowingThumbnailsAndClosesWithOk) {
     EXPECT_EQ(dialog.UploadingText(), "Images uploaded succesfully!");
     EXPECT_EQ(dialog.CompletedText(), "Completed: 100%");
     EXPECT_EQ(dialog.BarValue(), dialog.BarMaximum());
-    EXPECT_TRUE(texts.contains("Uploading image file: 1 of 3") || texts.contains("Uploading image file: 2 of 3"));
+    EXPECT_TRUE(texts.contains("Uploading image file: 1 of 3") ||
+                texts.contains("Uploading image file: 2 of 3"));
     EXPECT_TRUE(questionUi_.questions.empty());
 }
 
@@ -179,7 +181,8 @@ TEST_F(CSkyloftDlgCancelTest, QuestionHoldsTheWorkerAndNoLetsItGoOn) {
         afterWait = uploader_->GetBytesSent();
         return platform::Answer::No;
     };
-    const int result = execWatched(dialog, *uploader_, askOnceUnderWay(dialog, [&] { dialog.PressCancel(); }));
+    const int result =
+        execWatched(dialog, *uploader_, askOnceUnderWay(dialog, [&] { dialog.PressCancel(); }));
     EXPECT_EQ(result, QDialog::Accepted);
     ASSERT_EQ(questionUi_.questions.size(), 1u);
     const auto& question = questionUi_.questions[0];

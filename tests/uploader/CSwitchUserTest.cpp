@@ -7,8 +7,8 @@
 namespace {
 
 TEST(CSwitchUserTest, OkAndCancel) {
-    for (const auto& [name, result] : {std::pair{"okButton", int(QDialog::Accepted)},
-                                       std::pair{"cancelButton", int(QDialog::Rejected)}}) {
+    for (const auto& [name, result] :
+         {std::pair{"okButton", int(QDialog::Accepted)}, std::pair{"cancelButton", int(QDialog::Rejected)}}) {
         CSwitchUser dialog;
         EXPECT_TRUE(dialog.findChild<QPushButton*>(QStringLiteral("okButton"))->isDefault());
         auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(name));

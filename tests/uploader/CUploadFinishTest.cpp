@@ -12,7 +12,9 @@ TEST(CUploadFinishTest, GoToFlickrIsTheDefaultAndEveryOtherWayIsOk) {
     const struct {
         const char* button; ///< null: Escape
         ClosingChoice choice;
-    } cases[] = {{"goButton", ClosingChoice::GoToFlickr}, {"okButton", ClosingChoice::Ok}, {nullptr, ClosingChoice::Ok}};
+    } cases[] = {{"goButton", ClosingChoice::GoToFlickr},
+                 {"okButton", ClosingChoice::Ok},
+                 {nullptr, ClosingChoice::Ok}};
     for (const auto& c : cases) {
         CUploadFinish dialog;
         EXPECT_TRUE(dialog.findChild<QPushButton*>(QStringLiteral("goButton"))->isDefault());

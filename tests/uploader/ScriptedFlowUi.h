@@ -32,7 +32,8 @@ public:
     bool ShowConnect(const std::function<bool()>& testConnection) override;
     void ShowLoginFailed() override;
     tessaport::DialogResult ShowAuth(const std::function<bool()>& onOk) override;
-    tessaport::DialogResult ShowConfirmAuth(const std::function<bool(platform::UserInterface&)>& onOk) override;
+    tessaport::DialogResult
+    ShowConfirmAuth(const std::function<bool(platform::UserInterface&)>& onOk) override;
     tessaport::LoginChoice ShowLogin(const std::string& userName) override;
     tessaport::DialogResult ShowSwitchUserLogin(const std::function<void()>& onOk) override;
     tessaport::DialogResult ShowSwitchUser() override;

@@ -48,19 +48,21 @@ TEST_F(TessaportEndToEndTest, AuthorizeUploadThreeAndGoToThePage) {
                         {"CUploadFinish", {"Go to Flickr"}}};
     run(answerer, pictures(3));
 
-    EXPECT_EQ(answerer.seen,
-              (Strings{"CConnectDlg",
-                           "CAuthDlg: Lumetra Pro needs permission\n to connect to your Flickr account.",
-                           "CConfirmAuth: If you allowed Lumetra Pro access\nto your Flickr account, you can "
-                           "now\n click OK to confirm that and continue.",
-                           "CLoginDlg: Signed in as fake user", "CSkyloftDlg", "CUploadFinish: Finished uploading images."}));
+    EXPECT_EQ(
+        answerer.seen,
+        (Strings{"CConnectDlg", "CAuthDlg: Lumetra Pro needs permission\n to connect to your Flickr account.",
+                 "CConfirmAuth: If you allowed Lumetra Pro access\nto your Flickr account, you can "
+                 "now\n click OK to confirm that and continue.",
+                 "CLoginDlg: Signed in as fake user", "CSkyloftDlg",
+                 "CUploadFinish: Finished uploading images."}));
     const auto numbers = uploadNumbers();
     ASSERT_EQ(numbers.size(), 3u);
     const auto addresses = browserAddresses();
     ASSERT_EQ(addresses.size(), 2u);
     EXPECT_EQ(addresses[0].rfind("http://www.example.test/services/auth/?api_key=", 0), 0u);
-    EXPECT_EQ(addresses[1], "http://example.test/photos/upload/done/?b=" + std::to_string(1700000000 + numbers[0]) +
-                                "-" + std::to_string(1700000000 + numbers[2]) + "-12345678%40N00");
+    EXPECT_EQ(addresses[1],
+              "http://example.test/photos/upload/done/?b=" + std::to_string(1700000000 + numbers[0]) + "-" +
+                  std::to_string(1700000000 + numbers[2]) + "-12345678%40N00");
 }
 
 TEST_F(TessaportEndToEndTest, SecondRunReusesTheStoredToken) {
@@ -76,7 +78,7 @@ TEST_F(TessaportEndToEndTest, SecondRunReusesTheStoredToken) {
     second.answers = {{"CLoginDlg", {"Start Upload "}}, {"CUploadFinish", {"OK"}}};
     run(second, pictures(2));
     EXPECT_EQ(second.seen, (Strings{"CConnectDlg", "CLoginDlg: Signed in as fake user", "CSkyloftDlg",
-                                        "CUploadFinish: Finished uploading images."}));
+                                    "CUploadFinish: Finished uploading images."}));
     EXPECT_EQ(countRequests("flickr.auth.getFrob"), 1u);
     EXPECT_EQ(countRequests("flickr.auth.checkToken"), 1u);
     EXPECT_EQ(uploadNumbers().size(), 3u);

@@ -42,11 +42,10 @@ TEST_F(UploadThreadProcTest, ThumbnailForEveryPictureAndTheNumberForEveryFile) {
     const Strings paths = {writePng("a.png", 400, 300), writeFile("notes.txt", "no picture"),
                            writePng("b.png", 20, 10)};
     EXPECT_EQ(upload(paths), tessaport::DialogResult::Ok);
-    EXPECT_EQ(ui_.upload.events,
-              (Strings{"thumb:110x94", "text:Uploading image file: 1 of 3", "range:0-0", "nothumb",
-                       "text:Uploading image file: 2 of 3", "range:0-0", "thumb:110x94",
-                       "text:Uploading image file: 3 of 3", "range:0-0", "text:Images uploaded succesfully!",
-                       "nothumb", "close:ok"}));
+    EXPECT_EQ(ui_.upload.events, (Strings{"thumb:110x94", "text:Uploading image file: 1 of 3", "range:0-0",
+                                          "nothumb", "text:Uploading image file: 2 of 3", "range:0-0",
+                                          "thumb:110x94", "text:Uploading image file: 3 of 3", "range:0-0",
+                                          "text:Images uploaded succesfully!", "nothumb", "close:ok"}));
     EXPECT_EQ(uploadNumbers().size(), 3u);
 }
 
@@ -59,7 +58,8 @@ TEST_F(UploadThreadProcTest, NonPicturesAloneNeverTouchTheBox) {
 
 TEST_F(UploadThreadProcTest, RejectedUploadClearsTextAndThumbnailAndCloses) {
     ASSERT_TRUE(service_.control("mode=err"));
-    EXPECT_EQ(upload({writePng("a.png", 64, 48), writePng("b.png", 64, 48)}), tessaport::DialogResult::Cancel);
+    EXPECT_EQ(upload({writePng("a.png", 64, 48), writePng("b.png", 64, 48)}),
+              tessaport::DialogResult::Cancel);
     EXPECT_EQ(ui_.upload.events, (Strings{"thumb:110x94", "text:Uploading image file: 1 of 2", "range:0-0",
                                           "text:", "nothumb", "close:cancel"}));
 }

@@ -38,10 +38,11 @@ protected:
     /// Request lines of the service whose query holds `method`.
     std::size_t countRequests(const std::string& method) const {
         const auto lines = service_.requests();
-        return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-            return line.find("method=" + method + "&") != std::string::npos ||
-                   line.find("method=" + method + " ") != std::string::npos;
-        }));
+        return static_cast<std::size_t>(
+            std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+                return line.find("method=" + method + "&") != std::string::npos ||
+                       line.find("method=" + method + " ") != std::string::npos;
+            }));
     }
 
     /// The addresses handed to the browser, in order.

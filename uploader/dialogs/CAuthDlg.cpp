@@ -1,10 +1,9 @@
 #include "uploader/dialogs/CAuthDlg.h"
 
+#include "ui_CAuthDlg.h"
 #include "uploader/UploaderTexts.h"
 
 #include <QKeyEvent>
-
-#include "ui_CAuthDlg.h"
 
 using namespace tessaport;
 

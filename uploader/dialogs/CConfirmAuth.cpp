@@ -1,9 +1,8 @@
 #include "uploader/dialogs/CConfirmAuth.h"
 
+#include "ui_CConfirmAuth.h"
 #include "uploader/UploaderTexts.h"
 #include "uploader/dialogs/DisplayUserInterface.h"
-
-#include "ui_CConfirmAuth.h"
 
 using namespace tessaport;
 

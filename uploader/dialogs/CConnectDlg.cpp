@@ -1,12 +1,11 @@
 #include "uploader/dialogs/CConnectDlg.h"
 
+#include "ui_CConnectDlg.h"
 #include "uploader/UploaderTexts.h"
 #include "uploader/dialogs/AppIcon.h"
 
 #include <QShowEvent>
 #include <QTimerEvent>
-
-#include "ui_CConnectDlg.h"
 
 using namespace tessaport;
 

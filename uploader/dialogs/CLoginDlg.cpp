@@ -1,8 +1,7 @@
 #include "uploader/dialogs/CLoginDlg.h"
 
-#include "uploader/UploaderTexts.h"
-
 #include "ui_CLoginDlg.h"
+#include "uploader/UploaderTexts.h"
 
 using namespace tessaport;
 

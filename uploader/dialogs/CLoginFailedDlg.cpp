@@ -1,8 +1,7 @@
 #include "uploader/dialogs/CLoginFailedDlg.h"
 
-#include "uploader/UploaderTexts.h"
-
 #include "ui_CLoginFailedDlg.h"
+#include "uploader/UploaderTexts.h"
 
 using namespace tessaport;
 

@@ -1,6 +1,7 @@
 #include "uploader/dialogs/CSkyloftDlg.h"
 
 #include "platform/ui/UserInterface.h"
+#include "ui_CSkyloftDlg.h"
 #include "uploader/CPhotoUploader.h"
 #include "uploader/UploadThreadProc.h"
 #include "uploader/UploaderTexts.h"
@@ -10,8 +11,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QShowEvent>
-
-#include "ui_CSkyloftDlg.h"
 
 using namespace tessaport;
 
@@ -24,10 +23,12 @@ CSkyloftDlg::CSkyloftDlg(CPhotoUploader& engine, platform::UserInterface* ui, QW
     SetText(form_->totalText, texts::TotalBytesToSend(engine_.GetTotalBytes()));
 
     // Queued: the worker emits, this thread touches the widgets.
-    connect(bridge_.get(), &UploadBridge::RangeChanged, this,
-            [this](int lower, int upper) { form_->progress->setRange(lower, upper); }, Qt::QueuedConnection);
-    connect(bridge_.get(), &UploadBridge::PositionChanged, this,
-            [this](int position) { form_->progress->setValue(position); }, Qt::QueuedConnection);
+    connect(
+        bridge_.get(), &UploadBridge::RangeChanged, this,
+        [this](int lower, int upper) { form_->progress->setRange(lower, upper); }, Qt::QueuedConnection);
+    connect(
+        bridge_.get(), &UploadBridge::PositionChanged, this,
+        [this](int position) { form_->progress->setValue(position); }, Qt::QueuedConnection);
     connect(bridge_.get(), &UploadBridge::CompletedTextChanged, form_->completedText, &QLabel::setText,
             Qt::QueuedConnection);
     connect(bridge_.get(), &UploadBridge::UploadingTextChanged, form_->uploadingText, &QLabel::setText,
@@ -47,12 +48,24 @@ BoxSize CSkyloftDlg::ThumbnailBox() const {
     return {inside.width(), inside.height()};
 }
 
-QString CSkyloftDlg::UploadingText() const { return form_->uploadingText->text(); }
-QString CSkyloftDlg::TotalText() const { return form_->totalText->text(); }
-QString CSkyloftDlg::CompletedText() const { return form_->completedText->text(); }
-int CSkyloftDlg::BarValue() const { return form_->progress->value(); }
-int CSkyloftDlg::BarMaximum() const { return form_->progress->maximum(); }
-QImage CSkyloftDlg::Thumbnail() const { return form_->picture->Thumbnail(); }
+QString CSkyloftDlg::UploadingText() const {
+    return form_->uploadingText->text();
+}
+QString CSkyloftDlg::TotalText() const {
+    return form_->totalText->text();
+}
+QString CSkyloftDlg::CompletedText() const {
+    return form_->completedText->text();
+}
+int CSkyloftDlg::BarValue() const {
+    return form_->progress->value();
+}
+int CSkyloftDlg::BarMaximum() const {
+    return form_->progress->maximum();
+}
+QImage CSkyloftDlg::Thumbnail() const {
+    return form_->picture->Thumbnail();
+}
 
 void CSkyloftDlg::showEvent(QShowEvent* event) {
     UploaderDialog::showEvent(event);
@@ -97,9 +110,9 @@ void CSkyloftDlg::PressCancel() {
         return;
     asking_ = true;
     engine_.Hold();
-    const platform::Answer answer = ui_.showMessage(texts::kCancelQuestion, texts::kCaption,
-                                                    platform::MessageButtons::YesNo,
-                                                    platform::MessageIcon::Information);
+    const platform::Answer answer =
+        ui_.showMessage(texts::kCancelQuestion, texts::kCaption, platform::MessageButtons::YesNo,
+                        platform::MessageIcon::Information);
     engine_.Release();
     if (answer == platform::Answer::Yes) {
         engine_.RequestCancel();

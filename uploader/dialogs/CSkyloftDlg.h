@@ -28,7 +28,8 @@ public:
     /// A window over `engine` (credentials set); `ui` asks the cancel
     /// question (null: a message box over this window). Both must outlive
     /// the window.
-    explicit CSkyloftDlg(CPhotoUploader& engine, platform::UserInterface* ui = nullptr, QWidget* parent = nullptr);
+    explicit CSkyloftDlg(CPhotoUploader& engine, platform::UserInterface* ui = nullptr,
+                         QWidget* parent = nullptr);
     /// Stops and joins a worker that still runs.
     ~CSkyloftDlg() override;
 

@@ -1,12 +1,12 @@
 #include "uploader/dialogs/CSwitchUser.h"
 
-#include "uploader/UploaderTexts.h"
-
 #include "ui_CSwitchUser.h"
+#include "uploader/UploaderTexts.h"
 
 using namespace tessaport;
 
-CSwitchUser::CSwitchUser(QWidget* parent) : UploaderDialog(parent), form_(std::make_unique<Ui::CSwitchUser>()) {
+CSwitchUser::CSwitchUser(QWidget* parent)
+    : UploaderDialog(parent), form_(std::make_unique<Ui::CSwitchUser>()) {
     form_->setupUi(this);
     ApplyConventions(texts::kCaption, form_->header);
     SetPicture(form_->picture);

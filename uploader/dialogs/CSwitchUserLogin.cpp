@@ -1,8 +1,7 @@
 #include "uploader/dialogs/CSwitchUserLogin.h"
 
-#include "uploader/UploaderTexts.h"
-
 #include "ui_CSwitchUserLogin.h"
+#include "uploader/UploaderTexts.h"
 
 using namespace tessaport;
 

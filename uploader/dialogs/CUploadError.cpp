@@ -1,8 +1,7 @@
 #include "uploader/dialogs/CUploadError.h"
 
-#include "uploader/UploaderTexts.h"
-
 #include "ui_CUploadError.h"
+#include "uploader/UploaderTexts.h"
 
 using namespace tessaport;
 

@@ -1,8 +1,7 @@
 #include "uploader/dialogs/CUploadFinish.h"
 
-#include "uploader/UploaderTexts.h"
-
 #include "ui_CUploadFinish.h"
+#include "uploader/UploaderTexts.h"
 
 using namespace tessaport;
 

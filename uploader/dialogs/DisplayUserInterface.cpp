@@ -5,7 +5,8 @@
 namespace tessaport {
 
 platform::Answer DisplayUserInterface::showMessage(const std::string& text, const std::string& caption,
-                                                   platform::MessageButtons buttons, platform::MessageIcon icon) {
+                                                   platform::MessageButtons buttons,
+                                                   platform::MessageIcon icon) {
     return qt_.showMessage(texts::ForDisplay(text), caption, buttons, icon);
 }
 

@@ -20,7 +20,9 @@ public:
                                         const std::string& filter) override {
         return qt_.pickFile(title, startFolder, filter);
     }
-    std::optional<std::uint32_t> pickColour(std::uint32_t initial) override { return qt_.pickColour(initial); }
+    std::optional<std::uint32_t> pickColour(std::uint32_t initial) override {
+        return qt_.pickColour(initial);
+    }
     void beep() override { qt_.beep(); }
     bool openFolder(const std::string& folder) override { return qt_.openFolder(folder); }
     bool openLink(const std::string& url) override { return qt_.openLink(url); }

@@ -18,8 +18,12 @@ public:
     // Called on the worker thread; each emits one signal.
     void SetRange(int lower, int upper) override { emit RangeChanged(lower, upper); }
     void SetPosition(int position) override { emit PositionChanged(position); }
-    void SetCompletedText(const std::string& text) override { emit CompletedTextChanged(QString::fromStdString(text)); }
-    void SetUploadingText(const std::string& text) override { emit UploadingTextChanged(QString::fromStdString(text)); }
+    void SetCompletedText(const std::string& text) override {
+        emit CompletedTextChanged(QString::fromStdString(text));
+    }
+    void SetUploadingText(const std::string& text) override {
+        emit UploadingTextChanged(QString::fromStdString(text));
+    }
     /// Copies the pixels into a QImage of its own before it leaves the worker.
     void SetThumbnail(std::optional<imaging::Image> thumbnail) override;
     void CloseWindow(bool ok) override { emit CloseRequested(ok); }
