@@ -16,7 +16,9 @@ and keeps what it received in the folder given with --store:
 Prints the port it listens on as its first line of output.
 
 Failures on purpose, set with GET /control?mode=NAME[&delay=S][&length=N]
-(control requests are not logged; the mode holds until the next control):
+[&failupload=K] (control requests are not logged; the settings hold until
+the next control; failupload=K cuts the K-th upload after the control
+half-way through its body and resets the connection, whatever the mode):
   normal       answers as the service would
   status404    every call answers 404
   status500    every call answers 500
@@ -53,6 +55,8 @@ class State:
         self.mode = "normal"
         self.delay = 0.0
         self.length = 0
+        self.fail_upload = 0
+        self.uploads_seen = 0
         self.frobs = set()
         self.tokens = {}
         self.photos = {}
@@ -179,6 +183,8 @@ class Handler(BaseHTTPRequestHandler):
             self.state.mode = params.get("mode", "normal")
             self.state.delay = float(params.get("delay", "0"))
             self.state.length = int(params.get("length", "0"))
+            self.state.fail_upload = int(params.get("failupload", "0"))
+            self.state.uploads_seen = 0
         self.answer(200, "ok\n", "text/plain")
 
     # -- REST -------------------------------------------------------------
@@ -263,8 +269,11 @@ class Handler(BaseHTTPRequestHandler):
         st = self.state
         self.log_request_line()
         length = int(self.headers.get("Content-Length", "0"))
-        if st.mode == "cut":
-            remaining = min(length, st.length)
+        with st.lock:
+            st.uploads_seen += 1
+            cut_this = st.fail_upload > 0 and st.uploads_seen == st.fail_upload
+        if st.mode == "cut" or cut_this:
+            remaining = length // 2 if cut_this else min(length, st.length)
             while remaining > 0:
                 chunk = self.rfile.read(min(remaining, 65536))
                 if not chunk:
