@@ -1,0 +1,69 @@
+#include "extension/QtOperationRunner.h"
+
+#include "platform/ui/UserInterface.h"
+#include "settings/LoadLocalizedString.h"
+#include "settings/MessageFormat.h"
+#include "platform/shell/Menu.h"
+
+namespace extension {
+
+namespace {
+
+namespace strings = settings::strings;
+
+strings::StringId menuText(engine::OperationKind operation) {
+    using engine::OperationKind;
+    switch (operation) {
+    case OperationKind::Rotate:
+        return strings::kRotateMenu;
+    case OperationKind::Resize:
+        return strings::kResizeMenu;
+    case OperationKind::CaptionFrame:
+        return strings::kCaptionFrameMenu;
+    case OperationKind::Effects:
+        return strings::kEffectsMenu;
+    case OperationKind::Rename:
+        return strings::kRenameMenu;
+    case OperationKind::Convert:
+        return strings::kConvertMenu;
+    case OperationKind::Crop:
+        return strings::kCropMenu;
+    }
+    return strings::kResizeMenu;
+}
+
+} // namespace
+
+std::string QtOperationRunner::notAvailableText(engine::OperationKind operation) {
+    // The menu text without its leading blank and with "&&" shown as "&".
+    std::string name = platform::Menu::displayText(settings::LoadLocalizedString(menuText(operation)));
+    const auto first = name.find_first_not_of(' ');
+    name = first == std::string::npos ? std::string() : name.substr(first);
+    return settings::formatMessage(settings::LoadLocalizedString(strings::kCommandNotAvailable), {name});
+}
+
+bool QtOperationRunner::showOptions(engine::BatchJob& job) {
+    // Each operation's dialog is wired here as it joins the build.
+    switch (job.operation) {
+    default:
+        ui_.showMessage(notAvailableText(job.operation), "Lumetra Pro", platform::MessageButtons::Ok,
+                        platform::MessageIcon::Information);
+        return false;
+    }
+}
+
+void QtOperationRunner::runBatch(const engine::BatchJob& job) {
+    // No operation reaches this point before its processor is in the build.
+    (void)job;
+}
+
+void QtOperationRunner::runNextOperation(engine::OperationKind operation, std::vector<std::string>& pictures) {
+    engine::BatchJob job;
+    job.operation = operation;
+    job.pictures = pictures;
+    if (!showOptions(job) || job.pictures.empty())
+        return;
+    runBatch(job);
+}
+
+} // namespace extension
