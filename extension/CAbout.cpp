@@ -5,6 +5,7 @@
 #include "ui_CAbout.h"
 
 #include <QIcon>
+#include <algorithm>
 #include <QPushButton>
 
 namespace {
@@ -29,6 +30,11 @@ CAbout::CAbout(platform::UserInterface& ui, extension::BrowserLauncher browser, 
     connect(form_->openHomepageButton, &QPushButton::clicked, this, [this] { openHomepage(); });
     connect(form_->closeButton, &QPushButton::clicked, this, &QDialog::accept);
     form_->closeButton->setDefault(true);
+    // The two action buttons line up as one column.
+    const int width = std::max(form_->composeMailButton->sizeHint().width(),
+                               form_->openHomepageButton->sizeHint().width());
+    form_->composeMailButton->setMinimumWidth(width);
+    form_->openHomepageButton->setMinimumWidth(width);
 }
 
 CAbout::~CAbout() = default;
