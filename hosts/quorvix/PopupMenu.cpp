@@ -1,6 +1,7 @@
 #include "hosts/quorvix/PopupMenu.h"
 
 #include <QAction>
+#include <QFont>
 #include <QImage>
 #include <QMenu>
 #include <QPixmap>
@@ -39,6 +40,18 @@ std::unique_ptr<QMenu> PopupMenu::build(const platform::Menu& menu, QWidget* par
     auto result = std::make_unique<QMenu>(parent);
     fill(*result, menu);
     return result;
+}
+
+void PopupMenu::addHeader(QMenu& menu, const platform::MenuItem& entry) {
+    QAction* first = menu.actions().isEmpty() ? nullptr : menu.actions().first();
+    const QIcon headerIcon = entry.uncheckedBitmap ? icon(*entry.uncheckedBitmap) : QIcon();
+    auto* header = new QAction(headerIcon, QString::fromStdString(platform::Menu::displayText(entry.text)), &menu);
+    QFont bold = header->font();
+    bold.setBold(true);
+    header->setFont(bold);
+    header->setEnabled(false);
+    menu.insertAction(first, header);
+    menu.insertSeparator(first);
 }
 
 QIcon PopupMenu::icon(const platform::MenuBitmap& bitmap) {

@@ -20,6 +20,9 @@ public:
     /// A Qt menu with the entries of `menu`; each command's action carries
     /// its identifier as data. Submenus are owned by the result.
     static std::unique_ptr<QMenu> build(const platform::Menu& menu, QWidget* parent = nullptr);
+    /// Puts a header above the entries of `menu`: the entry's text and
+    /// bitmap (may be null) in bold, not selectable, then a separator.
+    static void addHeader(QMenu& menu, const platform::MenuItem& entry);
     /// The icon of a bitmap; a null icon for an invalid one.
     static QIcon icon(const platform::MenuBitmap& bitmap);
     /// Shows `menu` at `position` (global) and waits; the identifier of the

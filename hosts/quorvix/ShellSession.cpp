@@ -48,11 +48,16 @@ platform::HRESULT ShellSession::invoke(std::uint32_t offset) {
     return menu_->InvokeCommand(platform::CommandInfo::fromOffset(offset));
 }
 
-const platform::Menu* ShellSession::findSubmenu(const platform::Menu& menu, const std::string& entryText) {
+const platform::MenuItem* ShellSession::findEntry(const platform::Menu& menu, const std::string& entryText) {
     for (const platform::MenuItem& item : menu.items())
         if (item.kind == platform::MenuItemKind::Popup && item.text == entryText && item.submenu)
-            return item.submenu.get();
+            return &item;
     return nullptr;
+}
+
+const platform::Menu* ShellSession::findSubmenu(const platform::Menu& menu, const std::string& entryText) {
+    const platform::MenuItem* entry = findEntry(menu, entryText);
+    return entry ? entry->submenu.get() : nullptr;
 }
 
 std::string ShellSession::listing(const platform::Menu& submenu, const std::string& entryText) {

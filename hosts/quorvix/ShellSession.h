@@ -31,7 +31,9 @@ public:
     /// Runs the command at `offset`.
     platform::HRESULT invoke(std::uint32_t offset);
 
-    /// The submenu the handler added under `entryText` in `menu`, or null.
+    /// The popup entry the handler added under `entryText` in `menu`, or null.
+    static const platform::MenuItem* findEntry(const platform::Menu& menu, const std::string& entryText);
+    /// The submenu of that entry, or null.
     static const platform::Menu* findSubmenu(const platform::Menu& menu, const std::string& entryText);
     /// The submenu as text for scripts: the entry text, then one line per
     /// position, "OFFSET<TAB>TEXT" as shown without the leading blank, or

@@ -103,11 +103,12 @@ int runPopup(int argc, char** argv, const HostCommandLine& line) {
         complain("none of the files is a picture Lumetra Pro can open");
         return kExitFailed;
     }
-    const platform::Menu* submenu = ShellSession::findSubmenu(root, extension::CResizeShellExt::kEntryText);
-    if (!submenu)
+    const platform::MenuItem* entry = ShellSession::findEntry(root, extension::CResizeShellExt::kEntryText);
+    if (!entry)
         return kExitFailed;
-    std::unique_ptr<QMenu> menu = hosts::PopupMenu::build(*submenu);
-    menu->setTitle(QString::fromUtf8(extension::CResizeShellExt::kEntryText));
+    // The submenu is shown at once; its header names it, as the entry would.
+    std::unique_ptr<QMenu> menu = hosts::PopupMenu::build(*entry->submenu);
+    hosts::PopupMenu::addHeader(*menu, *entry);
     const auto chosen = hosts::PopupMenu::exec(*menu, QCursor::pos());
     menu.reset();
     if (!chosen)

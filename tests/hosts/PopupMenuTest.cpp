@@ -57,3 +57,53 @@ TEST(PopupMenuTest, InvalidBitmapsGiveNoIcon) {
 }
 
 } // namespace
+
+#include "hosts/quorvix/ShellSession.h"
+#include "settings/SettingsFixture.h"
+
+#include <fstream>
+
+namespace {
+
+class PopupMenuFromLibraryTest : public testing_support::SettingsFixture {};
+
+TEST_F(PopupMenuFromLibraryTest, TheLumetraMenuAsTheHostShowsIt) {
+    const std::string jpeg = dir.file("a.jpg");
+    std::ofstream(jpeg, std::ios::binary) << "\xFF\xD8\xFF\xE0" << std::string(16, '\0');
+    hosts::ShellSession session;
+    std::string error;
+    ASSERT_TRUE(session.create(error)) << error;
+    ASSERT_EQ(session.initialize({jpeg}), platform::S_OK);
+    platform::Menu root;
+    ASSERT_EQ(session.queryMenu(root), 13);
+    const platform::Menu* sub = hosts::ShellSession::findSubmenu(root, "Lumetra Pro");
+    ASSERT_TRUE(sub);
+
+    const auto menu = PopupMenu::build(*sub);
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 13);
+    int separators = 0, icons = 0;
+    for (const QAction* a : actions) {
+        separators += a->isSeparator();
+        icons += !a->icon().isNull();
+    }
+    EXPECT_EQ(separators, 3);
+    EXPECT_EQ(icons, 8);
+    EXPECT_EQ(actions[2]->iconText(), "Caption & Frame");
+
+    const platform::MenuItem* entry = hosts::ShellSession::findEntry(root, "Lumetra Pro");
+    ASSERT_TRUE(entry);
+    PopupMenu::addHeader(*menu, *entry);
+    ASSERT_EQ(menu->actions().size(), 15);
+    EXPECT_EQ(menu->actions()[0]->text(), "Lumetra Pro");
+    EXPECT_FALSE(menu->actions()[0]->isEnabled());
+    EXPECT_FALSE(menu->actions()[0]->icon().isNull());
+    EXPECT_TRUE(menu->actions()[1]->isSeparator());
+    EXPECT_EQ(menu->actions()[2], actions[0]);
+
+    menu->popup(QPoint(0, 0));
+    menu->grab().save("/tmp/lumetra-menu.png");
+    menu->hide();
+}
+
+} // namespace
