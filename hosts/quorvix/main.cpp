@@ -1,9 +1,9 @@
 // quorvix: plays the file manager's part for libquorvix.so. It takes the
 // selected files, builds the "Lumetra Pro" menu and runs the chosen command.
 
-#include "extension/BatchCommandLine.h"
 #include "extension/CResizeShellExt.h"
 #include "extension/CommandDispatcher.h"
+#include "extension/ModuleEntryPoints.h"
 #include "hosts/quorvix/HelpLocation.h"
 #include "hosts/quorvix/HostCommandLine.h"
 #include "hosts/quorvix/PopupMenu.h"
@@ -149,22 +149,11 @@ int runInvoke(int argc, char** argv, const HostCommandLine& line) {
 }
 
 int runBatch(const HostCommandLine& line) {
-    std::string error;
-    const auto operation = extension::batchOperation(line.batchArgs, error);
-    if (!operation) {
-        complain(error);
-        std::fputs(extension::batchUsage().c_str(), stderr);
-        return kExitUsage;
-    }
-    engine::BatchJob job;
-    job.operation = *operation;
-    if (!extension::applyBatchOptions(line.batchArgs, job, error)) {
-        complain(error);
-        std::fputs(extension::batchUsage().c_str(), stderr);
-        return kExitUsage;
-    }
-    complain("the " + line.batchArgs.front() + " operation is not available yet in this build");
-    return kExitFailed;
+    std::vector<const char*> args;
+    args.reserve(line.batchArgs.size());
+    for (const std::string& arg : line.batchArgs)
+        args.push_back(arg.c_str());
+    return QuorvixRunBatch(static_cast<int>(args.size()), args.data());
 }
 
 int run(int argc, char** argv) {

@@ -1,0 +1,125 @@
+#include "engine/CExif.h"
+
+#include "imaging/IS40Exif.h"
+#include "imaging/IS40Jpeg.h"
+#include "imaging/JpegMarker.h"
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <climits>
+#include <cstring>
+#include <span>
+
+using namespace imaging;
+
+namespace {
+
+std::unique_ptr<ExifReader> readerFor(const std::string& path) {
+    auto src = Source::openFile(path);
+    if (!src)
+        return nullptr;
+    return IS40_EXIFCreateReader(*src); // the reader keeps what it needs
+}
+
+std::unique_ptr<ExifWriter> writerWithTagsOf(const ExifReader& reader) {
+    auto writer = IS40_EXIFCreateWriter();
+    if (!writer || !IS40_EXIFCopyTagsToWriter(*writer, reader))
+        return nullptr;
+    return writer;
+}
+
+// The first 4 bytes of a block are FF E1 and the length: not payload.
+bool queue(const std::vector<std::uint8_t>& block) {
+    if (block.size() < 4)
+        return false;
+    return IS40_AddJPGOutputMarker(kJpegApp1, std::span(block).subspan(4));
+}
+
+std::uint16_t read16(const std::uint8_t* p, bool big) {
+    std::uint16_t v;
+    std::memcpy(&v, p, 2);
+    return big == (std::endian::native == std::endian::big) ? v : IS40_SwapShort(v);
+}
+
+std::uint32_t read32(const std::uint8_t* p, bool big) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return big == (std::endian::native == std::endian::big) ? v : IS40_SwapLong(v);
+}
+
+// Writes `value` as 16 bits into the value field of `tag`'s entry, when the
+// block has that entry and the field lies inside the block.
+void patchShort(std::vector<std::uint8_t>& block, std::uint16_t tag, std::uint16_t value) {
+    const auto pos = IS40_EXIFGetTagPos(block, tag, kExifIfdAll);
+    if (!pos || pos->position == 0 || (pos->flags & kExifTagPosNotPatchable) != 0 ||
+        pos->position + 12 > block.size())
+        return;
+    const bool big = (pos->flags & kExifTagPosBigEndian) != 0;
+    const std::uint8_t* entry = block.data() + pos->position;
+    if (read16(entry, big) != tag)
+        return;
+    const std::uint64_t bytes =
+        std::uint64_t{ExifStructure::typeSize(read16(entry + 2, big))} * read32(entry + 4, big);
+    std::size_t at = pos->position + 8;
+    if (bytes > 4)
+        at = pos->baseOffset + std::size_t{read32(entry + 8, big)};
+    if (at > block.size() || block.size() - at < 2)
+        return;
+    block[at + (big ? 0 : 1)] = static_cast<std::uint8_t>(value >> 8);
+    block[at + (big ? 1 : 0)] = static_cast<std::uint8_t>(value & 0xFF);
+}
+
+} // namespace
+
+bool CExif::CopyExifWithDescription(const std::string& sourcePath) {
+    const auto reader = readerFor(sourcePath);
+    if (!reader)
+        return false;
+    const auto writer = writerWithTagsOf(*reader);
+    if (!writer)
+        return false;
+    const auto* text = reinterpret_cast<const std::uint8_t*>(kDescription);
+    const auto length = static_cast<std::uint32_t>(std::strlen(kDescription));
+    if (!IS40_EXIFWriterAddTag(*writer, kDescriptionTag, 2, length, std::span(text, length)))
+        return false;
+    const auto block = IS40_EXIFWriteTags(*writer);
+    return block && queue(*block);
+}
+
+bool CExif::CopyExifSetOrientation(const std::string& sourcePath, std::uint16_t tag, int value) {
+    const auto reader = readerFor(sourcePath);
+    if (!reader)
+        return false;
+    const auto writer = writerWithTagsOf(*reader);
+    if (!writer)
+        return false;
+    auto block = IS40_EXIFWriteTags(*writer);
+    if (!block)
+        return false;
+    if (value != 0)
+        patchShort(*block, tag, static_cast<std::uint16_t>(value));
+    return queue(*block);
+}
+
+int CExif::ReadExifNumber(const std::string& path, std::uint16_t tag) {
+    const auto reader = readerFor(path);
+    if (!reader)
+        return 0;
+    const auto text = IS40_EXIFGetString(*reader, tag, 31);
+    if (!text)
+        return 0;
+    // The usual decimal prefix rule: spaces, a sign, then digits.
+    std::size_t i = 0;
+    while (i < text->size() && std::isspace(static_cast<unsigned char>((*text)[i])))
+        ++i;
+    bool negative = false;
+    if (i < text->size() && ((*text)[i] == '-' || (*text)[i] == '+'))
+        negative = (*text)[i++] == '-';
+    long long number = 0;
+    for (; i < text->size() && std::isdigit(static_cast<unsigned char>((*text)[i])); ++i)
+        number = std::min<long long>(number * 10 + ((*text)[i] - '0'), 1LL + INT_MAX);
+    if (negative)
+        number = -number;
+    return static_cast<int>(std::clamp<long long>(number, INT_MIN, INT_MAX));
+}

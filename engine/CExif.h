@@ -1,0 +1,29 @@
+#pragma once
+// Carries a source picture's EXIF block over to the next JPEG write: the
+// block is built from the source file and queued as an APP1 marker with the
+// imaging library; the next IS40_WriteJPG on this thread emits it and the
+// writer of the picture clears the queue afterwards. Reading never creates
+// or changes a file. A source without EXIF queues nothing.
+
+#include <cstdint>
+#include <string>
+
+class CExif {
+public:
+    /// The description tag written into copied blocks.
+    static constexpr std::uint16_t kDescriptionTag = 250;
+    /// Its 20 characters, stored without a terminating zero.
+    static constexpr const char* kDescription = "The New Description!";
+    static constexpr std::uint16_t kOrientationTag = 274;
+
+    /// Queues the EXIF block of `sourcePath` (UTF-8) with the description
+    /// tag added. True when a block was queued.
+    static bool CopyExifWithDescription(const std::string& sourcePath);
+    /// Queues the EXIF block of `sourcePath` with the 16-bit value of `tag`
+    /// set to `value`, in the block's own byte order; value 0, or a block
+    /// without the tag, queues the block unchanged. True when queued.
+    static bool CopyExifSetOrientation(const std::string& sourcePath, std::uint16_t tag, int value);
+    /// The tag's value as a number (leading decimal digits of its text, with
+    /// an optional sign); 0 when there is no EXIF, no such tag or no digits.
+    static int ReadExifNumber(const std::string& path, std::uint16_t tag);
+};

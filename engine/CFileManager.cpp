@@ -1,0 +1,218 @@
+#include "engine/CFileManager.h"
+
+#include "engine/JpegSizeSearch.h"
+#include "imaging/FormatCode.h"
+#include "imaging/IS40Files.h"
+#include "imaging/IS40Jpeg.h"
+#include "imaging/IS40ReadImage.h"
+#include "platform/ui/UserInterface.h"
+#include "settings/LoadLocalizedString.h"
+#include "settings/MessageFormat.h"
+
+#include <algorithm>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace engine {
+
+namespace {
+
+using imaging::Image;
+
+// The text a failed write leaves in the record: a reason for the codes a
+// user can act on, then the code itself.
+std::string writeErrorText(imaging::Error error) {
+    const int code = static_cast<int>(error);
+    std::string text;
+    switch (error) {
+    case imaging::Error::WriteFailed:
+        text = "Cannot write to file.";
+        break;
+    case imaging::Error::OutOfMemory:
+        text = "Out of memory.";
+        break;
+    case imaging::Error::BadParameter:
+        text = "Bad user parameter.";
+        break;
+    default:
+        break;
+    }
+    return text + " : -err.code- " + std::to_string(code);
+}
+
+// Picture formats people have but the product does not read: they get the
+// "unrecognized format" message rather than the "corrupted" one.
+bool otherPictureFormat(std::span<const std::uint8_t> b) {
+    const auto starts = [&b](std::string_view magic, std::size_t at = 0) {
+        return b.size() >= at + magic.size() &&
+               std::equal(magic.begin(), magic.end(), b.begin() + static_cast<std::ptrdiff_t>(at),
+                          [](char c, std::uint8_t v) { return static_cast<std::uint8_t>(c) == v; });
+    };
+    using namespace std::string_view_literals;
+    return starts("GIF87a"sv) || starts("GIF89a"sv) || (starts("RIFF"sv) && starts("WEBP"sv, 8)) ||
+           starts("8BPS"sv) || starts("\x00\x00\x00\x0C" "jP  "sv) || starts("ftypheic"sv, 4) ||
+           starts("ftypheix"sv, 4) || starts("ftypmif1"sv, 4) || starts("ftypavif"sv, 4);
+}
+
+void fillRecord(PictureRecord& record, Image image, int format, const std::string& path) {
+    record.image = std::move(image);
+    record.format = format;
+    record.sourcePath = path;
+}
+
+} // namespace
+
+CFileManager::CFileManager(platform::UserInterface& ui) : ui_(ui) {}
+
+bool CFileManager::readFailed(const std::string& path, int detected) {
+    const auto id = detected == imaging::kFormatUnknown ? settings::strings::kCannotReadPicture
+                                                        : settings::strings::kUnrecognizedFormat;
+    ui_.showMessage(settings::formatMessage(settings::LoadLocalizedString(id), {path}), "Lumetra Pro",
+                    platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+    return false;
+}
+
+bool CFileManager::ReadPicture(const std::string& path, PictureRecord& record) {
+    const auto src = imaging::IS40_OpenFileSource(path);
+    const int format = src ? imaging::IS40_GuessFileType(*src) : imaging::kFormatUnknown;
+    if (!imaging::isSupportedFormat(format))
+        return readFailed(path, src && otherPictureFormat(src->bytes()) ? -1 : imaging::kFormatUnknown);
+    auto image = imaging::IS40_ReadImage(*src);
+    if (!image)
+        return readFailed(path, format);
+    fillRecord(record, std::move(*image), format, path);
+    return true;
+}
+
+bool CFileManager::ReadPictureForTarget(const std::string& path, PictureRecord& record,
+                                        const TargetForSize& targetFor, int& fullWidth, int& fullHeight) {
+    const auto src = imaging::IS40_OpenFileSource(path);
+    const int format = src ? imaging::IS40_GuessFileType(*src) : imaging::kFormatUnknown;
+    if (!imaging::isSupportedFormat(format))
+        return readFailed(path, src && otherPictureFormat(src->bytes()) ? -1 : imaging::kFormatUnknown);
+
+    std::optional<Image> image;
+    if (format == imaging::kFormatJpeg) {
+        const auto dims = imaging::IS40_GetJPGDims(*src);
+        if (!dims)
+            return readFailed(path, format);
+        fullWidth = dims->width;
+        fullHeight = dims->height;
+        int tw = 0;
+        int th = 0;
+        targetFor(fullWidth, fullHeight, tw, th);
+        Image img = (tw > 0 && th > 0 && tw < fullWidth && th < fullHeight)
+                        ? imaging::IS40_ReadJPGForTarget(*src, tw, th)
+                        : imaging::IS40_ReadJPG(*src);
+        if (!img.empty())
+            image = std::move(img);
+    } else {
+        image = imaging::IS40_ReadImage(*src);
+        if (image) {
+            fullWidth = image->width;
+            fullHeight = image->height;
+        }
+    }
+    if (!image)
+        return readFailed(path, format);
+    fillRecord(record, std::move(*image), format, path);
+    return true;
+}
+
+bool CFileManager::ReadTiffKeepingDepth(const std::string& path, PictureRecord& record) {
+    const auto src = imaging::IS40_OpenFileSource(path);
+    const int format = src ? imaging::IS40_GuessFileType(*src) : imaging::kFormatUnknown;
+    if (format != imaging::kFormatTiff)
+        return readFailed(path, format);
+    const auto dims = imaging::IS40_GetTIFFDims(*src);
+    if (!dims)
+        return readFailed(path, format);
+    imaging::Palette palette;
+    auto image = imaging::IS40_ReadTIFF(*src, dims->bitsPerPixel == 1 ? 1 : 24, &palette);
+    if (!image)
+        return readFailed(path, format);
+    fillRecord(record, std::move(*image), format, path);
+    record.tiffInfo = dims->info;
+    record.palette = std::move(palette);
+    return true;
+}
+
+bool CFileManager::WritePicture(const std::string& path, PictureRecord& record) {
+    record.errorText.clear();
+    const int format = record.format;
+    if (format == imaging::kFormatUnknown) {
+        record.errorText = "Unhandled exception - error code - " +
+                           std::to_string(static_cast<int>(imaging::IS40_GetLastError()));
+        ui_.showMessage(record.errorText, "Lumetra Pro", platform::MessageButtons::Ok, platform::MessageIcon::Error);
+        return false;
+    }
+    if (!imaging::isSupportedFormat(format) || record.image.bitsPerPixel != 24) {
+        imaging::setLastError(imaging::Error::BadParameter);
+        record.errorText = writeErrorText(imaging::Error::BadParameter);
+        return false;
+    }
+    auto dest = imaging::IS40_OpenFileDest(path);
+    std::uint64_t written = 0;
+    if (dest) {
+        switch (format) {
+        case imaging::kFormatBmp:
+            written = imaging::IS40_WriteBMP(*dest, record.image);
+            break;
+        case imaging::kFormatJpeg:
+            written = imaging::IS40_WriteJPG(*dest, record.image, record.jpegQuality);
+            break;
+        case imaging::kFormatPng:
+            written = imaging::IS40_WritePNG(*dest, record.image);
+            break;
+        case imaging::kFormatPcx:
+            written = imaging::IS40_WritePCX(*dest, record.image);
+            break;
+        case imaging::kFormatTiff:
+            written = imaging::IS40_WriteTIFF(*dest, record.image, nullptr, 4, nullptr);
+            break;
+        case imaging::kFormatTga:
+            written = imaging::IS40_WriteTGA(*dest, record.image);
+            break;
+        }
+    }
+    // Queued markers belong to this one write, whatever its outcome.
+    if (format == imaging::kFormatJpeg)
+        imaging::IS40_ClearJPGOutputMarkers();
+    const bool ok = written > 0 && imaging::IS40_CloseDest(std::move(dest));
+    if (!ok)
+        record.errorText = writeErrorText(imaging::IS40_GetLastError());
+    return ok;
+}
+
+bool CFileManager::WriteTiff1Bit(const std::string& path, PictureRecord& record) {
+    record.errorText.clear();
+    auto dest = imaging::IS40_OpenFileDest(path);
+    const std::uint64_t written =
+        dest ? imaging::IS40_WriteTIFF(*dest, record.image, record.palette.empty() ? nullptr : &record.palette, 4,
+                                       &record.tiffInfo)
+             : 0;
+    const bool ok = written > 0 && imaging::IS40_CloseDest(std::move(dest));
+    if (!ok)
+        record.errorText = writeErrorText(imaging::IS40_GetLastError());
+    return ok;
+}
+
+std::uint64_t CFileManager::FitJpegToSize(std::uint64_t limit, PictureRecord& record) {
+    const auto encodedSize = [&record](int quality) -> std::optional<std::uint64_t> {
+        auto probe = imaging::Dest::openMemory();
+        const std::uint64_t size = imaging::IS40_WriteJPG(*probe, record.image, quality);
+        return size > 0 ? std::optional<std::uint64_t>(size) : std::nullopt;
+    };
+    return searchJpegQuality(limit, record.size(), record.jpegQuality, encodedSize);
+}
+
+int CFileManager::DetectFormat(const std::string& path) {
+    const auto src = imaging::IS40_OpenFileSource(path);
+    if (!src)
+        return imaging::kFormatUnknown;
+    const int format = imaging::IS40_GuessFileType(*src);
+    return imaging::isSupportedFormat(format) ? format : imaging::kFormatUnknown;
+}
+
+} // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+// Reading picture files into PictureRecords and writing them back in one of
+// the six formats. The format is always taken from the content. A failed
+// read shows one message; a failed write shows nothing and leaves its text
+// in the record. Writes go through a temporary file, so a failure never
+// damages the target, even when the target is the source.
+
+#include "engine/PictureRecord.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace platform {
+class UserInterface;
+}
+
+namespace engine {
+
+class CFileManager {
+public:
+    /// `ui` shows the read messages; it must outlive the manager.
+    explicit CFileManager(platform::UserInterface& ui);
+
+    /// Decodes the picture at `path` (UTF-8) into 24-bit RGB. False after
+    /// showing "Cannot read picture file (%s)..." for unreadable or
+    /// unrecognised data, or "Unrecognized image format (%s)..." when a
+    /// recognised picture fails to decode.
+    bool ReadPicture(const std::string& path, PictureRecord& record);
+
+    /// The box a caller will shrink the picture to, from its full size.
+    using TargetForSize = std::function<void(int width, int height, int& targetWidth, int& targetHeight)>;
+    /// Like ReadPicture, for callers that shrink the picture: a JPEG is
+    /// decoded at the smallest DCT scale still covering the target box that
+    /// `targetFor` gives for its full size. `fullWidth` and `fullHeight`
+    /// receive the full size whatever the scale.
+    bool ReadPictureForTarget(const std::string& path, PictureRecord& record, const TargetForSize& targetFor,
+                              int& fullWidth, int& fullHeight);
+
+    /// For rotation: a 1-bit TIFF stays at 1 bit per pixel with its palette
+    /// and description; any other TIFF is read at 24 bits.
+    bool ReadTiffKeepingDepth(const std::string& path, PictureRecord& record);
+
+    /// Encodes the record in its `format` at `path`. JPEG uses the record's
+    /// quality and emits the queued output markers, which are cleared
+    /// afterwards so they reach exactly one file. False with `errorText` set.
+    bool WritePicture(const std::string& path, PictureRecord& record);
+
+    /// Writes a 1-bit record as TIFF with its palette and description.
+    bool WriteTiff1Bit(const std::string& path, PictureRecord& record);
+
+    /// Searches the highest JPEG quality (starting at the record's, which the
+    /// caller sets to 100) that keeps the encoded picture, queued markers
+    /// included, at most `limit` bytes. Returns a size not greater than the
+    /// limit when the picture fits (write it with the record's quality
+    /// then), a greater one when it cannot. Probes stay in memory.
+    std::uint64_t FitJpegToSize(std::uint64_t limit, PictureRecord& record);
+
+    /// The format code of the file's content, 0 when it is not one of the
+    /// six or cannot be read. Never decodes and never creates the file.
+    static int DetectFormat(const std::string& path);
+
+private:
+    /// Shows the read message: "cannot read" for `detected` 0, "unrecognized
+    /// format" otherwise (a recognised picture that failed, or -1 for a
+    /// picture format the product does not read).
+    bool readFailed(const std::string& path, int detected);
+
+    platform::UserInterface& ui_;
+};
+
+} // namespace engine

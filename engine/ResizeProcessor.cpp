@@ -1,0 +1,99 @@
+#include "engine/ResizeProcessor.h"
+
+#include "engine/CExif.h"
+#include "engine/MarkerQueueGuard.h"
+#include "engine/OutputNaming.h"
+#include "engine/ResizeTarget.h"
+#include "imaging/FormatCode.h"
+#include "imaging/IS40Pixels.h"
+#include "platform/ui/UserInterface.h"
+#include "settings/LoadLocalizedString.h"
+
+#include <string>
+
+namespace engine {
+
+namespace {
+
+void showMessage(platform::UserInterface& ui, settings::strings::StringId id) {
+    ui.showMessage(settings::LoadLocalizedString(id), "Lumetra Pro", platform::MessageButtons::Ok,
+                   platform::MessageIcon::Warning);
+}
+
+} // namespace
+
+ResizeProcessor::ResizeProcessor(platform::UserInterface& ui) : ui_(ui), files_(ui) {}
+
+bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
+    const std::string source = job.pictures[index];
+    MarkerQueueGuard markers;
+
+    // A JPEG that will shrink is decoded at the smallest DCT scale still
+    // covering the target; the resampler then brings it to the exact size.
+    const auto targetFor = [&job](int w, int h, int& tw, int& th) {
+        const Size s = resizeTarget(job.resizeType, job.customWidth, job.customHeight, job.keepAspect != 0, w, h);
+        tw = s.width;
+        th = s.height;
+    };
+    PictureRecord record;
+    int w = 0;
+    int h = 0;
+    if (!files_.ReadPictureForTarget(source, record, targetFor, w, h)) {
+        job.leaveUnchanged = true;
+        return false;
+    }
+
+    const Size target = resizeTarget(job.resizeType, job.customWidth, job.customHeight, job.keepAspect != 0, w, h);
+    if (target.width == 0 && target.height == 0) {
+        showMessage(ui_, settings::strings::kInvalidPictureSize);
+        return false;
+    }
+
+    // Resize chooses between beside-the-source and the custom folder by its flag.
+    const std::string folder = job.sameAsSource ? std::string() : job.customFolder;
+    if (job.doNotEnlarge && (w < target.width || h < target.height)) {
+        const std::string copy = unchangedCopyTarget(source, folder);
+        copyUnchanged(source, copy);
+        job.pictures[index] = copy;
+        job.leaveUnchanged = true;
+        return false;
+    }
+
+    const std::string suffix = "_" + std::to_string(target.width) + "x" + std::to_string(target.height);
+    const std::string result = resultPath(source, folder, job.addSuffix != 0, suffix);
+    job.pictures[index] = result;
+
+    if (record.format == imaging::kFormatJpeg) {
+        // The pixels are not turned, so the source's orientation stays true.
+        const int orientation = CExif::ReadExifNumber(source, CExif::kOrientationTag);
+        CExif::CopyExifSetOrientation(source, CExif::kOrientationTag, orientation);
+    }
+
+    imaging::Image resized = imaging::IS40_ResizeImage(record.image, target.width, target.height);
+    if (resized.empty()) {
+        showMessage(ui_, settings::strings::kResizeFailed);
+        job.leaveUnchanged = true;
+        return false;
+    }
+    record.image = std::move(resized);
+
+    record.jpegQuality = job.jpegQuality;
+    if (job.maxFileSizeOn && record.format == imaging::kFormatJpeg) {
+        record.jpegQuality = 100;
+        const std::uint64_t limit = static_cast<std::uint64_t>(job.maxFileSizeKB < 0 ? 0 : job.maxFileSizeKB) * 1024;
+        if (files_.FitJpegToSize(limit, record) > limit) {
+            job.leaveUnchanged = true;
+            return false;
+        }
+    }
+
+    if (!files_.WritePicture(result, record)) {
+        job.logWriteFailure(result, record.errorText);
+        job.leaveUnchanged = true;
+        return false;
+    }
+    job.leaveUnchanged = false;
+    return true;
+}
+
+} // namespace engine

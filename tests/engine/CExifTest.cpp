@@ -1,0 +1,156 @@
+#include "engine/CExif.h"
+
+#include "../imaging/ExifFixtures.h"
+#include "../imaging/JpegFixtures.h"
+#include "TempDir.h"
+#include "imaging/Dest.h"
+#include "imaging/ExifReader.h"
+#include "imaging/ExifStructure.h"
+#include "imaging/IS40Jpeg.h"
+#include "imaging/JpegHeader.h"
+#include "imaging/JpegMarkerQueue.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace exif_fixtures;
+using namespace jpeg_fixtures;
+using testing_support::TempDir;
+
+namespace {
+
+class CExifTest : public ::testing::Test {
+protected:
+    void SetUp() override { imaging::IS40_ClearJPGOutputMarkers(); }
+    void TearDown() override { imaging::IS40_ClearJPGOutputMarkers(); }
+
+    // What the engine does for a JPEG: write with the queue, then clear it.
+    std::string writePicture(const std::string& name) {
+        const std::string path = dir.file(name);
+        auto dest = imaging::Dest::openFile(path);
+        EXPECT_GT(imaging::IS40_WriteJPG(*dest, makePhoto(40, 30, 5), 75), 0u);
+        EXPECT_TRUE(dest->close());
+        imaging::IS40_ClearJPGOutputMarkers();
+        return path;
+    }
+    static int app1Count(const std::string& path) {
+        const auto bytes = readFile(path);
+        const auto header = imaging::JpegHeader::parse(bytes);
+        int n = 0;
+        for (const auto& s : header->segments())
+            n += s.code == 0xE1 ? 1 : 0;
+        return n;
+    }
+
+    TempDir dir;
+};
+
+class CExifDescription : public CExifTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CExifDescription, CarriesEveryTagPlusTheDescription) {
+    const std::string source = dir.file("src.jpg");
+    ASSERT_TRUE(makeExifJpeg(source, {GetParam(), 6, true}));
+    ASSERT_TRUE(CExif::CopyExifWithDescription(source));
+    const std::string out = writePicture("out.jpg");
+    EXPECT_EQ(app1Count(out), 1);
+
+    // exiftool, not our reader, judges the result.
+    const std::string tags = "-IFD0:Make -IFD0:Model -IFD0:Orientation -ExifIFD:ExposureTime -ExifIFD:ISO "
+                             "-GPS:GPSLatitude -GPS:GPSLatitudeRef -ExifByteOrder";
+    const std::string before = exiftoolValue(source, tags);
+    EXPECT_EQ(std::count(before.begin(), before.end(), '\n'), 7) << before;
+    EXPECT_EQ(exiftoolValue(out, tags + " -IFD0:Exif_0x00fa"), before + "\nThe New Description!");
+
+    const auto reader = imaging::ExifReader::fromJpeg(readFile(out));
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->thumbnail(), fixtureThumbnail(source)) << "the thumbnail is kept";
+    const auto bytes = readFile(out);
+    const auto header = imaging::JpegHeader::parse(bytes);
+    const auto structure = imaging::ExifStructure::parse(header->exifSegment()->payload.subspan(6));
+    ASSERT_TRUE(structure);
+    const auto* description = structure->find(CExif::kDescriptionTag, imaging::kExifIfd0);
+    ASSERT_TRUE(description);
+    EXPECT_EQ(description->type, 2);
+    EXPECT_EQ(description->count, 20u) << "20 characters, no terminating zero";
+
+    // The block went to exactly one file.
+    EXPECT_EQ(app1Count(writePicture("next.jpg")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, CExifDescription, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "BigEndian" : "LittleEndian"; });
+
+struct OrientationCase {
+    const char* name;
+    bool bigEndian;
+    int sourceOrientation; ///< -1: no tag
+    int value;
+    int expected; ///< -1: no tag in the result
+};
+
+class CExifOrientation : public CExifTest, public ::testing::WithParamInterface<OrientationCase> {};
+
+TEST_P(CExifOrientation, PatchesTheValueInTheBlocksOwnByteOrder) {
+    const OrientationCase& c = GetParam();
+    const std::string source = dir.file("src.jpg");
+    ASSERT_TRUE(makeExifJpeg(source, {c.bigEndian, c.sourceOrientation, true}));
+    ASSERT_TRUE(CExif::CopyExifSetOrientation(source, CExif::kOrientationTag, c.value));
+    const std::string out = writePicture("out.jpg");
+    EXPECT_EQ(app1Count(out), 1);
+    EXPECT_EQ(exiftoolValue(out, "-ExifByteOrder -IFD0:Make -IFD0:Orientation"),
+              std::string(c.bigEndian ? "MM" : "II") + "\nMaker" +
+                  (c.expected < 0 ? "" : "\n" + std::to_string(c.expected)));
+    EXPECT_EQ(CExif::ReadExifNumber(out, CExif::kOrientationTag), std::max(c.expected, 0));
+    const auto reader = imaging::ExifReader::fromJpeg(readFile(out));
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->thumbnail(), fixtureThumbnail(source));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CExifOrientation,
+                         ::testing::Values(OrientationCase{"LittleEndian", false, 1, 6, 6},
+                                           OrientationCase{"BigEndian", true, 1, 6, 6},
+                                           OrientationCase{"BigEndianTo8", true, 6, 8, 8},
+                                           OrientationCase{"LittleEndianTo7", false, 6, 7, 7},
+                                           OrientationCase{"ZeroKeepsTheBlock", true, 6, 0, 6},
+                                           OrientationCase{"ZeroKeepsTheBlockLittle", false, 3, 0, 3},
+                                           OrientationCase{"NoTagNothingPatched", false, -1, 6, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CExifTest, SourcesWithoutExifQueueNothing) {
+    const std::string plain = writePicture("plain.jpg");
+    EXPECT_FALSE(CExif::CopyExifWithDescription(plain));
+    EXPECT_FALSE(CExif::CopyExifSetOrientation(plain, 274, 6));
+    EXPECT_TRUE(imaging::JpegMarkerQueue::output().empty());
+    EXPECT_EQ(app1Count(writePicture("out.jpg")), 0) << "a JPEG without EXIF is written without APP1";
+
+    const std::string missing = dir.file("missing.jpg");
+    EXPECT_FALSE(CExif::CopyExifWithDescription(missing));
+    EXPECT_EQ(CExif::ReadExifNumber(missing, 274), 0);
+    EXPECT_FALSE(std::filesystem::exists(missing)) << "reading never creates the file";
+
+    writeFile(dir.file("random.jpg"), std::vector<std::uint8_t>(300, 0x5A));
+    EXPECT_FALSE(CExif::CopyExifSetOrientation(dir.file("random.jpg"), 274, 6));
+    EXPECT_TRUE(imaging::JpegMarkerQueue::output().empty());
+}
+
+TEST_F(CExifTest, ReadExifNumberTakesTheLeadingNumber) {
+    const std::string source = dir.file("src.jpg");
+    ASSERT_TRUE(makeExifJpeg(source, {true, 8, false}));
+    struct Case {
+        std::uint16_t tag;
+        int expected;
+    } cases[] = {
+        {274, 8},      // orientation
+        {0x8827, 200}, // ISO, in the EXIF IFD
+        {0x829A, 1},   // exposure time "1/100"
+        {0x010F, 0},   // "Maker": no digits
+        {0x0110, 0},   // "Cam 1": text first
+        {0x4242, 0},   // absent
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CExif::ReadExifNumber(source, c.tag), c.expected) << c.tag;
+    EXPECT_EQ(CExif::ReadExifNumber(writePicture("plain.jpg"), 274), 0);
+}
+
+} // namespace

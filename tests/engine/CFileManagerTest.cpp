@@ -1,0 +1,253 @@
+#include "engine/CFileManager.h"
+
+#include "TempDir.h"
+#include "imaging/IS40Files.h"
+#include "imaging/IS40Jpeg.h"
+#include "imaging/Source.h"
+#include "platform/ui/ScriptedUserInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using engine::CFileManager;
+using engine::PictureRecord;
+using testing_support::TempDir;
+
+namespace {
+
+// 3 x 2, every pixel a different colour.
+imaging::Image tinyPicture() {
+    imaging::Image img = imaging::Image::rgb(3, 2);
+    const std::uint8_t px[18] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0, 0, 255, 255, 40, 80, 120};
+    std::copy(std::begin(px), std::end(px), img.pixels.begin());
+    return img;
+}
+
+// A smooth picture of the given size that JPEG compresses well.
+imaging::Image gradient(int w, int h) {
+    imaging::Image img = imaging::Image::rgb(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = img.row(y) + x * 3;
+            p[0] = static_cast<std::uint8_t>(x * 255 / std::max(1, w - 1));
+            p[1] = static_cast<std::uint8_t>(y * 255 / std::max(1, h - 1));
+            p[2] = static_cast<std::uint8_t>((x + y) & 0xFF);
+        }
+    return img;
+}
+
+// Noise: JPEG cannot shrink it much.
+imaging::Image noise(int w, int h) {
+    imaging::Image img = imaging::Image::rgb(w, h);
+    std::uint32_t s = 12345;
+    for (auto& b : img.pixels) {
+        s = s * 1103515245u + 12345u;
+        b = static_cast<std::uint8_t>(s >> 24);
+    }
+    return img;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class CFileManagerTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    platform::ScriptedUserInterface ui;
+    CFileManager files{ui};
+
+    PictureRecord recordOf(imaging::Image img, int format, int quality = 75) {
+        PictureRecord r;
+        r.image = std::move(img);
+        r.format = format;
+        r.jpegQuality = quality;
+        return r;
+    }
+};
+
+} // namespace
+
+TEST_F(CFileManagerTest, WritesAndReadsBackEveryFormat) {
+    struct Case {
+        int format;
+        const char* name;
+        bool lossless;
+    };
+    const Case cases[] = {{1, "a.bmp", true}, {3, "a.jpg", false}, {4, "a.png", true},
+                          {5, "a.pcx", true}, {6, "a.tiff", true}, {14, "a.tga", true}};
+    for (const Case& c : cases) {
+        PictureRecord out = recordOf(tinyPicture(), c.format, 100);
+        ASSERT_TRUE(files.WritePicture(dir.file(c.name), out)) << c.name << ": " << out.errorText;
+        EXPECT_EQ(CFileManager::DetectFormat(dir.file(c.name)), c.format) << c.name;
+
+        PictureRecord in;
+        ASSERT_TRUE(files.ReadPicture(dir.file(c.name), in)) << c.name;
+        EXPECT_EQ(in.format, c.format);
+        EXPECT_EQ(in.width(), 3u);
+        EXPECT_EQ(in.height(), 2u);
+        EXPECT_EQ(in.stride(), 9u);
+        EXPECT_EQ(in.channels(), 3);
+        EXPECT_EQ(in.size(), 18u);
+        EXPECT_EQ(in.sourcePath, dir.file(c.name));
+        if (c.lossless) {
+            EXPECT_EQ(in.image.pixels, tinyPicture().pixels) << c.name;
+        }
+    }
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(CFileManagerTest, FormatComesFromTheContentNotTheName) {
+    PictureRecord out = recordOf(gradient(16, 8), 3);
+    ASSERT_TRUE(files.WritePicture(dir.file("photo.png"), out));
+    PictureRecord in;
+    ASSERT_TRUE(files.ReadPicture(dir.file("photo.png"), in));
+    EXPECT_EQ(in.format, 3);
+}
+
+TEST_F(CFileManagerTest, ReadFailuresShowTheirMessage) {
+    std::ofstream(dir.file("anim.gif"), std::ios::binary) << "GIF89a\x01\x00\x01\x00\x00\x00\x00;";
+    std::ofstream(dir.file("random.jpg"), std::ios::binary) << "just some text, not a picture";
+    std::ofstream(dir.file("empty.png"), std::ios::binary);
+    const std::string jpeg = dir.file("cut.jpg");
+    {
+        PictureRecord out = recordOf(gradient(64, 64), 3);
+        ASSERT_TRUE(files.WritePicture(jpeg, out));
+        std::filesystem::resize_file(jpeg, 300);
+    }
+    struct Case {
+        std::string path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {dir.file("anim.gif"), "Unrecognized image format (%s), image is skipped"},
+        {dir.file("random.jpg"), "Cannot read picture file (%s). The file may be corrupted!"},
+        {dir.file("empty.png"), "Cannot read picture file (%s). The file may be corrupted!"},
+        {dir.file("missing.jpg"), "Cannot read picture file (%s). The file may be corrupted!"},
+        {dir.str(), "Cannot read picture file (%s). The file may be corrupted!"},
+        {jpeg, "Unrecognized image format (%s), image is skipped"},
+    };
+    for (const Case& c : cases) {
+        ui.messages.clear();
+        PictureRecord in;
+        EXPECT_FALSE(files.ReadPicture(c.path, in)) << c.path;
+        ASSERT_EQ(ui.messages.size(), 1u) << c.path;
+        std::string expected = c.message;
+        expected.replace(expected.find("%s"), 2, c.path);
+        EXPECT_EQ(ui.messages[0].text, expected);
+        EXPECT_EQ(ui.messages[0].buttons, platform::MessageButtons::Ok);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing.jpg"))) << "reading never creates a file";
+}
+
+TEST_F(CFileManagerTest, FailedWritesLeaveTheTargetAloneAndSayWhy) {
+    const std::string target = dir.file("keep.jpg");
+    std::ofstream(target, std::ios::binary) << "the original bytes";
+
+    // An empty picture cannot be encoded: the existing target stays as it was.
+    PictureRecord broken = recordOf(imaging::Image{}, 3);
+    EXPECT_FALSE(files.WritePicture(target, broken));
+    EXPECT_EQ(slurp(target), "the original bytes");
+    EXPECT_FALSE(broken.errorText.empty());
+
+    PictureRecord out = recordOf(tinyPicture(), 4);
+    EXPECT_FALSE(files.WritePicture(dir.file("no/such/folder/x.png"), out));
+    EXPECT_EQ(out.errorText, "Cannot write to file. : -err.code- 4");
+
+    PictureRecord unknown = recordOf(tinyPicture(), 0);
+    EXPECT_FALSE(files.WritePicture(dir.file("x.bin"), unknown));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text.rfind("Unhandled exception - error code - ", 0), 0u) << ui.messages[0].text;
+    EXPECT_EQ(unknown.errorText, ui.messages[0].text);
+
+    PictureRecord other = recordOf(tinyPicture(), 2);
+    EXPECT_FALSE(files.WritePicture(dir.file("x.bin"), other));
+    EXPECT_EQ(other.errorText, "Bad user parameter. : -err.code- 5");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("x.bin")));
+}
+
+TEST_F(CFileManagerTest, QueuedMarkersReachExactlyOneJpeg) {
+    const std::vector<std::uint8_t> payload = {'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 0};
+    ASSERT_TRUE(imaging::IS40_AddJPGOutputMarker(225, payload));
+    PictureRecord first = recordOf(gradient(8, 8), 3);
+    PictureRecord second = recordOf(gradient(8, 8), 3);
+    ASSERT_TRUE(files.WritePicture(dir.file("first.jpg"), first));
+    ASSERT_TRUE(files.WritePicture(dir.file("second.jpg"), second));
+    EXPECT_NE(slurp(dir.file("first.jpg")).find("Exif"), std::string::npos);
+    EXPECT_EQ(slurp(dir.file("second.jpg")).find("Exif"), std::string::npos);
+}
+
+TEST_F(CFileManagerTest, SizeSearchProbesInMemory) {
+    // 100 x 100 x 3 = 30000 raw bytes, under a 40 KB limit: fits without probing.
+    PictureRecord small = recordOf(gradient(100, 100), 3, 100);
+    EXPECT_EQ(files.FitJpegToSize(40 * 1024, small), 30000u);
+    EXPECT_EQ(small.jpegQuality, 100);
+
+    // 600 x 600 of noise does not fit in 2 KB even at quality 0.
+    PictureRecord loud = recordOf(noise(600, 600), 3, 100);
+    EXPECT_GT(files.FitJpegToSize(2048, loud), 2048u);
+    EXPECT_EQ(loud.jpegQuality, 100) << "nothing to search when even quality 0 is too large";
+
+    // A smooth picture fits a generous limit at some quality; writing with it stays under the limit.
+    PictureRecord smooth = recordOf(gradient(400, 300), 3, 100);
+    const std::uint64_t limit = 12 * 1024;
+    ASSERT_LE(files.FitJpegToSize(limit, smooth), limit);
+    ASSERT_TRUE(files.WritePicture(dir.file("fit.jpg"), smooth));
+    EXPECT_LE(std::filesystem::file_size(dir.file("fit.jpg")), limit);
+    // No probe file is left anywhere near the user's pictures.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST_F(CFileManagerTest, OneBitTiffKeepsItsDepthPaletteAndDescription) {
+    imaging::Image bits;
+    bits.width = 13;
+    bits.height = 5;
+    bits.bitsPerPixel = 1;
+    bits.stride = 2;
+    bits.pixels = {0xAA, 0x80, 0x55, 0x00, 0xFF, 0xF8, 0x00, 0x00, 0x0F, 0x08};
+    PictureRecord out;
+    out.image = bits;
+    out.format = 6;
+    out.palette = {0x00FFFFFF, 0x00000000};
+    out.tiffInfo.photometric = 0;
+    out.tiffInfo.compression = 4;
+    ASSERT_TRUE(files.WriteTiff1Bit(dir.file("fax.tiff"), out)) << out.errorText;
+
+    PictureRecord in;
+    ASSERT_TRUE(files.ReadTiffKeepingDepth(dir.file("fax.tiff"), in));
+    EXPECT_EQ(in.channels(), 1);
+    EXPECT_EQ(in.stride(), 2u);
+    EXPECT_EQ(in.image.pixels, bits.pixels);
+    EXPECT_EQ(in.tiffInfo.compression, 4);
+    EXPECT_EQ(in.palette.size(), 2u);
+
+    // A 24-bit TIFF comes back at 24 bits.
+    PictureRecord rgb = recordOf(tinyPicture(), 6);
+    ASSERT_TRUE(files.WritePicture(dir.file("rgb.tiff"), rgb));
+    PictureRecord rgbIn;
+    ASSERT_TRUE(files.ReadTiffKeepingDepth(dir.file("rgb.tiff"), rgbIn));
+    EXPECT_EQ(rgbIn.channels(), 3);
+    EXPECT_EQ(rgbIn.image.pixels, tinyPicture().pixels);
+}
+
+TEST_F(CFileManagerTest, ReadingForATargetDecodesJpegsSmallerButReportsTheFullSize) {
+    PictureRecord out = recordOf(gradient(800, 600), 3, 90);
+    ASSERT_TRUE(files.WritePicture(dir.file("big.jpg"), out));
+    PictureRecord in;
+    int w = 0;
+    int h = 0;
+    ASSERT_TRUE(files.ReadPictureForTarget(
+        dir.file("big.jpg"), in, [](int, int, int& tw, int& th) { tw = 200, th = 150; }, w, h));
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+    EXPECT_EQ(in.width(), 200u) << "1/4 scale still covers 200 x 150";
+    EXPECT_EQ(in.height(), 150u);
+
+    // Enlarging decodes at full size.
+    ASSERT_TRUE(files.ReadPictureForTarget(
+        dir.file("big.jpg"), in, [](int, int, int& tw, int& th) { tw = 1600, th = 1200; }, w, h));
+    EXPECT_EQ(in.width(), 800u);
+}

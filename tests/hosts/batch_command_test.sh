@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The headless batch command end to end: quorvix batch on pictures made here.
+#   batch_command_test.sh PATH-TO-QUORVIX
+set -euo pipefail
+quorvix=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export LUMETRA_PRO_CONFIG_DIR="$work/config" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+mkdir -p "$HOME"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cd "$work"
+convert -size 3000x2000 gradient:navy-orange -quality 90 photo.jpg
+exiftool -q -overwrite_original -Make=Lumetra -Orientation#=6 photo.jpg
+printf 'not a picture' > notes.jpg
+
+out=$("$quorvix" batch resize --preset 2 --keep-aspect on --dest same --name suffix photo.jpg notes.jpg 2>err.txt) \
+  || fail "batch exited $?"
+[ "$(tail -n 1 <<<"$out")" = "1 picture(s) processed successfully, 1 skipped" ] || fail "summary: $out"
+[ -f photo_800x533.jpg ] || fail "photo_800x533.jpg missing"
+[ "$(identify -format '%w %h' photo_800x533.jpg)" = "800 533" ] || fail "size $(identify photo_800x533.jpg)"
+[ "$(exiftool -s -s -s -n -Make -Orientation photo_800x533.jpg | tr '\n' ' ')" = "Lumetra 6 " ] || fail "EXIF not kept"
+grep -q "Cannot read picture file ($work/notes.jpg)" err.txt || fail "no message for the unreadable file: $(cat err.txt)"
+[ ! -e "$work/config/HKEY_CURRENT_USER.reg" ] || fail "the batch command stored settings"
+
+# Usage errors exit 2 with a message.
+set +e
+"$quorvix" batch resize --preset 9 photo.jpg >/dev/null 2>usage.txt; status=$?
+set -e
+[ $status -eq 2 ] || fail "usage error exited $status"
+grep -q -- "--preset" usage.txt || fail "usage message: $(cat usage.txt)"
+echo "batch command: all checks passed"
