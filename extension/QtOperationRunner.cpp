@@ -1,9 +1,14 @@
 #include "extension/QtOperationRunner.h"
 
+#include "dialogs/progress/CProgressDlg.h"
+#include "engine/ResizeProcessor.h"
+#include "platform/shell/Menu.h"
 #include "platform/ui/UserInterface.h"
 #include "settings/LoadLocalizedString.h"
 #include "settings/MessageFormat.h"
-#include "platform/shell/Menu.h"
+
+#include <QApplication>
+#include <memory>
 
 namespace extension {
 
@@ -32,6 +37,16 @@ strings::StringId menuText(engine::OperationKind operation) {
     return strings::kResizeMenu;
 }
 
+// The processor of each operation, as it joins the build.
+std::unique_ptr<engine::PictureProcessor> processorFor(engine::OperationKind operation, platform::UserInterface& ui) {
+    switch (operation) {
+    case engine::OperationKind::Resize:
+        return std::make_unique<engine::ResizeProcessor>(ui);
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
 
 std::string QtOperationRunner::notAvailableText(engine::OperationKind operation) {
@@ -53,8 +68,16 @@ bool QtOperationRunner::showOptions(engine::BatchJob& job) {
 }
 
 void QtOperationRunner::runBatch(const engine::BatchJob& job) {
-    // No operation reaches this point before its processor is in the build.
-    (void)job;
+    std::unique_ptr<engine::PictureProcessor> processor = processorFor(job.operation, ui_);
+    if (!processor) {
+        ui_.showMessage(notAvailableText(job.operation), "Lumetra Pro", platform::MessageButtons::Ok,
+                        platform::MessageIcon::Information);
+        return;
+    }
+    CProgressDlg progress(job.pictures, job.operation, *processor, ui_, this, QApplication::activeWindow());
+    // Every choice the dialog made travels with the job; its run state is fresh.
+    progress.job() = job;
+    progress.exec();
 }
 
 void QtOperationRunner::runNextOperation(engine::OperationKind operation, std::vector<std::string>& pictures) {

@@ -1,5 +1,7 @@
 #include "extension/PictureProbe.h"
 
+#include "engine/CFileManager.h"
+
 #include "PictureFiles.h"
 #include "TempDir.h"
 
@@ -29,6 +31,8 @@ TEST_P(PictureProbeTest, RecognisesByContentNotByName) {
     const std::string path = dir.file(std::string(c.name) + ".doc");
     writeBytes(path, c.bytes);
     EXPECT_EQ(PictureProbe::detectFormat(path), c.format);
+    // The same judgement as the picture reader's, which reads the whole file.
+    EXPECT_EQ(PictureProbe::detectFormat(path), engine::CFileManager::DetectFormat(path));
 }
 
 std::vector<std::uint8_t> gifBytes() { return {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}; }

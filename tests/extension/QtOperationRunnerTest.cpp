@@ -41,3 +41,59 @@ TEST_F(QtOperationRunnerTest, OperationsWithoutTheirDialogSaySoAndRunNothing) {
 }
 
 } // namespace
+
+#include "dialogs/summary/CInfo.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTimer>
+#include <filesystem>
+
+namespace {
+
+TEST_F(QtOperationRunnerTest, OperationWithoutProcessorRunsNoBatch) {
+    platform::ScriptedUserInterface ui;
+    QtOperationRunner runner(ui);
+    engine::BatchJob job;
+    job.operation = OperationKind::Rotate;
+    job.pictures = {dir.file("a.jpg")};
+    runner.runBatch(job);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Rotate is not available yet in this build.");
+}
+
+TEST_F(QtOperationRunnerTest, ResizeBatchRunsWithTheDialogsChoices) {
+    const std::string source = dir.file("a b.jpg");
+    QImage picture(40, 30, QImage::Format_RGB888);
+    picture.fill(QColor(200, 120, 40));
+    ASSERT_TRUE(picture.save(QString::fromStdString(source), "JPEG"));
+
+    platform::ScriptedUserInterface ui;
+    QtOperationRunner runner(ui);
+    engine::BatchJob job;
+    job.operation = OperationKind::Resize;
+    job.pictures = {source};
+    job.resizeType = 5;
+    job.customWidth = 20;
+    job.customHeight = 15;
+    job.keepAspect = 1;
+    job.sameAsSource = 1;
+    job.addSuffix = 1;
+
+    // The summary closes without a next operation once it appears.
+    int summaries = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* summary = qobject_cast<CInfo*>(QApplication::activeModalWidget())) {
+            ++summaries;
+            summary->reject();
+        }
+    });
+    closer.start(20);
+    runner.runBatch(job);
+    EXPECT_EQ(summaries, 1);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("a b_20x15.jpg")));
+    EXPECT_TRUE(std::filesystem::exists(source)) << "the original stays";
+}
+
+} // namespace
