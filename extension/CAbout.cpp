@@ -5,16 +5,20 @@
 #include "ui_CAbout.h"
 
 #include <QIcon>
-#include <algorithm>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
 namespace strings = settings::strings;
 
-std::string text(strings::StringId id) { return settings::LoadLocalizedString(id); }
+std::string text(strings::StringId id) {
+    return settings::LoadLocalizedString(id);
+}
 
-QString qtext(const std::string& s) { return QString::fromStdString(s); }
+QString qtext(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 } // namespace
 
@@ -31,25 +35,28 @@ CAbout::CAbout(platform::UserInterface& ui, extension::BrowserLauncher browser, 
     connect(form_->closeButton, &QPushButton::clicked, this, &QDialog::accept);
     form_->closeButton->setDefault(true);
     // The two action buttons line up as one column.
-    const int width = std::max(form_->composeMailButton->sizeHint().width(),
-                               form_->openHomepageButton->sizeHint().width());
+    const int width =
+        std::max(form_->composeMailButton->sizeHint().width(), form_->openHomepageButton->sizeHint().width());
     form_->composeMailButton->setMinimumWidth(width);
     form_->openHomepageButton->setMinimumWidth(width);
 }
 
 CAbout::~CAbout() = default;
 
-std::string CAbout::versionLine() { return text(strings::kVersionText) + " (" + text(strings::kBuildCode) + ")"; }
+std::string CAbout::versionLine() {
+    return text(strings::kVersionText) + " (" + text(strings::kBuildCode) + ")";
+}
 
 std::string CAbout::mailSubject() {
-    return "Support request: Lumetra Pro " + text(strings::kVersionNumber) + " (" + text(strings::kBuildCode) + ")";
+    return "Support request: Lumetra Pro " + text(strings::kVersionNumber) + " (" +
+           text(strings::kBuildCode) + ")";
 }
 
 std::string CAbout::mailLink() {
     // The address comes from the string table, which a language pack may
     // replace: encoding it keeps "?" or "&" there from adding fields.
-    return "mailto:" + percentEncode(text(strings::kSupportMailAddress), "@") + "?subject=" +
-           percentEncode(mailSubject());
+    return "mailto:" + percentEncode(text(strings::kSupportMailAddress), "@") +
+           "?subject=" + percentEncode(mailSubject());
 }
 
 std::string CAbout::percentEncode(std::string_view in, std::string_view keep) {
@@ -71,7 +78,9 @@ std::string CAbout::percentEncode(std::string_view in, std::string_view keep) {
     return out;
 }
 
-void CAbout::composeMail() { ui_.openLink(mailLink()); }
+void CAbout::composeMail() {
+    ui_.openLink(mailLink());
+}
 
 void CAbout::openHomepage() {
     if (browser_)

@@ -26,10 +26,18 @@ struct MenuEntry {
 };
 
 constexpr MenuEntry kLayout[] = {
-    {0, strings::kRotateMenu, 1},  {1, strings::kResizeMenu, 2},       {2, strings::kCaptionFrameMenu, 3},
-    {3, strings::kEffectsMenu, 4}, {4, strings::kRenameMenu, 5},       {5, strings::kConvertMenu, 6},
-    {6, 0, 0},                     {7, strings::kCropMenu, 7},         {8, 0, 0},
-    {9, strings::kUploadMenu, 8},  {10, 0, 0},                         {11, strings::kAboutMenu, 0},
+    {0, strings::kRotateMenu, 1},
+    {1, strings::kResizeMenu, 2},
+    {2, strings::kCaptionFrameMenu, 3},
+    {3, strings::kEffectsMenu, 4},
+    {4, strings::kRenameMenu, 5},
+    {5, strings::kConvertMenu, 6},
+    {6, 0, 0},
+    {7, strings::kCropMenu, 7},
+    {8, 0, 0},
+    {9, strings::kUploadMenu, 8},
+    {10, 0, 0},
+    {11, strings::kAboutMenu, 0},
     {12, strings::kHelpMenu, 0},
 };
 static_assert(std::size(kLayout) == CommandDispatcher::kIdentifierCount);
@@ -73,7 +81,9 @@ HRESULT CResizeShellExt::QueryInterface(const platform::IID& iid, void** object)
     return platform::S_OK;
 }
 
-std::uint32_t CResizeShellExt::AddRef() noexcept { return refs_.add(); }
+std::uint32_t CResizeShellExt::AddRef() noexcept {
+    return refs_.add();
+}
 
 std::uint32_t CResizeShellExt::Release() noexcept {
     const std::uint32_t left = refs_.release();
@@ -99,7 +109,8 @@ HRESULT CResizeShellExt::Initialize(const std::string&, const platform::DataObje
             if (imaging::isSupportedFormat(services_.detectFormat(path)))
                 kept.emplace_back(QString::fromStdString(path).toCaseFolded(), path);
         }
-        std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(kept.begin(), kept.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
 
         pictures_.clear();
         pictures_.reserve(kept.size());
@@ -124,7 +135,8 @@ HRESULT CResizeShellExt::QueryContextMenu(platform::Menu* menu, std::uint32_t in
             if (entry.text == 0)
                 submenu->insertSeparator(entry.offset, firstId + entry.offset);
             else
-                submenu->insertCommand(entry.offset, firstId + entry.offset, settings::LoadLocalizedString(entry.text));
+                submenu->insertCommand(entry.offset, firstId + entry.offset,
+                                       settings::LoadLocalizedString(entry.text));
         }
         const std::size_t position = menu->insertPopup(index, kEntryText, submenu);
 
@@ -133,7 +145,8 @@ HRESULT CResizeShellExt::QueryContextMenu(platform::Menu* menu, std::uint32_t in
             menu->setItemBitmaps(position, bitmaps_[0], nullptr);
             for (const MenuEntry& entry : kLayout)
                 if (entry.bitmap != 0)
-                    submenu->setItemBitmaps(entry.offset, bitmaps_[static_cast<std::size_t>(entry.bitmap)], nullptr);
+                    submenu->setItemBitmaps(entry.offset, bitmaps_[static_cast<std::size_t>(entry.bitmap)],
+                                            nullptr);
         }
         return static_cast<HRESULT>(CommandDispatcher::kIdentifierCount);
     } catch (const std::exception&) {
@@ -155,23 +168,26 @@ HRESULT CResizeShellExt::InvokeCommand(const platform::CommandInfo& info) noexce
     return platform::S_OK;
 }
 
-HRESULT CResizeShellExt::GetCommandString(std::uintptr_t offset, std::uint32_t kind, std::uint32_t*, void* buffer,
-                                          std::uint32_t capacity) noexcept {
+HRESULT CResizeShellExt::GetCommandString(std::uintptr_t offset, std::uint32_t kind, std::uint32_t*,
+                                          void* buffer, std::uint32_t capacity) noexcept {
     if (offset != 0 || (kind & (platform::GCS_HELPTEXTA | platform::GCS_UNICODE)) == 0)
         return platform::E_INVALIDARG;
     if (!buffer && capacity != 0)
         return platform::E_POINTER;
     if (kind & platform::GCS_UNICODE)
-        copyBounded(std::u16string(kHelpText, kHelpText + std::strlen(kHelpText)), static_cast<char16_t*>(buffer),
-                    capacity);
+        copyBounded(std::u16string(kHelpText, kHelpText + std::strlen(kHelpText)),
+                    static_cast<char16_t*>(buffer), capacity);
     else
         copyBounded(std::string(kHelpText), static_cast<char*>(buffer), capacity);
     return platform::S_OK;
 }
 
-HRESULT CResizeShellExt::HandleMenuMsg(std::uint32_t, std::uintptr_t, std::intptr_t) noexcept { return platform::S_OK; }
+HRESULT CResizeShellExt::HandleMenuMsg(std::uint32_t, std::uintptr_t, std::intptr_t) noexcept {
+    return platform::S_OK;
+}
 
-HRESULT CResizeShellExt::HandleMenuMsg2(std::uint32_t, std::uintptr_t, std::intptr_t, std::intptr_t*) noexcept {
+HRESULT CResizeShellExt::HandleMenuMsg2(std::uint32_t, std::uintptr_t, std::intptr_t,
+                                        std::intptr_t*) noexcept {
     return platform::S_OK;
 }
 

@@ -31,7 +31,8 @@ platform::HRESULT ClassFactory::CreateInstance(platform::IUnknown* outer, const 
     if (outer)
         return platform::CLASS_E_NOAGGREGATION;
     try {
-        platform::ComPtr<platform::IShellExtInit> created(CResizeShellExt::create(ShellExtServices::defaults()));
+        platform::ComPtr<platform::IShellExtInit> created(
+            CResizeShellExt::create(ShellExtServices::defaults()));
         return created->QueryInterface(iid, object);
     } catch (const std::exception&) {
         return platform::E_OUTOFMEMORY;

@@ -53,7 +53,8 @@ bool CommandDispatcher::dispatch(std::uint32_t offset, const std::vector<std::st
     }
 }
 
-void CommandDispatcher::runPictureCommand(engine::OperationKind kind, const std::vector<std::string>& pictures) {
+void CommandDispatcher::runPictureCommand(engine::OperationKind kind,
+                                          const std::vector<std::string>& pictures) {
     // Without a selection there is nothing a dialog could work on.
     if (pictures.empty() || !services_.operations)
         return;
@@ -93,7 +94,8 @@ void CommandDispatcher::openHelp() {
     settings::CMyRegistry root;
     if (!root.openForReading())
         return;
-    const std::string appPath = root.readText(settings::strings::kValueAppPath, settings::CMyRegistry::kPathCapacity);
+    const std::string appPath =
+        root.readText(settings::strings::kValueAppPath, settings::CMyRegistry::kPathCapacity);
     if (services_.browser)
         (void)services_.browser(helpPage(appPath));
 }
@@ -105,6 +107,8 @@ std::string CommandDispatcher::uploaderProgram(const std::string& moduleFolder) 
     return program + "tessaport";
 }
 
-std::string CommandDispatcher::helpPage(const std::string& appPath) { return appPath + "/Help/index.html"; }
+std::string CommandDispatcher::helpPage(const std::string& appPath) {
+    return appPath + "/Help/index.html";
+}
 
 } // namespace extension

@@ -1,8 +1,8 @@
 // The four entry points a host uses to create objects of this library and
 // to know when it may unload it.
 
-#include "extension/ClassFactory.h"
 #include "extension/CResizeShellExt.h"
+#include "extension/ClassFactory.h"
 #include "platform/com/Module.h"
 #include "platform/com/Unknown.h"
 
@@ -28,8 +28,12 @@ __attribute__((visibility("default"))) HRESULT DllGetClassObject(const CLSID* cl
     return extension::ClassFactory::instance().QueryInterface(*iid, object);
 }
 
-__attribute__((visibility("default"))) HRESULT DllRegisterServer() noexcept { return platform::E_NOTIMPL; }
+__attribute__((visibility("default"))) HRESULT DllRegisterServer() noexcept {
+    return platform::E_NOTIMPL;
+}
 
-__attribute__((visibility("default"))) HRESULT DllUnregisterServer() noexcept { return platform::E_NOTIMPL; }
+__attribute__((visibility("default"))) HRESULT DllUnregisterServer() noexcept {
+    return platform::E_NOTIMPL;
+}
 
 } // extern "C"

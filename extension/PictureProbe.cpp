@@ -57,7 +57,8 @@ int PictureProbe::detectFormat(const std::string& path) {
     // Untouched pages of an anonymous mapping take no memory, so the middle
     // of a large file is neither read nor allocated.
     const auto length = static_cast<std::size_t>(size);
-    void* mapped = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* mapped =
+        ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (mapped == MAP_FAILED)
         return imaging::kFormatUnknown;
     std::unique_ptr<std::uint8_t, Unmap> bytes(static_cast<std::uint8_t*>(mapped), Unmap{length});

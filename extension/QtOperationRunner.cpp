@@ -38,7 +38,8 @@ strings::StringId menuText(engine::OperationKind operation) {
 }
 
 // The processor of each operation, as it joins the build.
-std::unique_ptr<engine::PictureProcessor> processorFor(engine::OperationKind operation, platform::UserInterface& ui) {
+std::unique_ptr<engine::PictureProcessor> processorFor(engine::OperationKind operation,
+                                                       platform::UserInterface& ui) {
     switch (operation) {
     case engine::OperationKind::Resize:
         return std::make_unique<engine::ResizeProcessor>(ui);
@@ -80,7 +81,8 @@ void QtOperationRunner::runBatch(const engine::BatchJob& job) {
     progress.exec();
 }
 
-void QtOperationRunner::runNextOperation(engine::OperationKind operation, std::vector<std::string>& pictures) {
+void QtOperationRunner::runNextOperation(engine::OperationKind operation,
+                                         std::vector<std::string>& pictures) {
     engine::BatchJob job;
     job.operation = operation;
     job.pictures = pictures;

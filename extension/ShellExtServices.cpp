@@ -14,7 +14,9 @@ namespace extension {
 
 namespace {
 
-bool haveWindows() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+bool haveWindows() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
 
 struct Desktop {
     platform::QtUserInterface ui;

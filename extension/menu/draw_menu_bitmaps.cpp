@@ -177,7 +177,8 @@ void drawUpload(QPainter& p) {
     // A tray with the arrow leaving it.
     p.setPen(pen(kInk, 1.4));
     p.setBrush(Qt::NoBrush);
-    p.drawPolyline(QPolygonF({QPointF(1.4, 8.5), QPointF(1.4, 12.4), QPointF(12.6, 12.4), QPointF(12.6, 8.5)}));
+    p.drawPolyline(
+        QPolygonF({QPointF(1.4, 8.5), QPointF(1.4, 12.4), QPointF(12.6, 12.4), QPointF(12.6, 8.5)}));
     p.setPen(pen(kBlue, 2.0));
     p.drawLine(QPointF(7, 10.2), QPointF(7, 5));
     arrowHead(p, QPointF(7, 0.9), QPointF(7, 10), 4.2, kBlue);

@@ -45,7 +45,8 @@ std::unique_ptr<QMenu> PopupMenu::build(const platform::Menu& menu, QWidget* par
 void PopupMenu::addHeader(QMenu& menu, const platform::MenuItem& entry) {
     QAction* first = menu.actions().isEmpty() ? nullptr : menu.actions().first();
     const QIcon headerIcon = entry.uncheckedBitmap ? icon(*entry.uncheckedBitmap) : QIcon();
-    auto* header = new QAction(headerIcon, QString::fromStdString(platform::Menu::displayText(entry.text)), &menu);
+    auto* header =
+        new QAction(headerIcon, QString::fromStdString(platform::Menu::displayText(entry.text)), &menu);
     QFont bold = header->font();
     bold.setBold(true);
     header->setFont(bold);
@@ -57,7 +58,8 @@ void PopupMenu::addHeader(QMenu& menu, const platform::MenuItem& entry) {
 QIcon PopupMenu::icon(const platform::MenuBitmap& bitmap) {
     if (!bitmap.valid())
         return QIcon();
-    const QImage view(bitmap.rgba.data(), bitmap.width, bitmap.height, bitmap.width * 4, QImage::Format_RGBA8888);
+    const QImage view(bitmap.rgba.data(), bitmap.width, bitmap.height, bitmap.width * 4,
+                      QImage::Format_RGBA8888);
     return QIcon(QPixmap::fromImage(view.copy()));
 }
 

@@ -31,7 +31,9 @@ constexpr int kExitUsage = 2;
 constexpr std::uint32_t kUploadOffset = 9;
 constexpr std::uint32_t kHelpOffset = 12;
 
-void complain(const std::string& text) { std::fprintf(stderr, "quorvix: %s\n", text.c_str()); }
+void complain(const std::string& text) {
+    std::fprintf(stderr, "quorvix: %s\n", text.c_str());
+}
 
 int usageError(const std::string& text) {
     complain(text);
@@ -45,11 +47,14 @@ bool haveDisplay() {
 
 // The help pages are found through "AppPath"; keep it pointing at the pages
 // installed with this program.
-void recordHelpLocation() { hosts::HelpLocation::record(hosts::HelpLocation::appFolder(hosts::HelpLocation::programFolder())); }
+void recordHelpLocation() {
+    hosts::HelpLocation::record(hosts::HelpLocation::appFolder(hosts::HelpLocation::programFolder()));
+}
 
 // Creates the menu object and hands it the files; false when the program
 // should stop with `exitCode`.
-bool startSession(ShellSession& session, const std::vector<std::string>& files, bool& anyPicture, int& exitCode) {
+bool startSession(ShellSession& session, const std::vector<std::string>& files, bool& anyPicture,
+                  int& exitCode) {
     std::string error;
     if (!session.create(error)) {
         complain(error);

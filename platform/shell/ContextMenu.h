@@ -14,11 +14,14 @@
 namespace platform {
 
 // {000214E4-0000-0000-C000-000000000046}
-inline constexpr IID IID_IContextMenu{0x000214E4, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID_IContextMenu{
+    0x000214E4, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 // {000214F4-0000-0000-C000-000000000046}
-inline constexpr IID IID_IContextMenu2{0x000214F4, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID_IContextMenu2{
+    0x000214F4, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 // {BCFCE0A0-EC17-11D0-8D10-00A0C90F2719}
-inline constexpr IID IID_IContextMenu3{0xBCFCE0A0, 0xEC17, 0x11D0, {0x8D, 0x10, 0x00, 0xA0, 0xC9, 0x0F, 0x27, 0x19}};
+inline constexpr IID IID_IContextMenu3{
+    0xBCFCE0A0, 0xEC17, 0x11D0, {0x8D, 0x10, 0x00, 0xA0, 0xC9, 0x0F, 0x27, 0x19}};
 
 // Flags of QueryContextMenu.
 inline constexpr std::uint32_t CMF_NORMAL = 0x00000000;
@@ -41,8 +44,8 @@ public:
     /// Inserts the handler's items into `menu` at `index`, with identifiers
     /// from `firstId`. Returns the number of identifiers used as a success
     /// code (0 when nothing was added), or a failure.
-    virtual HRESULT QueryContextMenu(Menu* menu, std::uint32_t index, std::uint32_t firstId, std::uint32_t lastId,
-                                     std::uint32_t flags) noexcept = 0;
+    virtual HRESULT QueryContextMenu(Menu* menu, std::uint32_t index, std::uint32_t firstId,
+                                     std::uint32_t lastId, std::uint32_t flags) noexcept = 0;
     /// Runs the command the verb names.
     virtual HRESULT InvokeCommand(const CommandInfo& info) noexcept = 0;
     /// Copies a help text or verb of the command at `offset` into `buffer`,
@@ -59,7 +62,8 @@ protected:
 class IContextMenu2 : public IContextMenu {
 public:
     /// A menu message for items the handler draws itself.
-    virtual HRESULT HandleMenuMsg(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) noexcept = 0;
+    virtual HRESULT HandleMenuMsg(std::uint32_t message, std::uintptr_t wParam,
+                                  std::intptr_t lParam) noexcept = 0;
 
 protected:
     ~IContextMenu2() = default;

@@ -78,9 +78,11 @@ TEST_F(CAboutTest, LanguagePackTextsAreEncodedToo) {
     // A replaced address cannot add fields to the mail link.
     writeFile(dir.str() + "/pack.txt", "3001=help@x.example?bcc=all@y.example\n");
     writeFile(dir.str() + "/config/lumetra-pro/HKEY_CURRENT_USER.reg",
-              "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Norvane\\Language]\n\"lang\"=\"" +
+              "Windows Registry Editor Version "
+              "5.00\n\n[HKEY_CURRENT_USER\\Software\\Norvane\\Language]\n\"lang\"=\"" +
                   dir.str() + "/pack.txt\"\n");
-    EXPECT_EQ(CAbout::mailLink().rfind("mailto:help@x.example%3Fbcc%3Dall@y.example?subject=Support%20", 0), 0u)
+    EXPECT_EQ(CAbout::mailLink().rfind("mailto:help@x.example%3Fbcc%3Dall@y.example?subject=Support%20", 0),
+              0u)
         << CAbout::mailLink();
 }
 

@@ -53,8 +53,9 @@ TEST_F(CResizeShellExtTest, KeepsPicturesByContentSortedCaseInsensitively) {
     const std::string bmp = make("\xc3\x89t\xc3\xa9.bmp", bmpBytes());
     std::filesystem::create_directory(dir.file("folder.jpg"));
 
-    EXPECT_EQ(initialize({c, fakeJpg, b, dir.file("folder.jpg"), photoTxt, dir.file("missing.jpg"), a, tga, bmp}),
-              platform::S_OK);
+    EXPECT_EQ(
+        initialize({c, fakeJpg, b, dir.file("folder.jpg"), photoTxt, dir.file("missing.jpg"), a, tga, bmp}),
+        platform::S_OK);
     // Case-folded order: "a.jpg" < "b.jpg" < "c.png" < "photo.txt" < "sub dir/..." < "été.bmp".
     EXPECT_EQ(ext->pictures(), (std::vector<std::string>{a, b, c, photoTxt, tga, bmp}));
 }
@@ -151,7 +152,8 @@ TEST_F(CResizeShellExtTest, DefaultOnlyRequestAddsNothing) {
     withOnePicture();
     Menu menu;
     menu.insertCommand(0, 1, "Open");
-    EXPECT_EQ(ext->QueryContextMenu(&menu, 0, 100, 200, platform::CMF_DEFAULTONLY | platform::CMF_EXPLORE), 0);
+    EXPECT_EQ(ext->QueryContextMenu(&menu, 0, 100, 200, platform::CMF_DEFAULTONLY | platform::CMF_EXPLORE),
+              0);
     EXPECT_EQ(menu.count(), 1u);
     EXPECT_EQ(ext->QueryContextMenu(nullptr, 0, 100, 200, platform::CMF_NORMAL), platform::E_INVALIDARG);
 }
@@ -164,7 +166,8 @@ struct CommandStringCase {
     std::string text; // expected content, UTF-8
 };
 
-class CommandStringTest : public CResizeShellExtTest, public testing::WithParamInterface<CommandStringCase> {};
+class CommandStringTest : public CResizeShellExtTest,
+                          public testing::WithParamInterface<CommandStringCase> {};
 
 TEST_P(CommandStringTest, AnswersOnlyOffsetZeroHelpAndWideRequests) {
     const CommandStringCase& c = GetParam();
@@ -211,9 +214,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CResizeShellExtTest, RefusedVerbsShowNothing) {
     withOnePicture();
     const platform::CommandInfo refused[] = {
-        platform::CommandInfo::fromName("resize"), platform::CommandInfo::fromName(""),
-        platform::CommandInfo::fromOffset(6),      platform::CommandInfo::fromOffset(8),
-        platform::CommandInfo::fromOffset(10),     platform::CommandInfo::fromOffset(13),
+        platform::CommandInfo::fromName("resize"),  platform::CommandInfo::fromName(""),
+        platform::CommandInfo::fromOffset(6),       platform::CommandInfo::fromOffset(8),
+        platform::CommandInfo::fromOffset(10),      platform::CommandInfo::fromOffset(13),
         platform::CommandInfo::fromOffset(0x10001), platform::CommandInfo::fromOffset(0xFFFFFFFF),
     };
     for (const auto& info : refused)
@@ -240,9 +243,9 @@ TEST_F(CResizeShellExtTest, EachPictureCommandOpensItsOperation) {
     ASSERT_EQ(initialize({b, a}), platform::S_OK);
     runner.confirm = true;
     const std::pair<std::uint32_t, engine::OperationKind> commands[] = {
-        {0, engine::OperationKind::Rotate},  {1, engine::OperationKind::Resize},
+        {0, engine::OperationKind::Rotate},       {1, engine::OperationKind::Resize},
         {2, engine::OperationKind::CaptionFrame}, {3, engine::OperationKind::Effects},
-        {4, engine::OperationKind::Rename},  {5, engine::OperationKind::Convert},
+        {4, engine::OperationKind::Rename},       {5, engine::OperationKind::Convert},
         {7, engine::OperationKind::Crop},
     };
     for (const auto& [offset, kind] : commands) {

@@ -27,7 +27,9 @@ protected:
                   "Windows Registry Editor Version 5.00\n\n" + body);
     }
     // Settings of version 2.3 only, as an earlier installation left them.
-    void seedEarlierVersion() { seed("[HKEY_CURRENT_USER\\" + kProduct + "\\2.3]\n\"ResizeType\"=dword:00000002\n"); }
+    void seedEarlierVersion() {
+        seed("[HKEY_CURRENT_USER\\" + kProduct + "\\2.3]\n\"ResizeType\"=dword:00000002\n");
+    }
 
     static bool rootHas(const std::string& name) {
         const auto key = RegistryKey::openForReading(Hive::CurrentUser, kRoot);
@@ -58,7 +60,8 @@ struct MigrationCase {
     bool marked; // the full check's marker is set
 };
 
-class DispatchMigrationTest : public CommandDispatcherTest, public testing::WithParamInterface<MigrationCase> {};
+class DispatchMigrationTest : public CommandDispatcherTest,
+                              public testing::WithParamInterface<MigrationCase> {};
 
 TEST_P(DispatchMigrationTest, RunsTheCheckOfItsCommand) {
     const MigrationCase& c = GetParam();
@@ -79,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, DispatchMigrationTest,
 TEST_F(CommandDispatcherTest, FullCheckBeforeAPictureCommandMarksAnExistingRoot) {
     // A root without the marker beside 2.0: the version-key check sees 2.5
     // as the newest key, so only the full check copies.
-    seed("[HKEY_CURRENT_USER\\" + kProduct + "\\2.0]\n\"JpegQuality\"=dword:00000019\n\n[HKEY_CURRENT_USER\\" + kRoot +
+    seed("[HKEY_CURRENT_USER\\" + kProduct +
+         "\\2.0]\n\"JpegQuality\"=dword:00000019\n\n[HKEY_CURRENT_USER\\" + kRoot +
          "]\n\"Overwrite\"=dword:00000001\n");
     dispatcher.dispatch(CommandDispatcher::kAbout, pictures);
     EXPECT_FALSE(rootHas("JpegQuality")) << "About runs only the version-key check";
@@ -113,15 +117,21 @@ TEST_P(HelpTest, OpensThePageBelowAppPath) {
 INSTANTIATE_TEST_SUITE_P(
     AppPaths, HelpTest,
     testing::Values(HelpCase{"Set", "/opt/x", {"/opt/x/Help/index.html"}},
-                    HelpCase{"WithBlanks", "/opt/Lumetra Pro \"2\"", {"/opt/Lumetra Pro \"2\"/Help/index.html"}},
+                    HelpCase{
+                        "WithBlanks", "/opt/Lumetra Pro \"2\"", {"/opt/Lumetra Pro \"2\"/Help/index.html"}},
                     HelpCase{"Empty", "", {"/Help/index.html"}},
                     HelpCase{"TooLong", "/" + std::string(259, 'x'), {"/Help/index.html"}},
                     HelpCase{"NoSettingsRoot", std::nullopt, {}}),
     [](const testing::TestParamInfo<HelpCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CommandDispatcherTest, UploadStartsTheUploaderBesideTheLibraryWithEachPictureAsOneArgument) {
-    const std::vector<std::string> awkward = {"/p/a.jpg", "/p/b c.jpg", "/p/say \"cheese\".jpg", "/p/two\nlines.jpg",
-                                              "/p/$(reboot);rm -rf ~.jpg", "/p/-x.jpg", "/p/\xc3\xa9t\xc3\xa9.jpg"};
+    const std::vector<std::string> awkward = {"/p/a.jpg",
+                                              "/p/b c.jpg",
+                                              "/p/say \"cheese\".jpg",
+                                              "/p/two\nlines.jpg",
+                                              "/p/$(reboot);rm -rf ~.jpg",
+                                              "/p/-x.jpg",
+                                              "/p/\xc3\xa9t\xc3\xa9.jpg"};
     EXPECT_TRUE(dispatcher.dispatch(CommandDispatcher::kUpload, awkward));
     ASSERT_EQ(launcher.launches.size(), 1u);
     EXPECT_EQ(launcher.launches[0].program, "/opt/lumetra pro/lib/tessaport");

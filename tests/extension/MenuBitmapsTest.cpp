@@ -25,4 +25,6 @@ TEST(MenuBitmapsTest, NineDistinctPicturesOfFourteenPixels) {
     EXPECT_EQ(distinct.size(), bitmaps.size());
 }
 
-TEST(MenuBitmapsTest, UnknownNameGivesNothing) { EXPECT_FALSE(MenuBitmaps::loadOne("missing")); }
+TEST(MenuBitmapsTest, UnknownNameGivesNothing) {
+    EXPECT_FALSE(MenuBitmaps::loadOne("missing"));
+}

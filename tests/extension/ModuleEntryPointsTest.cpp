@@ -23,13 +23,15 @@ TEST(ModuleEntryPointsTest, ServesOnlyItsOwnClass) {
     const auto other = platform::GUID::parse("{C7BBC0FE-7D11-4e6a-8A25-F4CED305873C}");
     ASSERT_TRUE(other);
     void* object = &object;
-    EXPECT_EQ(DllGetClassObject(&*other, &platform::IID_IClassFactory, &object), platform::CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(DllGetClassObject(&*other, &platform::IID_IClassFactory, &object),
+              platform::CLASS_E_CLASSNOTAVAILABLE);
     EXPECT_EQ(object, nullptr);
     EXPECT_EQ(DllGetClassObject(&extension::CLSID_ResizeShellExtPro, &platform::IID_IClassFactory, nullptr),
               platform::E_POINTER);
     EXPECT_EQ(DllGetClassObject(&extension::CLSID_ResizeShellExtPro, &platform::IID_IShellExtInit, &object),
               platform::E_NOINTERFACE);
-    EXPECT_EQ(platform::GUID::parse("{C7BBC0FE-7D11-4e6a-8A25-F4CED305873B}"), extension::CLSID_ResizeShellExtPro);
+    EXPECT_EQ(platform::GUID::parse("{C7BBC0FE-7D11-4e6a-8A25-F4CED305873B}"),
+              extension::CLSID_ResizeShellExtPro);
 }
 
 TEST(ModuleEntryPointsTest, MayUnloadOnlyWhenNoObjectOrLockIsLeft) {

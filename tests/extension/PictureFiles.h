@@ -9,9 +9,13 @@
 
 namespace testing_support {
 
-inline std::vector<std::uint8_t> jpegBytes() { return {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00}; }
+inline std::vector<std::uint8_t> jpegBytes() {
+    return {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00};
+}
 
-inline std::vector<std::uint8_t> pngBytes() { return {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13}; }
+inline std::vector<std::uint8_t> pngBytes() {
+    return {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13};
+}
 
 inline std::vector<std::uint8_t> bmpBytes() {
     std::vector<std::uint8_t> b(64, 0);

@@ -1,9 +1,8 @@
 #include "extension/PictureProbe.h"
 
-#include "engine/CFileManager.h"
-
 #include "PictureFiles.h"
 #include "TempDir.h"
+#include "engine/CFileManager.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -35,7 +34,9 @@ TEST_P(PictureProbeTest, RecognisesByContentNotByName) {
     EXPECT_EQ(PictureProbe::detectFormat(path), engine::CFileManager::DetectFormat(path));
 }
 
-std::vector<std::uint8_t> gifBytes() { return {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}; }
+std::vector<std::uint8_t> gifBytes() {
+    return {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0};
+}
 
 INSTANTIATE_TEST_SUITE_P(Contents, PictureProbeTest,
                          testing::Values(ProbeCase{"jpeg", jpegBytes(), 3}, ProbeCase{"png", pngBytes(), 4},
@@ -43,7 +44,9 @@ INSTANTIATE_TEST_SUITE_P(Contents, PictureProbeTest,
                                          ProbeCase{"tiff", {'I', 'I', 42, 0, 8, 0, 0, 0}, 6},
                                          ProbeCase{"text", textBytes(), 0}, ProbeCase{"gif", gifBytes(), 0},
                                          ProbeCase{"empty", {}, 0}),
-                         [](const testing::TestParamInfo<ProbeCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ProbeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(PictureProbeFilesTest, FoldersMissingAndSpecialFilesAreNotPictures) {
     TempDir dir;

@@ -13,8 +13,8 @@ namespace {
 class HelpLocationTest : public testing_support::SettingsFixture {
 protected:
     static std::string appPath() {
-        const auto key =
-            platform::RegistryKey::openForReading(platform::Hive::CurrentUser, "Software\\Norvane\\Lumetra Pro\\2.5");
+        const auto key = platform::RegistryKey::openForReading(platform::Hive::CurrentUser,
+                                                               "Software\\Norvane\\Lumetra Pro\\2.5");
         return key ? key->readText("AppPath", 260) : "<no root>";
     }
 };
@@ -37,7 +37,8 @@ TEST_F(HelpLocationTest, RecordsAppPathOnlyWhenItChanges) {
     const auto written = std::filesystem::last_write_time(hive);
     std::filesystem::last_write_time(hive, written - std::chrono::hours(1));
     EXPECT_TRUE(HelpLocation::record("/opt/lumetra/share/lumetra-pro"));
-    EXPECT_EQ(std::filesystem::last_write_time(hive), written - std::chrono::hours(1)) << "unchanged, not rewritten";
+    EXPECT_EQ(std::filesystem::last_write_time(hive), written - std::chrono::hours(1))
+        << "unchanged, not rewritten";
 
     EXPECT_TRUE(HelpLocation::record("/usr/share/lumetra-pro"));
     EXPECT_EQ(appPath(), "/usr/share/lumetra-pro");
@@ -46,7 +47,8 @@ TEST_F(HelpLocationTest, RecordsAppPathOnlyWhenItChanges) {
 }
 
 TEST(HelpLocationProgramTest, ProgramFolderIsTheTestsFolder) {
-    EXPECT_EQ(HelpLocation::programFolder(), std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
+    EXPECT_EQ(HelpLocation::programFolder(),
+              std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
 }
 
 } // namespace

@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HostCommandLineUsageTest, UsageNamesEveryMode) {
     const std::string usage = HostCommandLine::usage();
-    for (const char* word : {"quorvix [--] FILE...", "invoke OFFSET", "menu", "batch", "--version", "11 About"})
+    for (const char* word :
+         {"quorvix [--] FILE...", "invoke OFFSET", "menu", "batch", "--version", "11 About"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     EXPECT_EQ(HostCommandLine::parse({"batch", "resize", "a.jpg"}).batchArgs,
               (std::vector<std::string>{"resize", "a.jpg"}));

@@ -57,7 +57,8 @@ TEST(ShellSessionListingTest, OneLinePerPositionAsShown) {
     sub.insertSeparator(1, 2);
     sub.insertCommand(2, 3, " &Help");
     sub.insertCommand(3, 4, "");
-    EXPECT_EQ(ShellSession::listing(sub, "Lumetra Pro"), "Lumetra Pro\n0\tCaption & Frame\n1\t-\n2\tHelp\n3\t\n");
+    EXPECT_EQ(ShellSession::listing(sub, "Lumetra Pro"),
+              "Lumetra Pro\n0\tCaption & Frame\n1\t-\n2\tHelp\n3\t\n");
 }
 
 TEST(ShellSessionListingTest, UnusedSessionRefusesCalls) {

@@ -1,6 +1,5 @@
-#include "platform/shell/FileListDataObject.h"
-
 #include "TempDir.h"
+#include "platform/shell/FileListDataObject.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -21,7 +20,7 @@ TEST(ShellFileListDataObjectTest, ArgumentsBecomeAbsoluteAndOtherwiseUnchanged) 
         {"a b.jpg", "/abs/x.jpg", "", "say \"cheese\"\n.jpg", "../up.jpg", "-dash.jpg", "\xc3\xa9.png"});
     std::filesystem::current_path(cwd);
     const std::string here = std::filesystem::canonical(dir.path()).string();
-    EXPECT_EQ(*data.fileList(), (std::vector<std::string>{here + "/a b.jpg", "/abs/x.jpg",
-                                                           here + "/say \"cheese\"\n.jpg", here + "/../up.jpg",
-                                                           here + "/-dash.jpg", here + "/\xc3\xa9.png"}));
+    EXPECT_EQ(*data.fileList(),
+              (std::vector<std::string>{here + "/a b.jpg", "/abs/x.jpg", here + "/say \"cheese\"\n.jpg",
+                                        here + "/../up.jpg", here + "/-dash.jpg", here + "/\xc3\xa9.png"}));
 }

@@ -59,8 +59,13 @@ TEST(ShellMenuTest, FindsIdentifiersInSubmenus) {
 
 TEST(ShellMenuTest, DisplayTextReadsMnemonics) {
     const std::pair<std::string, std::string> cases[] = {
-        {" Caption && Frame", " Caption & Frame"}, {"&Open", "Open"}, {"Save &As", "Save As"},
-        {"a&&&b", "a&b"}, {"trailing&", "trailing"}, {"&&&&", "&&"}, {"", ""},
+        {" Caption && Frame", " Caption & Frame"},
+        {"&Open", "Open"},
+        {"Save &As", "Save As"},
+        {"a&&&b", "a&b"},
+        {"trailing&", "trailing"},
+        {"&&&&", "&&"},
+        {"", ""},
     };
     for (const auto& [text, shown] : cases)
         EXPECT_EQ(Menu::displayText(text), shown) << text;
