@@ -1,6 +1,7 @@
 #include "extension/QtOperationRunner.h"
 
 #include "dialogs/progress/CProgressDlg.h"
+#include "dialogs/resize/COptionsDlg.h"
 #include "engine/ResizeProcessor.h"
 #include "platform/shell/Menu.h"
 #include "platform/ui/UserInterface.h"
@@ -61,6 +62,13 @@ std::string QtOperationRunner::notAvailableText(engine::OperationKind operation)
 bool QtOperationRunner::showOptions(engine::BatchJob& job) {
     // Each operation's dialog is wired here as it joins the build.
     switch (job.operation) {
+    case engine::OperationKind::Resize: {
+        COptionsDlg dialog(ui_, QApplication::activeWindow());
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        dialog.options().applyTo(job);
+        return true;
+    }
     default:
         ui_.showMessage(notAvailableText(job.operation), "Lumetra Pro", platform::MessageButtons::Ok,
                         platform::MessageIcon::Information);

@@ -15,7 +15,6 @@ class QtOperationRunnerTest : public testing_support::SettingsFixture {};
 TEST_F(QtOperationRunnerTest, OperationsWithoutTheirDialogSaySoAndRunNothing) {
     const std::pair<OperationKind, const char*> cases[] = {
         {OperationKind::Rotate, "Rotate is not available yet in this build."},
-        {OperationKind::Resize, "Resize is not available yet in this build."},
         {OperationKind::CaptionFrame, "Caption & Frame is not available yet in this build."},
         {OperationKind::Effects, "Effects/Filters is not available yet in this build."},
         {OperationKind::Rename, "Rename is not available yet in this build."},
@@ -42,6 +41,7 @@ TEST_F(QtOperationRunnerTest, OperationsWithoutTheirDialogSaySoAndRunNothing) {
 
 } // namespace
 
+#include "dialogs/resize/COptionsDlg.h"
 #include "dialogs/summary/CInfo.h"
 
 #include <QApplication>
@@ -60,6 +60,49 @@ TEST_F(QtOperationRunnerTest, OperationWithoutProcessorRunsNoBatch) {
     runner.runBatch(job);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "Rotate is not available yet in this build.");
+}
+
+// Ends the modal dialog of type Dialog as soon as it appears, with OK or Cancel.
+template <class Dialog> class DialogCloser {
+public:
+    explicit DialogCloser(bool confirm) {
+        QObject::connect(&timer_, &QTimer::timeout, [this, confirm] {
+            if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+                ++seen;
+                confirm ? dialog->accept() : dialog->reject();
+            }
+        });
+        timer_.start(20);
+    }
+    int seen = 0;
+
+private:
+    QTimer timer_;
+};
+
+TEST_F(QtOperationRunnerTest, ResizeDialogHandsItsChoicesOver) {
+    platform::ScriptedUserInterface ui;
+    QtOperationRunner runner(ui);
+    engine::BatchJob job;
+    job.operation = OperationKind::Resize;
+    job.pictures = {"/p/a.jpg"};
+    job.resizeType = 1;
+    {
+        DialogCloser<COptionsDlg> cancel(false);
+        EXPECT_FALSE(runner.showOptions(job));
+        EXPECT_EQ(cancel.seen, 1);
+    }
+    EXPECT_EQ(job.resizeType, 1) << "cancel changes nothing";
+    {
+        DialogCloser<COptionsDlg> confirm(true);
+        EXPECT_TRUE(runner.showOptions(job));
+        EXPECT_EQ(confirm.seen, 1);
+    }
+    // The first-run choices: 1024 x 768 into the default output folder.
+    EXPECT_EQ(job.resizeType, 3);
+    EXPECT_FALSE(job.customFolder.empty());
+    EXPECT_EQ(job.pictures, std::vector<std::string>{"/p/a.jpg"});
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(QtOperationRunnerTest, ResizeBatchRunsWithTheDialogsChoices) {
@@ -81,17 +124,9 @@ TEST_F(QtOperationRunnerTest, ResizeBatchRunsWithTheDialogsChoices) {
     job.addSuffix = 1;
 
     // The summary closes without a next operation once it appears.
-    int summaries = 0;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* summary = qobject_cast<CInfo*>(QApplication::activeModalWidget())) {
-            ++summaries;
-            summary->reject();
-        }
-    });
-    closer.start(20);
+    DialogCloser<CInfo> summary(false);
     runner.runBatch(job);
-    EXPECT_EQ(summaries, 1);
+    EXPECT_EQ(summary.seen, 1);
     EXPECT_TRUE(std::filesystem::exists(dir.file("a b_20x15.jpg")));
     EXPECT_TRUE(std::filesystem::exists(source)) << "the original stays";
 }

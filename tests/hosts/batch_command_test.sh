@@ -23,6 +23,13 @@ out=$("$quorvix" batch resize --preset 2 --keep-aspect on --dest same --name suf
 grep -q "Cannot read picture file ($work/notes.jpg)" err.txt || fail "no message for the unreadable file: $(cat err.txt)"
 [ ! -e "$work/config/HKEY_CURRENT_USER.reg" ] || fail "the batch command stored settings"
 
+# Options not given come from the stored settings, as the dialog would show them.
+mkdir -p "$LUMETRA_PRO_CONFIG_DIR"
+printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Norvane\\Lumetra Pro\\2.5]\r\n"ResizeType"=dword:00000001\r\n"ResizeKeepAspect"=dword:00000001\r\n"FileName"=dword:00000001\r\n"Overwrite"=dword:00000001\r\n' \
+  >"$LUMETRA_PRO_CONFIG_DIR/HKEY_CURRENT_USER.reg"
+"$quorvix" batch resize photo.jpg >/dev/null 2>&1 || fail "batch with stored settings"
+[ "$(identify -format '%w %h' photo_640x426.jpg)" = "640 426" ] || fail "stored preset not used"
+
 # Usage errors exit 2 with a message.
 set +e
 "$quorvix" batch resize --preset 9 photo.jpg >/dev/null 2>usage.txt; status=$?

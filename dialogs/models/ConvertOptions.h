@@ -1,0 +1,55 @@
+#pragma once
+// What the Format conversion dialog holds: the output format, skipping of
+// pictures already in it, the input-format value it carries and the output
+// options with the size limit, read from the settings root when the dialog
+// opens, written back on OK and copied into a Convert job.
+
+#include "dialogs/models/OutputOptions.h"
+#include "imaging/FormatCode.h"
+
+#include <optional>
+#include <string_view>
+
+namespace dialogs {
+
+struct ConvertOptions {
+    /// One entry of the output format list, in the list's order.
+    struct Format {
+        settings::strings::StringId text;
+        int code;
+    };
+    static constexpr std::array<Format, 6> kOutputFormats{{
+        {settings::strings::kFormatJpg, imaging::kFormatJpeg},
+        {settings::strings::kFormatBmp, imaging::kFormatBmp},
+        {settings::strings::kFormatTiff, imaging::kFormatTiff},
+        {settings::strings::kFormatPng, imaging::kFormatPng},
+        {settings::strings::kFormatPcx, imaging::kFormatPcx},
+        {settings::strings::kFormatTga, imaging::kFormatTga},
+    }};
+
+    int outputFormat = imaging::kFormatJpeg; ///< format code; an unknown stored code is kept
+    int skipSameFormat = 1;
+    /// Has no control: read from "ConvertInputFormat" and written back as it was.
+    int inputFormat = 0;
+    OutputOptions output;
+
+    /// Reads the values the dialog shows from the settings root. When the
+    /// root does not exist (a first run) returns false and leaves the
+    /// first-run state: "JPG", "High", skip on, size limit off at 512 KB,
+    /// the default output folder, same name.
+    bool load();
+    /// Writes the values the dialog stores on OK; false when the settings
+    /// root could not be opened for writing (nothing is written then).
+    bool store() const;
+    /// Copies the choices into a Convert job, the size limit included.
+    void applyTo(engine::BatchJob& job) const;
+
+    /// True when the quality radios and the size-limit switch apply: JPEG output.
+    bool jpegOutput() const { return outputFormat == imaging::kFormatJpeg; }
+    /// Index of the output format in kOutputFormats, or -1 (none).
+    static int formatIndex(int code);
+    /// The code of the list entry whose text is `text`, or nullopt.
+    static std::optional<int> formatFromText(std::string_view text);
+};
+
+} // namespace dialogs

@@ -1,0 +1,84 @@
+#include "dialogs/models/OutputOptions.h"
+
+#include "OptionsFixture.h"
+#include "engine/BatchJob.h"
+
+#include <gtest/gtest.h>
+
+using dialogs::OutputOptions;
+
+namespace {
+
+class OutputOptionsTest : public testing_support::OptionsFixture {};
+
+} // namespace
+
+TEST(OutputOptionsLevels, QualityRadioForEachStoredNumber) {
+    const std::pair<int, int> cases[] = {{25, 0}, {50, 1}, {75, 2}, {100, 3}, {60, -1}, {0, -1}, {-25, -1}};
+    for (const auto& [quality, index] : cases)
+        EXPECT_EQ(OutputOptions::qualityLevelIndex(quality), index) << quality;
+}
+
+TEST_F(OutputOptionsTest, FolderBoxShowsTheShortNameOnlyForTheDefaultFolder) {
+    struct Case {
+        int sameAsSource;
+        std::string folder;
+        std::string shown;
+        std::string handedOn;
+    };
+    const Case cases[] = {
+        {0, defaultFolder(), "Pictures/Lumetra Pro", defaultFolder()},
+        {0, "/srv/out", "/srv/out", "/srv/out"},
+        {1, "/srv/out", "", ""},
+        {1, defaultFolder(), "", ""},
+    };
+    for (const Case& c : cases) {
+        OutputOptions o;
+        o.sameAsSource = c.sameAsSource;
+        o.customFolder = c.folder;
+        EXPECT_EQ(o.folderBoxText(), c.shown) << c.folder;
+        EXPECT_EQ(o.destinationFolder(), c.handedOn) << c.folder;
+        EXPECT_EQ(o.customFolder, c.folder) << "the folder is kept for a later \"Custom folder\"";
+    }
+}
+
+TEST_F(OutputOptionsTest, ApplyCopiesTheSizeLimitOnlyWhenAsked) {
+    OutputOptions o;
+    o.jpegQuality = 50;
+    o.addSuffix = 1;
+    o.customFolder = "/srv/out";
+    o.maxFileSizeOn = 1;
+    o.maxFileSizeKB = 100;
+    for (const bool withLimit : {false, true}) {
+        engine::BatchJob job;
+        o.applyTo(job, withLimit);
+        EXPECT_EQ(job.jpegQuality, 50);
+        EXPECT_EQ(job.addSuffix, 1);
+        EXPECT_EQ(job.sameAsSource, 0);
+        EXPECT_EQ(job.customFolder, "/srv/out");
+        EXPECT_EQ(job.maxFileSizeOn, withLimit ? 1 : 0);
+        EXPECT_EQ(job.maxFileSizeKB, withLimit ? 100 : 512);
+    }
+}
+
+TEST_F(OutputOptionsTest, SharedValuesRoundTripAndEmptyPathMeansTheDefaultFolder) {
+    {
+        settings::CMyRegistry reg;
+        ASSERT_TRUE(reg.openForWriting());
+        OutputOptions o;
+        o.sameAsSource = 1;
+        o.addSuffix = 1;
+        o.jpegQuality = 60;
+        o.customFolder = "/srv/out";
+        o.storeShared(reg);
+    }
+    EXPECT_EQ(text("CustomPath"), "") << "\"Same as source\" stores no folder";
+    settings::CMyRegistry reg;
+    ASSERT_TRUE(reg.openForReading());
+    OutputOptions back;
+    back.loadShared(reg);
+    EXPECT_EQ(back.sameAsSource, 1);
+    EXPECT_EQ(back.addSuffix, 1);
+    EXPECT_EQ(back.jpegQuality, 60);
+    EXPECT_EQ(back.customFolder, defaultFolder());
+}
