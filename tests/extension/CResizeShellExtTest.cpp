@@ -209,7 +209,12 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandStringCase{0, platform::GCS_VERBA, 64, platform::E_INVALIDARG, ""},
                     CommandStringCase{0, platform::GCS_VALIDATEA, 64, platform::E_INVALIDARG, ""},
                     CommandStringCase{3, platform::GCS_HELPTEXTW, 64, platform::E_INVALIDARG, ""},
-                    CommandStringCase{12, platform::GCS_HELPTEXTA, 64, platform::E_INVALIDARG, ""}));
+                    CommandStringCase{12, platform::GCS_HELPTEXTA, 64, platform::E_INVALIDARG, ""}),
+    [](const testing::TestParamInfo<CommandStringCase>& info) {
+        const CommandStringCase& c = info.param;
+        return "Offset" + std::to_string(c.offset) + "Kind" + std::to_string(c.kind) + "Capacity" +
+               std::to_string(c.capacity);
+    });
 
 TEST_F(CResizeShellExtTest, RefusedVerbsShowNothing) {
     withOnePicture();

@@ -77,7 +77,10 @@ TEST_P(DispatchMigrationTest, RunsTheCheckOfItsCommand) {
 INSTANTIATE_TEST_SUITE_P(Commands, DispatchMigrationTest,
                          testing::Values(MigrationCase{0, true, true}, MigrationCase{1, true, true},
                                          MigrationCase{7, true, true}, MigrationCase{9, true, true},
-                                         MigrationCase{11, true, true}, MigrationCase{12, false, false}));
+                                         MigrationCase{11, true, true}, MigrationCase{12, false, false}),
+                         [](const testing::TestParamInfo<MigrationCase>& info) {
+                             return "Offset" + std::to_string(info.param.offset);
+                         });
 
 TEST_F(CommandDispatcherTest, FullCheckBeforeAPictureCommandMarksAnExistingRoot) {
     // A root without the marker beside 2.0: the version-key check sees 2.5

@@ -49,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{{"invoke", "65536", "a.jpg"}, Mode::UsageError, 0, {}},
                     LineCase{{"invoke", "4294967297", "a.jpg"}, Mode::UsageError, 0, {}},
                     LineCase{{"invoke", "1.5", "a.jpg"}, Mode::UsageError, 0, {}},
-                    LineCase{{"menu"}, Mode::UsageError, 0, {}}));
+                    LineCase{{"menu"}, Mode::UsageError, 0, {}}),
+    [](const testing::TestParamInfo<LineCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST(HostCommandLineUsageTest, UsageNamesEveryMode) {
     const std::string usage = HostCommandLine::usage();
