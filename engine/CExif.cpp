@@ -15,8 +15,38 @@ using namespace imaging;
 
 namespace {
 
+// True when every marker segment before the picture data lies inside
+// `b`, so the EXIF block, if any, is there too.
+bool headerInside(std::span<const std::uint8_t> b) {
+    if (b.size() < 2 || b[0] != 0xFF || b[1] != 0xD8)
+        return true; // not a JPEG: the rest of the file would not help
+    std::size_t p = 2;
+    while (p + 4 <= b.size()) {
+        if (b[p] != 0xFF)
+            return true; // damaged: the reader fails on the whole file as well
+        const std::uint8_t m = b[p + 1];
+        if (m == 0xFF) {
+            ++p; // fill byte
+            continue;
+        }
+        if (m == 0xDA || m == 0xD9)
+            return true;
+        if ((m >= 0xD0 && m <= 0xD7) || m == 0x01) {
+            p += 2;
+            continue;
+        }
+        p += 2 + (static_cast<std::size_t>(b[p + 2]) << 8 | b[p + 3]);
+    }
+    return false;
+}
+
 std::unique_ptr<ExifReader> readerFor(const std::string& path) {
-    auto src = Source::openFile(path);
+    // The metadata sits before the picture data: read just the start of
+    // the file, and all of it only when the segments run past that.
+    constexpr std::size_t kHeaderBytes = 256 * 1024;
+    auto src = Source::openFilePrefix(path, kHeaderBytes);
+    if (src && !src->complete() && !headerInside(src->bytes()))
+        src = Source::openFile(path);
     if (!src)
         return nullptr;
     return IS40_EXIFCreateReader(*src); // the reader keeps what it needs

@@ -1,7 +1,9 @@
 #include "extension/BatchCommand.h"
 
 #include "engine/BatchRunner.h"
+#include "engine/ConvertProcessor.h"
 #include "engine/ResizeProcessor.h"
+#include "engine/RotateProcessor.h"
 #include "extension/BatchCommandLine.h"
 #include "extension/BatchDefaults.h"
 #include "platform/ui/ConsoleUserInterface.h"
@@ -18,6 +20,10 @@ std::unique_ptr<engine::PictureProcessor> processorFor(engine::OperationKind op,
     switch (op) {
     case engine::OperationKind::Resize:
         return std::make_unique<engine::ResizeProcessor>(ui);
+    case engine::OperationKind::Rotate:
+        return std::make_unique<engine::RotateProcessor>(ui);
+    case engine::OperationKind::Convert:
+        return std::make_unique<engine::ConvertProcessor>(ui);
     default:
         return nullptr;
     }

@@ -1,7 +1,9 @@
 #include "imaging/Source.h"
 
 #include <fcntl.h>
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,7 +22,9 @@ struct Fd {
 
 } // namespace
 
-std::unique_ptr<Source> Source::openFile(const std::string& path) {
+std::unique_ptr<Source> Source::openFile(const std::string& path) { return openFilePrefix(path, SIZE_MAX); }
+
+std::unique_ptr<Source> Source::openFilePrefix(const std::string& path, std::size_t maxBytes) {
     Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     if (f.fd < 0) {
         setLastError(Error::CannotOpen);
@@ -36,7 +40,8 @@ std::unique_ptr<Source> Source::openFile(const std::string& path) {
         return src;
     // Read rather than map: another program truncating the file while we
     // decode must give a read error, not a SIGBUS.
-    const auto size = static_cast<std::size_t>(st.st_size);
+    const auto fileSize = static_cast<std::size_t>(st.st_size);
+    const std::size_t size = std::min(fileSize, maxBytes);
     std::vector<std::uint8_t> buf;
     try {
         buf.resize(size);
@@ -54,7 +59,9 @@ std::unique_ptr<Source> Source::openFile(const std::string& path) {
         got += static_cast<std::size_t>(n);
     }
     buf.resize(got);
-    return fromBuffer(std::move(buf));
+    auto result = fromBuffer(std::move(buf));
+    result->complete_ = size == fileSize;
+    return result;
 }
 
 std::unique_ptr<Source> Source::openMemory(std::span<const std::uint8_t> bytes) {

@@ -18,6 +18,8 @@ public:
     /// Reads the file at `path` (UTF-8). nullptr, with the last error set to
     /// CannotOpen or ReadFailed, when it cannot be opened or is a folder.
     static std::unique_ptr<Source> openFile(const std::string& path);
+    /// Reads at most the first `maxBytes` of the file (for header parsing).
+    static std::unique_ptr<Source> openFilePrefix(const std::string& path, std::size_t maxBytes);
     /// Keeps a copy of `bytes`.
     static std::unique_ptr<Source> openMemory(std::span<const std::uint8_t> bytes);
     /// Takes over `bytes` without copying.
@@ -28,6 +30,8 @@ public:
     Source& operator=(const Source&) = delete;
 
     std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
+    /// True when the bytes are the whole file (not a prefix of it).
+    bool complete() const { return complete_; }
     std::size_t size() const { return size_; }
     std::size_t position() const { return pos_; }
     /// Moves the read position; false (position unchanged) past the end.
@@ -42,6 +46,7 @@ private:
     std::size_t size_ = 0;
     std::size_t pos_ = 0;
     std::vector<std::uint8_t> owned_;
+    bool complete_ = true;
 };
 
 } // namespace imaging

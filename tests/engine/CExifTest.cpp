@@ -153,4 +153,22 @@ TEST_F(CExifTest, ReadExifNumberTakesTheLeadingNumber) {
     EXPECT_EQ(CExif::ReadExifNumber(writePicture("plain.jpg"), 274), 0);
 }
 
+TEST_F(CExifTest, FindsTheBlockBehindLargeSegmentsBeforeIt) {
+    // Colour profiles can put hundreds of kilobytes in front of the EXIF block.
+    const std::string source = dir.file("src.jpg");
+    ASSERT_TRUE(makeExifJpeg(source, {false, 6, true}));
+    auto bytes = readFile(source);
+    std::vector<std::uint8_t> padding;
+    for (int i = 0; i < 6; ++i) {
+        const std::uint16_t length = 60000;
+        padding.insert(padding.end(), {0xFF, 0xE2, static_cast<std::uint8_t>(length >> 8),
+                                       static_cast<std::uint8_t>(length & 0xFF)});
+        padding.insert(padding.end(), length - 2, static_cast<std::uint8_t>('p'));
+    }
+    bytes.insert(bytes.begin() + 2, padding.begin(), padding.end());
+    writeFile(source, bytes);
+    EXPECT_EQ(CExif::ReadExifNumber(source, 274), 6);
+    EXPECT_TRUE(CExif::CopyExifWithDescription(source));
+}
+
 } // namespace

@@ -30,6 +30,13 @@ printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software
 "$quorvix" batch resize photo.jpg >/dev/null 2>&1 || fail "batch with stored settings"
 [ "$(identify -format '%w %h' photo_640x426.jpg)" = "640 426" ] || fail "stored preset not used"
 
+# Rotate and convert through the same command.
+"$quorvix" batch rotate --angle 90 --dest same --name suffix photo_800x533.jpg >/dev/null 2>&1 || fail "rotate"
+[ "$(identify -format '%w %h' photo_800x533_rot.jpg)" = "533 800" ] || fail "rotate size"
+[ "$(exiftool -s -s -s -n -Orientation photo_800x533_rot.jpg)" = "1" ] || fail "a turned picture is written upright"
+"$quorvix" batch convert --format png --dest same --name suffix photo_800x533_rot.jpg >/dev/null 2>&1 || fail "convert"
+[ "$(identify -format '%m %w %h' photo_800x533_rot_cnv.png)" = "PNG 533 800" ] || fail "convert result"
+
 # Usage errors exit 2 with a message.
 set +e
 "$quorvix" batch resize --preset 9 photo.jpg >/dev/null 2>usage.txt; status=$?

@@ -1,0 +1,260 @@
+#include "engine/RotateProcessor.h"
+
+#include "engine/CExif.h"
+#include "engine/MarkerQueueGuard.h"
+#include "engine/OutputNaming.h"
+#include "imaging/Dest.h"
+#include "imaging/FormatCode.h"
+#include "imaging/IS40Exif.h"
+#include "imaging/IS40Jpeg.h"
+#include "imaging/IS40Pixels.h"
+#include "imaging/JpegMarker.h"
+#include "imaging/JpegTransform.h"
+#include "imaging/Source.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kSuffix = "_rot";
+constexpr const char* kLosslessWriteError = "Could not write to file.";
+// Pixels are turned upright, so the written orientation says "as stored";
+// any other value would make viewers turn the picture a second time.
+constexpr std::uint32_t kOrientationNormal = 1;
+constexpr int kNoRotation = -1;
+
+enum class Mirror { None, LeftRight, TopBottom };
+
+// One of the eight ways to rearrange a picture: a quick rotation followed
+// by a mirror when re-encoding, one transform code when lossless.
+struct Turn {
+    int direction; ///< IS40_QuickRotate direction (0 clockwise, 1 half, 2 counter-clockwise), or kNoRotation
+    Mirror mirror;
+    int transform; ///< IS40_JPGTransform code
+};
+
+std::optional<Turn> turnForAngle(int angle) {
+    switch (angle) {
+    case 90:
+        return Turn{0, Mirror::None, imaging::kJpegTransformRotate90};
+    case -90:
+        return Turn{2, Mirror::None, imaging::kJpegTransformRotate270};
+    case 180:
+        return Turn{1, Mirror::None, imaging::kJpegTransformRotate180};
+    default:
+        return std::nullopt;
+    }
+}
+
+// What brings a picture stored with this EXIF orientation upright, by the
+// tag's published meaning. Nothing for 1 (already upright), a missing tag
+// or a value the tag does not define.
+std::optional<Turn> turnForOrientation(int orientation) {
+    switch (orientation) {
+    case 2:
+        return Turn{kNoRotation, Mirror::LeftRight, imaging::kJpegTransformFlipHorizontal};
+    case 3:
+        return turnForAngle(180);
+    case 4:
+        return Turn{kNoRotation, Mirror::TopBottom, imaging::kJpegTransformFlipVertical};
+    case 5: // transpose: a clockwise quarter turn, then left-right
+        return Turn{0, Mirror::LeftRight, imaging::kJpegTransformTranspose};
+    case 6:
+        return turnForAngle(90);
+    case 7: // transverse: a clockwise quarter turn, then top-bottom
+        return Turn{0, Mirror::TopBottom, imaging::kJpegTransformTransverse};
+    case 8:
+        return turnForAngle(-90);
+    default:
+        return std::nullopt;
+    }
+}
+
+bool knownAngle(int angle) {
+    return angle == 0 || turnForAngle(angle).has_value();
+}
+
+bool isQuarterTurn(const Turn& turn) {
+    return turn.direction == 0 || turn.direction == 2;
+}
+
+// The turned picture (1-bit pictures stay 1-bit); empty when it cannot be
+// made (out of memory).
+imaging::Image applyTurn(imaging::Image image, const Turn& turn) {
+    if (turn.direction != kNoRotation) {
+        image = image.bitsPerPixel == 1 ? imaging::IS40_QuickRotate1Bit(image, turn.direction)
+                                        : imaging::IS40_QuickRotateImage(image, turn.direction);
+        if (image.empty())
+            return image;
+    }
+    bool ok = true;
+    if (turn.mirror == Mirror::LeftRight)
+        ok = imaging::IS40_HorizontalFlipImage(image);
+    else if (turn.mirror == Mirror::TopBottom)
+        ok = imaging::IS40_VerticalFlipImage(image);
+    return ok ? std::move(image) : imaging::Image{};
+}
+
+// Copies the picture unchanged into the destination and counts it skipped.
+bool leaveAsItIs(BatchJob& job, std::size_t index) {
+    const std::string source = job.pictures[index];
+    const std::string target = unchangedCopyTarget(source, job.customFolder);
+    copyUnchanged(source, target); // a failed copy skips the picture all the same
+    job.pictures[index] = target;
+    job.leaveUnchanged = true;
+    return false;
+}
+
+// The EXIF block of a turned JPEG: every tag and the thumbnail of `reader`,
+// with the orientation set to normal.
+std::optional<std::vector<std::uint8_t>> uprightExifBlock(const imaging::ExifReader& reader) {
+    const auto writer = imaging::IS40_EXIFCreateWriter();
+    if (!writer || !imaging::IS40_EXIFCopyTagsToWriter(*writer, reader))
+        return std::nullopt;
+    if (const auto thumbnail = imaging::IS40_EXIFGetThumbnail(reader))
+        if (!imaging::IS40_EXIFSetThumbnailInWriter(*writer, *thumbnail))
+            return std::nullopt;
+    if (!imaging::IS40_EXIFWriterAddTag(*writer, CExif::kOrientationTag, 3, 1, kOrientationNormal))
+        return std::nullopt;
+    auto block = imaging::IS40_EXIFWriteTags(*writer);
+    if (!block || block->size() < 4)
+        return std::nullopt;
+    return block;
+}
+
+// Writes the turned JPEG to `result` under a rebuilt EXIF block; the other
+// markers and the compressed picture are copied as they are. A JPEG without
+// EXIF is written as the transform made it. The target changes only when
+// everything was written.
+bool writeTurnedJpeg(imaging::Source& turned, const std::string& result) {
+    auto dest = imaging::Dest::openFile(result);
+    if (!dest)
+        return false;
+    const auto reader = imaging::IS40_EXIFCreateReader(turned);
+    if (!reader)
+        return dest->write(turned.bytes()) && dest->close();
+    // Writing the old block instead would keep an orientation that no longer
+    // holds, so a block that cannot be rebuilt fails the picture.
+    const auto block = uprightExifBlock(*reader);
+    if (!block)
+        return false;
+    imaging::IS40_ClearJPGOutputMarkers();
+    if (!imaging::IS40_ReadJPGMarkers(turned))
+        return false;
+    imaging::IS40_CopyJPGInputMetadataToOutputMetadata();
+    if (!imaging::IS40_ReplaceJPGOutputMarker(imaging::kJpegApp1, std::span(*block).subspan(4)))
+        return false;
+    return imaging::IS40_CopyJPGWithNewMarkers(turned, *dest) > 0 && dest->close();
+}
+
+} // namespace
+
+RotateProcessor::RotateProcessor(platform::UserInterface& ui) : files_(ui) {}
+
+bool RotateProcessor::RotatePicture(BatchJob& job, std::size_t index, int angle, int quality) {
+    // Only a hand-edited setting brings another angle; turning by a guess
+    // would write a wrong picture.
+    if (!knownAngle(angle)) {
+        job.leaveUnchanged = true;
+        return false;
+    }
+    const std::string source = job.pictures[index];
+    MarkerQueueGuard markers;
+
+    PictureRecord record;
+    const bool read = CFileManager::DetectFormat(source) == imaging::kFormatTiff
+                          ? files_.ReadTiffKeepingDepth(source, record)
+                          : files_.ReadPicture(source, record);
+    if (!read) {
+        job.leaveUnchanged = true;
+        return false;
+    }
+
+    if (job.losslessRotate) {
+        if (record.format != imaging::kFormatJpeg) {
+            job.leaveUnchanged = true;
+            return false;
+        }
+        record = PictureRecord{}; // the lossless path never needs the pixels
+        return RotateLossless(job, index, angle);
+    }
+
+    std::optional<Turn> turn;
+    if (angle != 0)
+        turn = turnForAngle(angle);
+    else if (record.format == imaging::kFormatJpeg)
+        turn = turnForOrientation(CExif::ReadExifNumber(source, CExif::kOrientationTag));
+    if (!turn)
+        return leaveAsItIs(job, index);
+
+    imaging::Image turned = applyTurn(std::move(record.image), *turn);
+    if (turned.empty()) {
+        job.leaveUnchanged = true;
+        return false;
+    }
+    record.image = std::move(turned);
+    if (record.image.bitsPerPixel == 1 && isQuarterTurn(*turn))
+        std::swap(record.tiffInfo.xResolution, record.tiffInfo.yResolution);
+    record.jpegQuality = quality;
+
+    const std::string result = resultPath(source, job.customFolder, job.addSuffix != 0, kSuffix);
+    job.pictures[index] = result;
+    if (record.format == imaging::kFormatJpeg)
+        CExif::CopyExifSetOrientation(source, CExif::kOrientationTag, kOrientationNormal);
+
+    const bool written = record.image.bitsPerPixel == 1 ? files_.WriteTiff1Bit(result, record)
+                                                        : files_.WritePicture(result, record);
+    if (!written) {
+        job.logWriteFailure(result, record.errorText);
+        job.leaveUnchanged = true;
+        return false;
+    }
+    job.leaveUnchanged = false;
+    return true;
+}
+
+bool RotateProcessor::RotateLossless(BatchJob& job, std::size_t index, int angle) {
+    if (!knownAngle(angle)) {
+        job.leaveUnchanged = true;
+        return false;
+    }
+    const std::string source = job.pictures[index];
+    MarkerQueueGuard markers;
+
+    const std::optional<Turn> turn =
+        angle != 0 ? turnForAngle(angle)
+                   : turnForOrientation(CExif::ReadExifNumber(source, CExif::kOrientationTag));
+    if (!turn)
+        return leaveAsItIs(job, index);
+
+    // The transform goes to memory: no scratch file can be left behind or
+    // collide with another batch. Blocks only move whole, so a picture whose
+    // size is not a multiple of its MCU loses the partial edge blocks (the
+    // usual lossless trim) instead of keeping them as an unturned strip; one
+    // smaller than an MCU along such a side cannot be turned and is skipped.
+    auto input = imaging::Source::openFile(source);
+    auto transformed = imaging::Dest::openMemory();
+    if (!input || !imaging::IS40_JPGTransform(*input, *transformed, turn->transform)) {
+        job.leaveUnchanged = true;
+        return false;
+    }
+    input.reset();
+    auto turned = imaging::Source::fromBuffer(transformed->takeMemory());
+
+    const std::string result = resultPath(source, job.customFolder, job.addSuffix != 0, kSuffix);
+    job.pictures[index] = result;
+    if (!writeTurnedJpeg(*turned, result)) {
+        job.logWriteFailure(result, kLosslessWriteError);
+        job.leaveUnchanged = true;
+        return false;
+    }
+    job.leaveUnchanged = false;
+    return true;
+}
+
+} // namespace engine
