@@ -2,7 +2,9 @@
 
 #include "dialogs/progress/CProgressDlg.h"
 #include "dialogs/resize/COptionsDlg.h"
+#include "engine/ConvertProcessor.h"
 #include "engine/ResizeProcessor.h"
+#include "engine/RotateProcessor.h"
 #include "platform/shell/Menu.h"
 #include "platform/ui/UserInterface.h"
 #include "settings/LoadLocalizedString.h"
@@ -44,6 +46,10 @@ std::unique_ptr<engine::PictureProcessor> processorFor(engine::OperationKind ope
     switch (operation) {
     case engine::OperationKind::Resize:
         return std::make_unique<engine::ResizeProcessor>(ui);
+    case engine::OperationKind::Rotate:
+        return std::make_unique<engine::RotateProcessor>(ui);
+    case engine::OperationKind::Convert:
+        return std::make_unique<engine::ConvertProcessor>(ui);
     default:
         return nullptr;
     }

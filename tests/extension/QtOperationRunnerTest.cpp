@@ -55,11 +55,11 @@ TEST_F(QtOperationRunnerTest, OperationWithoutProcessorRunsNoBatch) {
     platform::ScriptedUserInterface ui;
     QtOperationRunner runner(ui);
     engine::BatchJob job;
-    job.operation = OperationKind::Rotate;
+    job.operation = OperationKind::Effects;
     job.pictures = {dir.file("a.jpg")};
     runner.runBatch(job);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "Rotate is not available yet in this build.");
+    EXPECT_EQ(ui.messages[0].text, "Effects/Filters is not available yet in this build.");
 }
 
 // Ends the modal dialog of type Dialog as soon as it appears, with OK or Cancel.
