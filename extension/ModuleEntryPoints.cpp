@@ -1,6 +1,8 @@
 // The four entry points a host uses to create objects of this library and
 // to know when it may unload it.
 
+#include "extension/CResizeShellExt.h"
+#include "extension/ClassFactory.h"
 #include "platform/com/Module.h"
 #include "platform/com/Unknown.h"
 
@@ -14,16 +16,24 @@ __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() noexcept {
     return platform::Module::instance().canUnload() ? platform::S_OK : platform::S_FALSE;
 }
 
-__attribute__((visibility("default"))) HRESULT DllGetClassObject(const CLSID*, const IID*, void** object) noexcept {
+__attribute__((visibility("default"))) HRESULT DllGetClassObject(const CLSID* clsid, const IID* iid,
+                                                                 void** object) noexcept {
     if (!object)
         return platform::E_POINTER;
     *object = nullptr;
-    // No class is served by this build yet.
-    return platform::CLASS_E_CLASSNOTAVAILABLE;
+    if (!clsid || !iid)
+        return platform::E_INVALIDARG;
+    if (*clsid != extension::CLSID_ResizeShellExtPro)
+        return platform::CLASS_E_CLASSNOTAVAILABLE;
+    return extension::ClassFactory::instance().QueryInterface(*iid, object);
 }
 
-__attribute__((visibility("default"))) HRESULT DllRegisterServer() noexcept { return platform::E_NOTIMPL; }
+__attribute__((visibility("default"))) HRESULT DllRegisterServer() noexcept {
+    return platform::E_NOTIMPL;
+}
 
-__attribute__((visibility("default"))) HRESULT DllUnregisterServer() noexcept { return platform::E_NOTIMPL; }
+__attribute__((visibility("default"))) HRESULT DllUnregisterServer() noexcept {
+    return platform::E_NOTIMPL;
+}
 
 } // extern "C"

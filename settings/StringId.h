@@ -153,6 +153,7 @@ enum StringId : int {
     // Texts without a number of their own
     kCopyRegistryError = 3000,
     kSupportMailAddress = 3001,
+    kCommandNotAvailable = 3090,
 };
 
 } // namespace settings::strings

@@ -155,6 +155,7 @@ constexpr StringTable::Entry kEntries[] = {
 
     {kCopyRegistryError, "Error during copying of reg entries!"},
     {kSupportMailAddress, LUMETRA_SUPPORT_MAIL},
+    {kCommandNotAvailable, "%s is not available yet in this build."},
 };
 
 constexpr bool sortedAndUnique() {

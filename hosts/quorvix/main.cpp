@@ -1,42 +1,196 @@
 // quorvix: plays the file manager's part for libquorvix.so. It takes the
 // selected files, builds the "Lumetra Pro" menu and runs the chosen command.
 
+#include "extension/CResizeShellExt.h"
+#include "extension/CommandDispatcher.h"
 #include "extension/ModuleEntryPoints.h"
+#include "hosts/quorvix/HelpLocation.h"
+#include "hosts/quorvix/HostCommandLine.h"
+#include "hosts/quorvix/PopupMenu.h"
+#include "hosts/quorvix/ShellSession.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
-void printUsage(std::FILE* out) {
-    std::fputs("Usage: quorvix FILE...                 show the Lumetra Pro menu for the files\n"
-               "       quorvix invoke OFFSET FILE...   run one menu command without the menu\n"
-               "       quorvix menu FILE...            print the menu that would be shown\n"
-               "       quorvix batch OPERATION [OPTION VALUE]... FILE...\n"
-               "                                       run an operation headless\n"
-               "       quorvix --help | --version\n",
-               out);
+using hosts::HostCommandLine;
+using hosts::ShellSession;
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+constexpr std::uint32_t kUploadOffset = 9;
+constexpr std::uint32_t kHelpOffset = 12;
+
+void complain(const std::string& text) {
+    std::fprintf(stderr, "quorvix: %s\n", text.c_str());
+}
+
+int usageError(const std::string& text) {
+    complain(text);
+    std::fputs("Try 'quorvix --help'.\n", stderr);
+    return kExitUsage;
+}
+
+bool haveDisplay() {
+    return std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+// The help pages are found through "AppPath"; keep it pointing at the pages
+// installed with this program.
+void recordHelpLocation() {
+    hosts::HelpLocation::record(hosts::HelpLocation::appFolder(hosts::HelpLocation::programFolder()));
+}
+
+// Creates the menu object and hands it the files; false when the program
+// should stop with `exitCode`.
+bool startSession(ShellSession& session, const std::vector<std::string>& files, bool& anyPicture,
+                  int& exitCode) {
+    std::string error;
+    if (!session.create(error)) {
+        complain(error);
+        exitCode = kExitFailed;
+        return false;
+    }
+    anyPicture = false;
+    if (files.empty())
+        return true;
+    const platform::HRESULT hr = session.initialize(files);
+    if (platform::FAILED(hr)) {
+        complain("the files could not be handed to the menu object");
+        exitCode = kExitFailed;
+        return false;
+    }
+    anyPicture = hr == platform::S_OK;
+    return true;
+}
+
+int runMenu(const HostCommandLine& line) {
+    ShellSession session;
+    bool anyPicture = false;
+    int exitCode = kExitOk;
+    if (!startSession(session, line.files, anyPicture, exitCode))
+        return exitCode;
+    platform::Menu root;
+    if (!anyPicture || session.queryMenu(root) <= 0) {
+        complain("none of the files is a picture Lumetra Pro can open");
+        return kExitFailed;
+    }
+    const platform::Menu* submenu = ShellSession::findSubmenu(root, extension::CResizeShellExt::kEntryText);
+    if (!submenu)
+        return kExitFailed;
+    std::fputs(ShellSession::listing(*submenu, extension::CResizeShellExt::kEntryText).c_str(), stdout);
+    return kExitOk;
+}
+
+int runPopup(int argc, char** argv, const HostCommandLine& line) {
+    if (!haveDisplay()) {
+        complain("no display to show the menu on");
+        return kExitFailed;
+    }
+    QApplication app(argc, argv);
+    ShellSession session;
+    bool anyPicture = false;
+    int exitCode = kExitOk;
+    if (!startSession(session, line.files, anyPicture, exitCode))
+        return exitCode;
+    platform::Menu root;
+    if (!anyPicture || session.queryMenu(root) <= 0) {
+        complain("none of the files is a picture Lumetra Pro can open");
+        return kExitFailed;
+    }
+    const platform::MenuItem* entry = ShellSession::findEntry(root, extension::CResizeShellExt::kEntryText);
+    if (!entry)
+        return kExitFailed;
+    // The submenu is shown at once; its header names it, as the entry would.
+    std::unique_ptr<QMenu> menu = hosts::PopupMenu::build(*entry->submenu);
+    hosts::PopupMenu::addHeader(*menu, *entry);
+    const auto chosen = hosts::PopupMenu::exec(*menu, QCursor::pos());
+    menu.reset();
+    if (!chosen)
+        return kExitOk;
+    recordHelpLocation();
+    session.invoke(*chosen - ShellSession::kFirstId);
+    return kExitOk;
+}
+
+int runInvoke(int argc, char** argv, const HostCommandLine& line) {
+    if (!extension::CommandDispatcher::isCommand(line.offset))
+        return usageError(std::to_string(line.offset) + " is not a command of the menu");
+    const bool windowless = line.offset == kUploadOffset || line.offset == kHelpOffset;
+    if (!windowless && !haveDisplay()) {
+        complain("no display to show the command's windows on");
+        return kExitFailed;
+    }
+    std::unique_ptr<QApplication> app;
+    if (haveDisplay())
+        app = std::make_unique<QApplication>(argc, argv);
+
+    ShellSession session;
+    bool anyPicture = false;
+    int exitCode = kExitOk;
+    if (!startSession(session, line.files, anyPicture, exitCode))
+        return exitCode;
+    // The picture commands and the upload work on pictures; About and Help
+    // run without.
+    const bool needsPictures = line.offset <= kUploadOffset;
+    if (needsPictures && !anyPicture) {
+        complain("none of the files is a picture Lumetra Pro can open");
+        return kExitFailed;
+    }
+    recordHelpLocation();
+    if (session.invoke(line.offset) == platform::E_INVALIDARG)
+        return usageError(std::to_string(line.offset) + " is not a command of the menu");
+    return kExitOk;
+}
+
+int runBatch(const HostCommandLine& line) {
+    std::vector<const char*> args;
+    args.reserve(line.batchArgs.size());
+    for (const std::string& arg : line.batchArgs)
+        args.push_back(arg.c_str());
+    return QuorvixRunBatch(static_cast<int>(args.size()), args.data());
+}
+
+int run(int argc, char** argv) {
+    const HostCommandLine line = HostCommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
+    switch (line.mode) {
+    case HostCommandLine::Mode::Help:
+        std::fputs(HostCommandLine::usage().c_str(), stdout);
+        return kExitOk;
+    case HostCommandLine::Mode::Version:
+        std::puts("Lumetra Pro 2.5");
+        return kExitOk;
+    case HostCommandLine::Mode::UsageError:
+        return usageError(line.error);
+    case HostCommandLine::Mode::Menu:
+        return runMenu(line);
+    case HostCommandLine::Mode::Invoke:
+        return runInvoke(argc, argv, line);
+    case HostCommandLine::Mode::Batch:
+        return runBatch(line);
+    case HostCommandLine::Mode::Popup:
+        return runPopup(argc, argv, line);
+    }
+    return kExitUsage;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        printUsage(stderr);
-        return 2;
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        complain(e.what());
+        return kExitFailed;
     }
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        printUsage(stdout);
-        return 0;
-    }
-    if (std::strcmp(argv[1], "--version") == 0) {
-        std::puts("Lumetra Pro 2.5");
-        return 0;
-    }
-    if (std::strcmp(argv[1], "batch") == 0)
-        return QuorvixRunBatch(argc - 2, argv + 2);
-    // The commands arrive with the extension's context menu.
-    std::fprintf(stderr, "quorvix: this build has no commands yet\n");
-    (void)DllCanUnloadNow();
-    return 1;
 }

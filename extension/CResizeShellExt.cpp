@@ -1,0 +1,194 @@
+#include "extension/CResizeShellExt.h"
+
+#include "extension/CommandDispatcher.h"
+#include "extension/MenuBitmaps.h"
+#include "imaging/FormatCode.h"
+#include "settings/LoadLocalizedString.h"
+
+#include <QString>
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <utility>
+
+namespace extension {
+
+namespace {
+
+using platform::HRESULT;
+namespace strings = settings::strings;
+
+// Offset, text of a command (0 for a separator), bitmap index (0 for none).
+struct MenuEntry {
+    std::uint32_t offset;
+    int text;
+    int bitmap;
+};
+
+constexpr MenuEntry kLayout[] = {
+    {0, strings::kRotateMenu, 1},
+    {1, strings::kResizeMenu, 2},
+    {2, strings::kCaptionFrameMenu, 3},
+    {3, strings::kEffectsMenu, 4},
+    {4, strings::kRenameMenu, 5},
+    {5, strings::kConvertMenu, 6},
+    {6, 0, 0},
+    {7, strings::kCropMenu, 7},
+    {8, 0, 0},
+    {9, strings::kUploadMenu, 8},
+    {10, 0, 0},
+    {11, strings::kAboutMenu, 0},
+    {12, strings::kHelpMenu, 0},
+};
+static_assert(std::size(kLayout) == CommandDispatcher::kIdentifierCount);
+
+// Copies `text` into a buffer of `capacity` units, cut to fit with its
+// terminator, as the desktop's bounded string copy does.
+template <class Char>
+void copyBounded(const std::basic_string<Char>& text, Char* buffer, std::uint32_t capacity) {
+    if (capacity == 0)
+        return;
+    const std::size_t n = std::min<std::size_t>(text.size(), capacity - 1);
+    std::copy_n(text.data(), n, buffer);
+    buffer[n] = Char{};
+}
+
+} // namespace
+
+// The object owns itself through its reference count: Release deletes it.
+CResizeShellExt* CResizeShellExt::create(ShellExtServices services) {
+    return new CResizeShellExt(std::move(services));
+}
+
+CResizeShellExt::CResizeShellExt(ShellExtServices services)
+    : services_(std::move(services)), bitmaps_(MenuBitmaps::load()) {}
+
+CResizeShellExt::~CResizeShellExt() = default;
+
+HRESULT CResizeShellExt::QueryInterface(const platform::IID& iid, void** object) noexcept {
+    if (!object)
+        return platform::E_POINTER;
+    if (iid == platform::IID_IUnknown || iid == platform::IID_IShellExtInit) {
+        *object = static_cast<platform::IShellExtInit*>(this);
+    } else if (iid == platform::IID_IContextMenu || iid == platform::IID_IContextMenu2 ||
+               iid == platform::IID_IContextMenu3) {
+        *object = static_cast<platform::IContextMenu3*>(this);
+    } else {
+        *object = nullptr;
+        return platform::E_NOINTERFACE;
+    }
+    AddRef();
+    return platform::S_OK;
+}
+
+std::uint32_t CResizeShellExt::AddRef() noexcept {
+    return refs_.add();
+}
+
+std::uint32_t CResizeShellExt::Release() noexcept {
+    const std::uint32_t left = refs_.release();
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT CResizeShellExt::Initialize(const std::string&, const platform::DataObject* data,
+                                    const std::string&) noexcept {
+    if (!data)
+        return platform::E_INVALIDARG;
+    try {
+        const auto files = data->fileList();
+        if (!files)
+            return platform::E_INVALIDARG;
+
+        // Sorted by the case-folded path; equal keys keep the host's order.
+        std::vector<std::pair<QString, std::string>> kept;
+        for (const std::string& path : *files) {
+            if (path.empty() || !services_.detectFormat)
+                continue;
+            if (imaging::isSupportedFormat(services_.detectFormat(path)))
+                kept.emplace_back(QString::fromStdString(path).toCaseFolded(), path);
+        }
+        std::stable_sort(kept.begin(), kept.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+
+        pictures_.clear();
+        pictures_.reserve(kept.size());
+        for (auto& entry : kept)
+            pictures_.push_back(std::move(entry.second));
+        return pictures_.empty() ? platform::S_FALSE : platform::S_OK;
+    } catch (const std::exception&) {
+        pictures_.clear();
+        return platform::E_OUTOFMEMORY;
+    }
+}
+
+HRESULT CResizeShellExt::QueryContextMenu(platform::Menu* menu, std::uint32_t index, std::uint32_t firstId,
+                                          std::uint32_t, std::uint32_t flags) noexcept {
+    if (pictures_.empty() || (flags & platform::CMF_DEFAULTONLY) != 0)
+        return 0;
+    if (!menu)
+        return platform::E_INVALIDARG;
+    try {
+        auto submenu = std::make_shared<platform::Menu>();
+        for (const MenuEntry& entry : kLayout) {
+            if (entry.text == 0)
+                submenu->insertSeparator(entry.offset, firstId + entry.offset);
+            else
+                submenu->insertCommand(entry.offset, firstId + entry.offset,
+                                       settings::LoadLocalizedString(entry.text));
+        }
+        const std::size_t position = menu->insertPopup(index, kEntryText, submenu);
+
+        // Every item bitmap is shown only when the entry's own one loaded.
+        if (bitmaps_[0]) {
+            menu->setItemBitmaps(position, bitmaps_[0], nullptr);
+            for (const MenuEntry& entry : kLayout)
+                if (entry.bitmap != 0)
+                    submenu->setItemBitmaps(entry.offset, bitmaps_[static_cast<std::size_t>(entry.bitmap)],
+                                            nullptr);
+        }
+        return static_cast<HRESULT>(CommandDispatcher::kIdentifierCount);
+    } catch (const std::exception&) {
+        return platform::E_OUTOFMEMORY;
+    }
+}
+
+HRESULT CResizeShellExt::InvokeCommand(const platform::CommandInfo& info) noexcept {
+    // Commands are chosen by position only; a name cannot invoke one.
+    const auto* offset = std::get_if<std::uint32_t>(&info.verb);
+    if (!offset || *offset > 0xFFFF || !CommandDispatcher::isCommand(*offset))
+        return platform::E_INVALIDARG;
+    try {
+        CommandDispatcher(services_).dispatch(*offset, pictures_);
+    } catch (const std::exception&) {
+        // A command that could not finish has shown what it could; the
+        // host must not see an exception.
+    }
+    return platform::S_OK;
+}
+
+HRESULT CResizeShellExt::GetCommandString(std::uintptr_t offset, std::uint32_t kind, std::uint32_t*,
+                                          void* buffer, std::uint32_t capacity) noexcept {
+    if (offset != 0 || (kind & (platform::GCS_HELPTEXTA | platform::GCS_UNICODE)) == 0)
+        return platform::E_INVALIDARG;
+    if (!buffer && capacity != 0)
+        return platform::E_POINTER;
+    if (kind & platform::GCS_UNICODE)
+        copyBounded(std::u16string(kHelpText, kHelpText + std::strlen(kHelpText)),
+                    static_cast<char16_t*>(buffer), capacity);
+    else
+        copyBounded(std::string(kHelpText), static_cast<char*>(buffer), capacity);
+    return platform::S_OK;
+}
+
+HRESULT CResizeShellExt::HandleMenuMsg(std::uint32_t, std::uintptr_t, std::intptr_t) noexcept {
+    return platform::S_OK;
+}
+
+HRESULT CResizeShellExt::HandleMenuMsg2(std::uint32_t, std::uintptr_t, std::intptr_t,
+                                        std::intptr_t*) noexcept {
+    return platform::S_OK;
+}
+
+} // namespace extension

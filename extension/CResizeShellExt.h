@@ -1,0 +1,76 @@
+#pragma once
+// The context-menu object: takes the selection, keeps the pictures among it
+// (recognised by content, sorted case-insensitively by path), adds the
+// "Lumetra Pro" submenu and runs the command the user picks. One object per
+// context menu; used on the thread that created it.
+
+#include "extension/ShellExtServices.h"
+#include "platform/com/Module.h"
+#include "platform/com/Unknown.h"
+#include "platform/shell/ContextMenu.h"
+#include "platform/shell/MenuBitmap.h"
+#include "platform/shell/ShellExtInit.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace extension {
+
+// {C7BBC0FE-7D11-4e6a-8A25-F4CED305873B}
+inline constexpr platform::CLSID CLSID_ResizeShellExtPro{
+    0xC7BBC0FE, 0x7D11, 0x4E6A, {0x8A, 0x25, 0xF4, 0xCE, 0xD3, 0x05, 0x87, 0x3B}};
+
+class CResizeShellExt final : public platform::IShellExtInit, public platform::IContextMenu3 {
+public:
+    /// The text of the entry in the host's menu (not translated).
+    static constexpr const char* kEntryText = "Lumetra Pro";
+    /// The help text GetCommandString gives for every request.
+    static constexpr const char* kHelpText = "This is the simple shell extension's help";
+
+    /// Creates an object with one reference held by the caller; it keeps a
+    /// copy of `services`, whose pointers must outlive it.
+    static CResizeShellExt* create(ShellExtServices services);
+
+    // IUnknown
+    platform::HRESULT QueryInterface(const platform::IID& iid, void** object) noexcept override;
+    std::uint32_t AddRef() noexcept override;
+    std::uint32_t Release() noexcept override;
+
+    // IShellExtInit: S_OK when a picture was found, S_FALSE when none,
+    // E_INVALIDARG when `data` holds no file list.
+    platform::HRESULT Initialize(const std::string& folder, const platform::DataObject* data,
+                                 const std::string& programKey) noexcept override;
+
+    // IContextMenu: 13 identifiers from `firstId`, or 0 when nothing was added.
+    platform::HRESULT QueryContextMenu(platform::Menu* menu, std::uint32_t index, std::uint32_t firstId,
+                                       std::uint32_t lastId, std::uint32_t flags) noexcept override;
+    /// E_INVALIDARG for a named verb, a separator or an unknown offset;
+    /// otherwise S_OK once the command ran (also when a dialog was cancelled).
+    platform::HRESULT InvokeCommand(const platform::CommandInfo& info) noexcept override;
+    platform::HRESULT GetCommandString(std::uintptr_t offset, std::uint32_t kind, std::uint32_t* reserved,
+                                       void* buffer, std::uint32_t capacity) noexcept override;
+
+    // IContextMenu2/3: no item is drawn by the object, so there is nothing to do.
+    platform::HRESULT HandleMenuMsg(std::uint32_t message, std::uintptr_t wParam,
+                                    std::intptr_t lParam) noexcept override;
+    platform::HRESULT HandleMenuMsg2(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
+                                     std::intptr_t* result) noexcept override;
+
+    /// The picture list Initialize kept.
+    const std::vector<std::string>& pictures() const { return pictures_; }
+
+private:
+    explicit CResizeShellExt(ShellExtServices services);
+    ~CResizeShellExt();
+
+    platform::ModuleObjectToken moduleToken_;
+    platform::RefCount refs_;
+    ShellExtServices services_;
+    std::vector<std::string> pictures_;
+    /// Entry bitmap first, then Rotate .. Upload in menu order; null when absent.
+    std::array<std::shared_ptr<const platform::MenuBitmap>, 9> bitmaps_;
+};
+
+} // namespace extension

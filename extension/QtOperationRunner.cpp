@@ -1,0 +1,108 @@
+#include "extension/QtOperationRunner.h"
+
+#include "dialogs/progress/CProgressDlg.h"
+#include "dialogs/resize/COptionsDlg.h"
+#include "engine/ConvertProcessor.h"
+#include "engine/ResizeProcessor.h"
+#include "engine/RotateProcessor.h"
+#include "platform/shell/Menu.h"
+#include "platform/ui/UserInterface.h"
+#include "settings/LoadLocalizedString.h"
+#include "settings/MessageFormat.h"
+
+#include <QApplication>
+#include <memory>
+
+namespace extension {
+
+namespace {
+
+namespace strings = settings::strings;
+
+strings::StringId menuText(engine::OperationKind operation) {
+    using engine::OperationKind;
+    switch (operation) {
+    case OperationKind::Rotate:
+        return strings::kRotateMenu;
+    case OperationKind::Resize:
+        return strings::kResizeMenu;
+    case OperationKind::CaptionFrame:
+        return strings::kCaptionFrameMenu;
+    case OperationKind::Effects:
+        return strings::kEffectsMenu;
+    case OperationKind::Rename:
+        return strings::kRenameMenu;
+    case OperationKind::Convert:
+        return strings::kConvertMenu;
+    case OperationKind::Crop:
+        return strings::kCropMenu;
+    }
+    return strings::kResizeMenu;
+}
+
+// The processor of each operation, as it joins the build.
+std::unique_ptr<engine::PictureProcessor> processorFor(engine::OperationKind operation,
+                                                       platform::UserInterface& ui) {
+    switch (operation) {
+    case engine::OperationKind::Resize:
+        return std::make_unique<engine::ResizeProcessor>(ui);
+    case engine::OperationKind::Rotate:
+        return std::make_unique<engine::RotateProcessor>(ui);
+    case engine::OperationKind::Convert:
+        return std::make_unique<engine::ConvertProcessor>(ui);
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+std::string QtOperationRunner::notAvailableText(engine::OperationKind operation) {
+    // The menu text without its leading blank and with "&&" shown as "&".
+    std::string name = platform::Menu::displayText(settings::LoadLocalizedString(menuText(operation)));
+    const auto first = name.find_first_not_of(' ');
+    name = first == std::string::npos ? std::string() : name.substr(first);
+    return settings::formatMessage(settings::LoadLocalizedString(strings::kCommandNotAvailable), {name});
+}
+
+bool QtOperationRunner::showOptions(engine::BatchJob& job) {
+    // Each operation's dialog is wired here as it joins the build.
+    switch (job.operation) {
+    case engine::OperationKind::Resize: {
+        COptionsDlg dialog(ui_, QApplication::activeWindow());
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        dialog.options().applyTo(job);
+        return true;
+    }
+    default:
+        ui_.showMessage(notAvailableText(job.operation), "Lumetra Pro", platform::MessageButtons::Ok,
+                        platform::MessageIcon::Information);
+        return false;
+    }
+}
+
+void QtOperationRunner::runBatch(const engine::BatchJob& job) {
+    std::unique_ptr<engine::PictureProcessor> processor = processorFor(job.operation, ui_);
+    if (!processor) {
+        ui_.showMessage(notAvailableText(job.operation), "Lumetra Pro", platform::MessageButtons::Ok,
+                        platform::MessageIcon::Information);
+        return;
+    }
+    CProgressDlg progress(job.pictures, job.operation, *processor, ui_, this, QApplication::activeWindow());
+    // Every choice the dialog made travels with the job; its run state is fresh.
+    progress.job() = job;
+    progress.exec();
+}
+
+void QtOperationRunner::runNextOperation(engine::OperationKind operation,
+                                         std::vector<std::string>& pictures) {
+    engine::BatchJob job;
+    job.operation = operation;
+    job.pictures = pictures;
+    if (!showOptions(job) || job.pictures.empty())
+        return;
+    runBatch(job);
+}
+
+} // namespace extension

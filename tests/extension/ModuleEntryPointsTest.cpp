@@ -1,0 +1,75 @@
+#include "extension/ModuleEntryPoints.h"
+
+#include "extension/CResizeShellExt.h"
+#include "platform/com/Unknown.h"
+#include "platform/shell/ContextMenu.h"
+#include "platform/shell/ShellExtInit.h"
+
+#include <gtest/gtest.h>
+
+using platform::ComPtr;
+using platform::IClassFactory;
+
+namespace {
+
+ComPtr<IClassFactory> factory() {
+    ComPtr<IClassFactory> f;
+    EXPECT_EQ(DllGetClassObject(&extension::CLSID_ResizeShellExtPro, &platform::IID_IClassFactory, f.put()),
+              platform::S_OK);
+    return f;
+}
+
+TEST(ModuleEntryPointsTest, ServesOnlyItsOwnClass) {
+    const auto other = platform::GUID::parse("{C7BBC0FE-7D11-4e6a-8A25-F4CED305873C}");
+    ASSERT_TRUE(other);
+    void* object = &object;
+    EXPECT_EQ(DllGetClassObject(&*other, &platform::IID_IClassFactory, &object),
+              platform::CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(DllGetClassObject(&extension::CLSID_ResizeShellExtPro, &platform::IID_IClassFactory, nullptr),
+              platform::E_POINTER);
+    EXPECT_EQ(DllGetClassObject(&extension::CLSID_ResizeShellExtPro, &platform::IID_IShellExtInit, &object),
+              platform::E_NOINTERFACE);
+    EXPECT_EQ(platform::GUID::parse("{C7BBC0FE-7D11-4e6a-8A25-F4CED305873B}"),
+              extension::CLSID_ResizeShellExtPro);
+}
+
+TEST(ModuleEntryPointsTest, MayUnloadOnlyWhenNoObjectOrLockIsLeft) {
+    EXPECT_EQ(DllCanUnloadNow(), platform::S_OK);
+    ComPtr<IClassFactory> f = factory();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(DllCanUnloadNow(), platform::S_OK) << "holding the class object alone does not count";
+
+    ComPtr<platform::IContextMenu> menu;
+    ASSERT_EQ(f->CreateInstance(nullptr, platform::IID_IContextMenu, menu.put()), platform::S_OK);
+    f.reset();
+    EXPECT_EQ(DllCanUnloadNow(), platform::S_FALSE);
+    ComPtr<platform::IShellExtInit> init;
+    ASSERT_EQ(menu->QueryInterface(platform::IID_IShellExtInit, init.put()), platform::S_OK);
+    menu.reset();
+    EXPECT_EQ(DllCanUnloadNow(), platform::S_FALSE);
+    init.reset();
+    EXPECT_EQ(DllCanUnloadNow(), platform::S_OK);
+
+    f = factory();
+    EXPECT_EQ(f->LockServer(true), platform::S_OK);
+    EXPECT_EQ(DllCanUnloadNow(), platform::S_FALSE);
+    EXPECT_EQ(f->LockServer(false), platform::S_OK);
+    EXPECT_EQ(DllCanUnloadNow(), platform::S_OK);
+}
+
+TEST(ModuleEntryPointsTest, CreateInstanceRefusesAggregationAndUnknownInterfaces) {
+    ComPtr<IClassFactory> f = factory();
+    ComPtr<platform::IContextMenu> first;
+    ASSERT_EQ(f->CreateInstance(nullptr, platform::IID_IContextMenu3, first.put()), platform::S_OK);
+    void* object = &object;
+    EXPECT_EQ(f->CreateInstance(first.get(), platform::IID_IUnknown, &object),
+              platform::CLASS_E_NOAGGREGATION);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(f->CreateInstance(nullptr, platform::IID_IClassFactory, &object), platform::E_NOINTERFACE);
+    EXPECT_EQ(object, nullptr);
+    first.reset();
+    EXPECT_EQ(DllCanUnloadNow(), platform::S_OK) << "a refused object is gone at once";
+}
+
+} // namespace
