@@ -14,11 +14,11 @@ std::string formatMessage(std::string_view pattern, std::initializer_list<std::s
             out += c;
             continue;
         }
-        const char spec = pattern[i + 1];
-        if (spec == '%') {
+        const char conversion = pattern[i + 1];
+        if (conversion == '%') {
             out += '%';
             ++i;
-        } else if (spec == 'd' || spec == 'i' || spec == 'u' || spec == 's') {
+        } else if (conversion == 'd' || conversion == 'i' || conversion == 'u' || conversion == 's') {
             if (next != args.end())
                 out += *next++;
             ++i;

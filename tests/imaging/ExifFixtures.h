@@ -20,25 +20,25 @@ struct ExifSpec {
     bool thumbnail = true;
 };
 
-/// Writes `path` as a 40 x 30 JPEG carrying the tags of `spec` plus Make,
+/// Writes `path` as a 40 x 30 JPEG carrying the tags of `options` plus Make,
 /// Model, ExposureTime, ISO and a GPS latitude; false when exiftool failed.
-inline bool makeExifJpeg(const std::string& path, const ExifSpec& spec) {
+inline bool makeExifJpeg(const std::string& path, const ExifSpec& options) {
     auto dest = imaging::Dest::openMemory();
     imaging::JpegEncoder::encode(*dest, jpeg_fixtures::makePhoto(40, 30), 80);
     jpeg_fixtures::writeFile(path, dest->memory());
     std::vector<std::string> args{"-q",
                                   "-overwrite_original",
                                   std::string("-ExifByteOrder=") +
-                                      (spec.bigEndian ? "Big-endian" : "Little-endian"),
+                                      (options.bigEndian ? "Big-endian" : "Little-endian"),
                                   "-Make=Maker",
                                   "-Model=Cam 1",
                                   "-ExposureTime=0.01",
                                   "-ISO=200",
                                   "-GPSLatitude=10",
                                   "-GPSLatitudeRef=N"};
-    if (spec.orientation >= 0)
-        args.push_back("-Orientation#=" + std::to_string(spec.orientation));
-    if (spec.thumbnail) {
+    if (options.orientation >= 0)
+        args.push_back("-Orientation#=" + std::to_string(options.orientation));
+    if (options.thumbnail) {
         const std::string thumb = path + ".thumb.jpg";
         auto t = imaging::Dest::openMemory();
         imaging::JpegEncoder::encode(*t, jpeg_fixtures::makePhoto(16, 12, 3), 70);
