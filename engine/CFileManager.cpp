@@ -125,14 +125,32 @@ bool CFileManager::ReadTiffKeepingDepth(const std::string& path, PictureRecord& 
     const int format = src ? imaging::IS40_GuessFileType(*src) : imaging::kFormatUnknown;
     if (format != imaging::kFormatTiff)
         return readFailed(path, format);
-    const auto dims = imaging::IS40_GetTIFFDims(*src);
-    if (!dims)
-        return readFailed(path, format);
-    imaging::Palette palette;
-    auto image = imaging::IS40_ReadTIFF(*src, dims->bitsPerPixel == 1 ? 1 : 24, &palette);
+    return readTiff(*src, path, record);
+}
+
+bool CFileManager::ReadPictureKeepingTiffDepth(const std::string& path, PictureRecord& record) {
+    const auto src = imaging::IS40_OpenFileSource(path);
+    const int format = src ? imaging::IS40_GuessFileType(*src) : imaging::kFormatUnknown;
+    if (format == imaging::kFormatTiff)
+        return readTiff(*src, path, record);
+    if (!imaging::isSupportedFormat(format))
+        return readFailed(path, src && otherPictureFormat(src->bytes()) ? -1 : imaging::kFormatUnknown);
+    auto image = imaging::IS40_ReadImage(*src);
     if (!image)
         return readFailed(path, format);
     fillRecord(record, std::move(*image), format, path);
+    return true;
+}
+
+bool CFileManager::readTiff(imaging::Source& src, const std::string& path, PictureRecord& record) {
+    const auto dims = imaging::IS40_GetTIFFDims(src);
+    if (!dims)
+        return readFailed(path, imaging::kFormatTiff);
+    imaging::Palette palette;
+    auto image = imaging::IS40_ReadTIFF(src, dims->bitsPerPixel == 1 ? 1 : 24, &palette);
+    if (!image)
+        return readFailed(path, imaging::kFormatTiff);
+    fillRecord(record, std::move(*image), imaging::kFormatTiff, path);
     record.tiffInfo = dims->info;
     record.palette = std::move(palette);
     return true;

@@ -11,6 +11,9 @@
 #include <functional>
 #include <string>
 
+namespace imaging {
+class Source;
+}
 namespace platform {
 class UserInterface;
 }
@@ -41,6 +44,10 @@ public:
     /// and description; any other TIFF is read at 24 bits.
     bool ReadTiffKeepingDepth(const std::string& path, PictureRecord& record);
 
+    /// ReadTiffKeepingDepth for a TIFF, ReadPicture for anything else, with
+    /// the file opened and read once.
+    bool ReadPictureKeepingTiffDepth(const std::string& path, PictureRecord& record);
+
     /// Encodes the record in its `format` at `path`. JPEG uses the record's
     /// quality and emits the queued output markers, which are cleared
     /// afterwards so they reach exactly one file. False with `errorText` set.
@@ -61,6 +68,7 @@ public:
     static int DetectFormat(const std::string& path);
 
 private:
+    bool readTiff(imaging::Source& src, const std::string& path, PictureRecord& record);
     /// Shows the read message: "cannot read" for `detected` 0, "unrecognized
     /// format" otherwise (a recognised picture that failed, or -1 for a
     /// picture format the product does not read).

@@ -167,9 +167,7 @@ bool RotateProcessor::RotatePicture(BatchJob& job, std::size_t index, int angle,
     MarkerQueueGuard markers;
 
     PictureRecord record;
-    const bool read = CFileManager::DetectFormat(source) == imaging::kFormatTiff
-                          ? files_.ReadTiffKeepingDepth(source, record)
-                          : files_.ReadPicture(source, record);
+    const bool read = files_.ReadPictureKeepingTiffDepth(source, record);
     if (!read) {
         job.leaveUnchanged = true;
         return false;
