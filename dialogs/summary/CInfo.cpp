@@ -35,6 +35,10 @@ CInfo::CInfo(const engine::BatchSummary& summary, platform::UserInterface& ui, Q
         QString log = QString::fromStdString(summary_.errorLog);
         log.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         form_->errorLog->setText(log);
+        // The row is too short for the whole explanation: start it at its
+        // first line and keep all of it at hand.
+        form_->errorLog->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        form_->errorLog->setToolTip(log);
         form_->errorLog->setFixedHeight(kErrorLogExtraHeight - form_->contentLayout->spacing());
     }
 
