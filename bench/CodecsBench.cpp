@@ -2,12 +2,12 @@
 // picture: the basis for the PNG zlib level and the TIFF compression chosen.
 //   build/bin/bench_codecs --benchmark_counters_tabular=true
 
-#include "imaging/BmpReader.h"
-#include "imaging/Dest.h"
-#include "imaging/PngReader.h"
-#include "imaging/PngWriter.h"
-#include "imaging/TiffReader.h"
-#include "imaging/TiffWriter.h"
+#include "imaging/codecs/BmpReader.h"
+#include "imaging/io/Dest.h"
+#include "imaging/codecs/PngReader.h"
+#include "imaging/codecs/PngWriter.h"
+#include "imaging/codecs/TiffReader.h"
+#include "imaging/codecs/TiffWriter.h"
 
 #include <benchmark/benchmark.h>
 

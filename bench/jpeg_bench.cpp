@@ -3,10 +3,10 @@
 // header probing and a lossless quarter turn.
 //   bench_jpeg                         run the benchmarks
 //   bench_jpeg --write-fixture FILE    write the test JPEG (for djpeg runs)
-#include "imaging/Dest.h"
-#include "imaging/JpegDecoder.h"
-#include "imaging/JpegEncoder.h"
-#include "imaging/JpegTransform.h"
+#include "imaging/io/Dest.h"
+#include "imaging/jpeg/JpegDecoder.h"
+#include "imaging/jpeg/JpegEncoder.h"
+#include "imaging/jpeg/JpegTransform.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

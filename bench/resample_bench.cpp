@@ -1,7 +1,7 @@
 #include "imaging/Image.h"
-#include "imaging/ImageBuffers.h"
-#include "imaging/QuickRotate.h"
-#include "imaging/Resampler.h"
+#include "imaging/pixels/ImageBuffers.h"
+#include "imaging/pixels/QuickRotate.h"
+#include "imaging/resample/Resampler.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>

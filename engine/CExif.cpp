@@ -2,7 +2,7 @@
 
 #include "imaging/IS40Exif.h"
 #include "imaging/IS40Jpeg.h"
-#include "imaging/JpegMarker.h"
+#include "imaging/jpeg/JpegMarker.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,8 +1,8 @@
 #include "engine/OutputNaming.h"
 
-#include "imaging/AtomicFile.h"
+#include "imaging/io/AtomicFile.h"
 #include "imaging/FormatCode.h"
-#include "imaging/Source.h"
+#include "imaging/io/Source.h"
 
 #include <filesystem>
 

@@ -4,7 +4,7 @@
 // processor that read it; the pixels move in and out without copies.
 
 #include "imaging/Image.h"
-#include "imaging/TiffInfo.h"
+#include "imaging/codecs/TiffInfo.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "extension/PictureProbe.h"
 
-#include "imaging/FormatDetection.h"
+#include "imaging/codecs/FormatDetection.h"
 
 #include <cerrno>
 #include <fcntl.h>

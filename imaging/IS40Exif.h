@@ -4,10 +4,10 @@
 // are their destructors (or resetting the unique_ptr). Every call records the
 // calling thread's last error; no exception leaves these functions.
 
-#include "imaging/ExifReader.h"
-#include "imaging/ExifStructure.h"
-#include "imaging/ExifWriter.h"
-#include "imaging/Source.h"
+#include "imaging/exif/ExifReader.h"
+#include "imaging/exif/ExifStructure.h"
+#include "imaging/exif/ExifWriter.h"
+#include "imaging/io/Source.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,16 +1,16 @@
 #include "imaging/IS40Files.h"
 
-#include "imaging/BmpReader.h"
-#include "imaging/BmpWriter.h"
-#include "imaging/FormatDetection.h"
-#include "imaging/PcxReader.h"
-#include "imaging/PcxWriter.h"
-#include "imaging/PngReader.h"
-#include "imaging/PngWriter.h"
-#include "imaging/TgaReader.h"
-#include "imaging/TgaWriter.h"
-#include "imaging/TiffReader.h"
-#include "imaging/TiffWriter.h"
+#include "imaging/codecs/BmpReader.h"
+#include "imaging/codecs/BmpWriter.h"
+#include "imaging/codecs/FormatDetection.h"
+#include "imaging/codecs/PcxReader.h"
+#include "imaging/codecs/PcxWriter.h"
+#include "imaging/codecs/PngReader.h"
+#include "imaging/codecs/PngWriter.h"
+#include "imaging/codecs/TgaReader.h"
+#include "imaging/codecs/TgaWriter.h"
+#include "imaging/codecs/TiffReader.h"
+#include "imaging/codecs/TiffWriter.h"
 
 namespace imaging {
 

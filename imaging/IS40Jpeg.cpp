@@ -1,9 +1,9 @@
 #include "imaging/IS40Jpeg.h"
 
 #include "imaging/Error.h"
-#include "imaging/JpegEncoder.h"
-#include "imaging/JpegHeader.h"
-#include "imaging/JpegMarkerQueue.h"
+#include "imaging/jpeg/JpegEncoder.h"
+#include "imaging/jpeg/JpegHeader.h"
+#include "imaging/jpeg/JpegMarkerQueue.h"
 
 #include <array>
 #include <new>

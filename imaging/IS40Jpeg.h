@@ -9,11 +9,11 @@
 // without emptying it, so callers clear it after the write (as the engine
 // does after every JPEG write) and a block reaches exactly one file.
 
-#include "imaging/Dest.h"
+#include "imaging/io/Dest.h"
 #include "imaging/Image.h"
-#include "imaging/JpegDecoder.h"
-#include "imaging/JpegTransform.h"
-#include "imaging/Source.h"
+#include "imaging/jpeg/JpegDecoder.h"
+#include "imaging/jpeg/JpegTransform.h"
+#include "imaging/io/Source.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,16 +1,16 @@
 #include "imaging/IS40Pixels.h"
 
-#include "imaging/BrightnessContrast.h"
-#include "imaging/Crop.h"
-#include "imaging/Duotone.h"
+#include "imaging/pixels/BrightnessContrast.h"
+#include "imaging/pixels/Crop.h"
+#include "imaging/pixels/Duotone.h"
 #include "imaging/Error.h"
-#include "imaging/FillRect.h"
-#include "imaging/Flip.h"
-#include "imaging/Grayscale.h"
-#include "imaging/ImageBuffers.h"
-#include "imaging/Overlay.h"
-#include "imaging/QuickRotate.h"
-#include "imaging/Resampler.h"
+#include "imaging/pixels/FillRect.h"
+#include "imaging/pixels/Flip.h"
+#include "imaging/pixels/Grayscale.h"
+#include "imaging/pixels/ImageBuffers.h"
+#include "imaging/pixels/Overlay.h"
+#include "imaging/pixels/QuickRotate.h"
+#include "imaging/resample/Resampler.h"
 
 namespace imaging {
 

@@ -6,7 +6,7 @@
 // arguments, TooLarge or OutOfMemory when a result cannot be allocated.
 
 #include "imaging/Image.h"
-#include "imaging/LookupTables.h"
+#include "imaging/pixels/LookupTables.h"
 #include "imaging/Rect.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // Reading a picture of any of the six formats, by content.
 
 #include "imaging/Image.h"
-#include "imaging/Source.h"
+#include "imaging/io/Source.h"
 
 #include <optional>
 

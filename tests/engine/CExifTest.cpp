@@ -3,12 +3,12 @@
 #include "../imaging/ExifFixtures.h"
 #include "../imaging/JpegFixtures.h"
 #include "TempDir.h"
-#include "imaging/Dest.h"
-#include "imaging/ExifReader.h"
-#include "imaging/ExifStructure.h"
+#include "imaging/io/Dest.h"
+#include "imaging/exif/ExifReader.h"
+#include "imaging/exif/ExifStructure.h"
 #include "imaging/IS40Jpeg.h"
-#include "imaging/JpegHeader.h"
-#include "imaging/JpegMarkerQueue.h"
+#include "imaging/jpeg/JpegHeader.h"
+#include "imaging/jpeg/JpegMarkerQueue.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -3,7 +3,7 @@
 #include "TempDir.h"
 #include "imaging/IS40Files.h"
 #include "imaging/IS40Jpeg.h"
-#include "imaging/Source.h"
+#include "imaging/io/Source.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>

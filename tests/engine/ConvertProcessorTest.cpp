@@ -4,7 +4,7 @@
 #include "TempDir.h"
 #include "engine/BatchRunner.h"
 #include "imaging/IS40Jpeg.h"
-#include "imaging/JpegMarkerQueue.h"
+#include "imaging/jpeg/JpegMarkerQueue.h"
 
 #include <filesystem>
 #include <fstream>

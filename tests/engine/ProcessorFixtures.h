@@ -8,7 +8,7 @@
 #include "engine/CFileManager.h"
 #include "imaging/FormatCode.h"
 #include "imaging/IS40Files.h"
-#include "imaging/JpegHeader.h"
+#include "imaging/jpeg/JpegHeader.h"
 #include "platform/process/ProcessLauncher.h"
 #include "platform/ui/ScriptedUserInterface.h"
 

@@ -4,9 +4,9 @@
 #include "TempDir.h"
 #include "engine/BatchRunner.h"
 #include "engine/CExif.h"
-#include "imaging/ExifReader.h"
+#include "imaging/exif/ExifReader.h"
 #include "imaging/IS40Jpeg.h"
-#include "imaging/JpegMarkerQueue.h"
+#include "imaging/jpeg/JpegMarkerQueue.h"
 #include "platform/folders/UserFolders.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the Bmp reader and to format detection: both
 // must return cleanly, whatever the input.
-#include "imaging/FormatDetection.h"
-#include "imaging/BmpReader.h"
+#include "imaging/codecs/FormatDetection.h"
+#include "imaging/codecs/BmpReader.h"
 
 #include <cstddef>
 #include <cstdint>

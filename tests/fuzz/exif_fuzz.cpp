@@ -1,8 +1,8 @@
 // libFuzzer target: an EXIF TIFF structure read, copied into a writer,
 // serialised again and walked for a tag position.
-#include "imaging/ExifReader.h"
-#include "imaging/ExifStructure.h"
-#include "imaging/ExifWriter.h"
+#include "imaging/exif/ExifReader.h"
+#include "imaging/exif/ExifStructure.h"
+#include "imaging/exif/ExifWriter.h"
 #include "imaging/IS40Exif.h"
 
 #include <cstddef>

@@ -1,9 +1,9 @@
 // libFuzzer target: JPEG header walk, probe, decode at full and reduced
 // scale, and lossless transform of arbitrary bytes.
-#include "imaging/Dest.h"
-#include "imaging/JpegDecoder.h"
-#include "imaging/JpegHeader.h"
-#include "imaging/JpegTransform.h"
+#include "imaging/io/Dest.h"
+#include "imaging/jpeg/JpegDecoder.h"
+#include "imaging/jpeg/JpegHeader.h"
+#include "imaging/jpeg/JpegTransform.h"
 
 #include <cstddef>
 #include <cstdint>

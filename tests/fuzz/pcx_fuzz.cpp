@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the Pcx reader and to format detection: both
 // must return cleanly, whatever the input.
-#include "imaging/FormatDetection.h"
-#include "imaging/PcxReader.h"
+#include "imaging/codecs/FormatDetection.h"
+#include "imaging/codecs/PcxReader.h"
 
 #include <cstddef>
 #include <cstdint>

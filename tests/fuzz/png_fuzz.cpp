@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the Png reader and to format detection: both
 // must return cleanly, whatever the input.
-#include "imaging/FormatDetection.h"
-#include "imaging/PngReader.h"
+#include "imaging/codecs/FormatDetection.h"
+#include "imaging/codecs/PngReader.h"
 
 #include <cstddef>
 #include <cstdint>

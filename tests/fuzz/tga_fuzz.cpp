@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the Tga reader and to format detection: both
 // must return cleanly, whatever the input.
-#include "imaging/FormatDetection.h"
-#include "imaging/TgaReader.h"
+#include "imaging/codecs/FormatDetection.h"
+#include "imaging/codecs/TgaReader.h"
 
 #include <cstddef>
 #include <cstdint>

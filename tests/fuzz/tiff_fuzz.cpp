@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the TIFF reader at both depths and to the
 // dimension query: all must return cleanly, whatever the input.
-#include "imaging/TiffReader.h"
+#include "imaging/codecs/TiffReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "imaging/BitRows.h"
+#include "imaging/pixels/BitRows.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "imaging/BmpReader.h"
-#include "imaging/CodecSupport.h"
+#include "imaging/codecs/BmpReader.h"
+#include "imaging/codecs/CodecSupport.h"
 
 #include "CodecTestSupport.h"
 #include "TempDir.h"

@@ -1,5 +1,5 @@
-#include "imaging/BmpReader.h"
-#include "imaging/BmpWriter.h"
+#include "imaging/codecs/BmpReader.h"
+#include "imaging/codecs/BmpWriter.h"
 
 #include "CodecTestSupport.h"
 

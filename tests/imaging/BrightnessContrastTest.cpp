@@ -1,4 +1,4 @@
-#include "imaging/BrightnessContrast.h"
+#include "imaging/pixels/BrightnessContrast.h"
 
 #include "PixelPictures.h"
 #include "imaging/Error.h"

@@ -1,12 +1,12 @@
 // Every file in crash-inputs/ once crashed, hung or over-allocated a reader.
 // Each must now fail or succeed cleanly in every reader, whatever its format.
 
-#include "imaging/BmpReader.h"
-#include "imaging/FormatDetection.h"
-#include "imaging/PcxReader.h"
-#include "imaging/PngReader.h"
-#include "imaging/TgaReader.h"
-#include "imaging/TiffReader.h"
+#include "imaging/codecs/BmpReader.h"
+#include "imaging/codecs/FormatDetection.h"
+#include "imaging/codecs/PcxReader.h"
+#include "imaging/codecs/PngReader.h"
+#include "imaging/codecs/TgaReader.h"
+#include "imaging/codecs/TiffReader.h"
 
 #include "CodecTestSupport.h"
 

@@ -4,7 +4,7 @@
 // reference decoder, and pixel comparison.
 
 #include "imaging/Image.h"
-#include "imaging/Dest.h"
+#include "imaging/io/Dest.h"
 #include "imaging/Error.h"
 #include "platform/process/ProcessLauncher.h"
 

@@ -1,4 +1,4 @@
-#include "imaging/Crop.h"
+#include "imaging/pixels/Crop.h"
 
 #include "PixelPictures.h"
 #include "imaging/Error.h"

@@ -1,8 +1,8 @@
-#include "imaging/Duotone.h"
+#include "imaging/pixels/Duotone.h"
 
 #include "PixelPictures.h"
 #include "imaging/Error.h"
-#include "imaging/Grayscale.h"
+#include "imaging/pixels/Grayscale.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // implementation independent of ours, and exiftool to read values back.
 
 #include "JpegFixtures.h"
-#include "imaging/Dest.h"
-#include "imaging/JpegEncoder.h"
+#include "imaging/io/Dest.h"
+#include "imaging/jpeg/JpegEncoder.h"
 #include "platform/process/ProcessLauncher.h"
 
 #include <cstdio>

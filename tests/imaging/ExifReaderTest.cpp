@@ -1,10 +1,10 @@
-#include "imaging/ExifReader.h"
+#include "imaging/exif/ExifReader.h"
 
 #include "ExifFixtures.h"
 #include "JpegFixtures.h"
 #include "TempDir.h"
 #include "imaging/Error.h"
-#include "imaging/ExifStructure.h"
+#include "imaging/exif/ExifStructure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "imaging/ExifStructure.h"
+#include "imaging/exif/ExifStructure.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,11 +1,11 @@
-#include "imaging/ExifWriter.h"
+#include "imaging/exif/ExifWriter.h"
 
 #include "ExifFixtures.h"
 #include "JpegFixtures.h"
 #include "TempDir.h"
 #include "imaging/Error.h"
-#include "imaging/ExifReader.h"
-#include "imaging/ExifStructure.h"
+#include "imaging/exif/ExifReader.h"
+#include "imaging/exif/ExifStructure.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

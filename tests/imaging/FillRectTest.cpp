@@ -1,4 +1,4 @@
-#include "imaging/FillRect.h"
+#include "imaging/pixels/FillRect.h"
 
 #include "PixelPictures.h"
 #include "imaging/Error.h"

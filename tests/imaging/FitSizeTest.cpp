@@ -1,4 +1,4 @@
-#include "imaging/FitSize.h"
+#include "imaging/resample/FitSize.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

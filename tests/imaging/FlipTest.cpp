@@ -1,4 +1,4 @@
-#include "imaging/Flip.h"
+#include "imaging/pixels/Flip.h"
 
 #include "PixelPictures.h"
 #include "imaging/Error.h"

@@ -1,5 +1,5 @@
-#include "imaging/FormatDetection.h"
-#include "imaging/TgaWriter.h"
+#include "imaging/codecs/FormatDetection.h"
+#include "imaging/codecs/TgaWriter.h"
 
 #include "CodecTestSupport.h"
 #include "TempDir.h"

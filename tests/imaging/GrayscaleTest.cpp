@@ -1,4 +1,4 @@
-#include "imaging/Grayscale.h"
+#include "imaging/pixels/Grayscale.h"
 
 #include "PixelPictures.h"
 #include "imaging/Error.h"

@@ -1,4 +1,4 @@
-#include "imaging/ImageBuffers.h"
+#include "imaging/pixels/ImageBuffers.h"
 
 #include "PixelPictures.h"
 #include "imaging/Error.h"

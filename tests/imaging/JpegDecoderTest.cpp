@@ -1,10 +1,10 @@
-#include "imaging/JpegDecoder.h"
+#include "imaging/jpeg/JpegDecoder.h"
 
 #include "JpegFixtures.h"
 #include "TempDir.h"
 #include "imaging/Error.h"
 #include "imaging/IS40Jpeg.h"
-#include "imaging/JpegEncoder.h"
+#include "imaging/jpeg/JpegEncoder.h"
 #include "platform/process/ProcessLauncher.h"
 
 #include <gtest/gtest.h>

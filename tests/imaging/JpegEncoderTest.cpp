@@ -1,11 +1,11 @@
-#include "imaging/JpegEncoder.h"
+#include "imaging/jpeg/JpegEncoder.h"
 
 #include "JpegFixtures.h"
 #include "TempDir.h"
 #include "imaging/Error.h"
 #include "imaging/IS40Jpeg.h"
-#include "imaging/JpegDecoder.h"
-#include "imaging/JpegMarker.h"
+#include "imaging/jpeg/JpegDecoder.h"
+#include "imaging/jpeg/JpegMarker.h"
 #include "platform/process/ProcessLauncher.h"
 
 #include <filesystem>

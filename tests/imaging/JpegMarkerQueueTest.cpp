@@ -1,10 +1,10 @@
-#include "imaging/JpegMarkerQueue.h"
+#include "imaging/jpeg/JpegMarkerQueue.h"
 
 #include "JpegFixtures.h"
 #include "imaging/Error.h"
 #include "imaging/IS40Jpeg.h"
-#include "imaging/JpegDecoder.h"
-#include "imaging/JpegHeader.h"
+#include "imaging/jpeg/JpegDecoder.h"
+#include "imaging/jpeg/JpegHeader.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,4 +1,4 @@
-#include "imaging/JpegTransform.h"
+#include "imaging/jpeg/JpegTransform.h"
 
 #include "ExifFixtures.h"
 #include "JpegFixtures.h"
@@ -6,9 +6,9 @@
 #include "imaging/Error.h"
 #include "imaging/IS40Exif.h"
 #include "imaging/IS40Jpeg.h"
-#include "imaging/JpegDecoder.h"
-#include "imaging/JpegEncoder.h"
-#include "imaging/JpegMarkerQueue.h"
+#include "imaging/jpeg/JpegDecoder.h"
+#include "imaging/jpeg/JpegEncoder.h"
+#include "imaging/jpeg/JpegMarkerQueue.h"
 #include "platform/process/ProcessLauncher.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "imaging/LookupTables.h"
+#include "imaging/pixels/LookupTables.h"
 
 #include "PixelPictures.h"
 #include "imaging/Error.h"

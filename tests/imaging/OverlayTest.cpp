@@ -1,4 +1,4 @@
-#include "imaging/Overlay.h"
+#include "imaging/pixels/Overlay.h"
 
 #include "PixelPictures.h"
 #include "imaging/Error.h"

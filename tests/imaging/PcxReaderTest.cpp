@@ -1,4 +1,4 @@
-#include "imaging/PcxReader.h"
+#include "imaging/codecs/PcxReader.h"
 
 #include "CodecTestSupport.h"
 #include "TempDir.h"

@@ -1,5 +1,5 @@
-#include "imaging/PcxReader.h"
-#include "imaging/PcxWriter.h"
+#include "imaging/codecs/PcxReader.h"
+#include "imaging/codecs/PcxWriter.h"
 
 #include "CodecTestSupport.h"
 

@@ -1,5 +1,5 @@
-#include "imaging/PngReader.h"
-#include "imaging/PngWriter.h"
+#include "imaging/codecs/PngReader.h"
+#include "imaging/codecs/PngWriter.h"
 
 #include "CodecTestSupport.h"
 #include "TempDir.h"

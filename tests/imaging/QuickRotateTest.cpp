@@ -1,4 +1,4 @@
-#include "imaging/QuickRotate.h"
+#include "imaging/pixels/QuickRotate.h"
 
 #include "PixelPictures.h"
 #include "imaging/Error.h"

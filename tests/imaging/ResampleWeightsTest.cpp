@@ -1,4 +1,4 @@
-#include "imaging/ResampleWeights.h"
+#include "imaging/resample/ResampleWeights.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

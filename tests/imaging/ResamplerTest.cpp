@@ -1,9 +1,9 @@
-#include "imaging/Resampler.h"
+#include "imaging/resample/Resampler.h"
 
 #include "PixelPictures.h"
 #include "TempDir.h"
 #include "imaging/Error.h"
-#include "imaging/Flip.h"
+#include "imaging/pixels/Flip.h"
 #include "platform/process/ProcessLauncher.h"
 
 #include <algorithm>

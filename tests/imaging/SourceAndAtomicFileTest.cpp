@@ -1,6 +1,6 @@
-#include "imaging/AtomicFile.h"
-#include "imaging/Dest.h"
-#include "imaging/Source.h"
+#include "imaging/io/AtomicFile.h"
+#include "imaging/io/Dest.h"
+#include "imaging/io/Source.h"
 
 #include "TempDir.h"
 

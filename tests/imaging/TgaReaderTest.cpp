@@ -1,4 +1,4 @@
-#include "imaging/TgaReader.h"
+#include "imaging/codecs/TgaReader.h"
 
 #include "CodecTestSupport.h"
 #include "TempDir.h"

@@ -1,5 +1,5 @@
-#include "imaging/TgaReader.h"
-#include "imaging/TgaWriter.h"
+#include "imaging/codecs/TgaReader.h"
+#include "imaging/codecs/TgaWriter.h"
 
 #include "CodecTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "imaging/TiffReader.h"
+#include "imaging/codecs/TiffReader.h"
 
 #include "CodecTestSupport.h"
 #include "TempDir.h"

@@ -1,5 +1,5 @@
-#include "imaging/TiffReader.h"
-#include "imaging/TiffWriter.h"
+#include "imaging/codecs/TiffReader.h"
+#include "imaging/codecs/TiffWriter.h"
 
 #include "CodecTestSupport.h"
 #include "TempDir.h"

@@ -1,0 +1,272 @@
+#include "imaging/jpeg/JpegDecoder.h"
+
+#include "imaging/Error.h"
+#include "imaging/jpeg/JpegErrorManager.h"
+#include "imaging/Limits.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <jerror.h>
+#include <new>
+#include <sys/mman.h>
+#include <vector>
+
+namespace imaging {
+
+namespace {
+
+// libjpeg-turbo's own tools stop at 500 scans; real progressive files use
+// about ten.
+constexpr int kScanLimit = 500;
+
+class DecompressHandle {
+public:
+    DecompressHandle() {
+        jpegInstallErrorManager(err_, kScanLimit);
+        cinfo_.err = &err_.pub;
+        created_ = jpegCreateDecompress(cinfo_);
+    }
+    ~DecompressHandle() {
+        if (created_)
+            jpeg_destroy_decompress(&cinfo_);
+    }
+    DecompressHandle(const DecompressHandle&) = delete;
+    DecompressHandle& operator=(const DecompressHandle&) = delete;
+
+    bool created() const { return created_; }
+    jpeg_decompress_struct& cinfo() { return cinfo_; }
+    const JpegErrorManager& err() const { return err_; }
+
+    /// Records the error a failed guarded call left behind.
+    void recordFailure() const {
+        if (err_.outOfMemory)
+            setLastError(Error::OutOfMemory);
+        else if (err_.truncated || err_.endOfData)
+            setLastError(Error::Truncated);
+        else if (err_.lastErrorCode == JERR_BAD_PRECISION || err_.lastErrorCode == JERR_CONVERSION_NOTIMPL ||
+                 err_.lastErrorCode == JERR_NOT_COMPILED)
+            setLastError(Error::Unsupported);
+        else
+            setLastError(Error::Corrupt);
+    }
+
+private:
+    jpeg_decompress_struct cinfo_{};
+    JpegErrorManager err_{};
+    bool created_ = false;
+};
+
+bool looksLikeJpeg(std::span<const std::uint8_t> data) {
+    return data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+
+// Opens `data` and reads its header; false with the last error set.
+bool openHeader(DecompressHandle& h, std::span<const std::uint8_t> data) {
+    if (!h.created()) {
+        setLastError(Error::OutOfMemory);
+        return false;
+    }
+    if (!looksLikeJpeg(data)) {
+        setLastError(data.size() < 3 ? Error::Truncated : Error::Corrupt);
+        return false;
+    }
+    jpeg_decompress_struct& cinfo = h.cinfo();
+    if (!jpegMemorySource(cinfo, data.data(), static_cast<unsigned long>(data.size())) ||
+        !jpegReadHeader(cinfo)) {
+        h.recordFailure();
+        return false;
+    }
+    if (!dimensionsAllowed(cinfo.image_width, cinfo.image_height)) {
+        setLastError(Error::TooLarge);
+        return false;
+    }
+    switch (cinfo.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+    case JCS_YCbCr:
+    case JCS_RGB:
+    case JCS_CMYK:
+    case JCS_YCCK:
+        return true;
+    default:
+        setLastError(Error::Unsupported);
+        return false;
+    }
+}
+
+// A 12-megapixel result is 36 MB of fresh pages; faulting them in 4 KB at a
+// time cost more than the decoding itself on the machines we measured. Huge
+// pages are only a hint: where they are off, nothing changes.
+void adviseHugePages(const std::uint8_t* data, std::size_t size) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kHuge = 2 * 1024 * 1024;
+    if (size < 2 * kHuge)
+        return;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHuge - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
+bool isFourComponent(const jpeg_decompress_struct& cinfo) {
+    return cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+}
+
+// Progressive data that ended at a scan boundary leaves coefficients that
+// were never refined: the picture would come out blurred or without colour.
+bool progressiveIncomplete(const jpeg_decompress_struct& cinfo) {
+    if (!cinfo.progressive_mode || !cinfo.coef_bits)
+        return false;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        for (int k = 0; k < DCTSIZE2; ++k)
+            if (cinfo.coef_bits[c][k] != 0)
+                return true;
+    return false;
+}
+
+// CMYK to RGB without a colour profile: each ink darkens its channel by the
+// black amount. Adobe files store every ink inverted (255 means none).
+void cmykRowToRgb(const std::uint8_t* in, std::uint8_t* out, int width, bool inverted) {
+    for (int x = 0; x < width; ++x, in += 4, out += 3) {
+        int c = in[0], m = in[1], y = in[2], k = in[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        out[0] = static_cast<std::uint8_t>((c * k + 127) / 255);
+        out[1] = static_cast<std::uint8_t>((m * k + 127) / 255);
+        out[2] = static_cast<std::uint8_t>((y * k + 127) / 255);
+    }
+}
+
+} // namespace
+
+int JpegDecoder::scaledLength(int length, int scaleEighths) {
+    return static_cast<int>((static_cast<std::int64_t>(length) * scaleEighths + 7) / 8);
+}
+
+int JpegDecoder::scaleForTarget(int width, int height, int targetWidth, int targetHeight) {
+    for (int m = 1; m < 8; ++m)
+        if (scaledLength(width, m) >= targetWidth && scaledLength(height, m) >= targetHeight)
+            return m;
+    return 8;
+}
+
+std::optional<JpegInfo> JpegDecoder::probe(std::span<const std::uint8_t> data) {
+    DecompressHandle h;
+    if (!openHeader(h, data))
+        return std::nullopt;
+    const jpeg_decompress_struct& cinfo = h.cinfo();
+    JpegInfo info;
+    info.width = static_cast<int>(cinfo.image_width);
+    info.height = static_cast<int>(cinfo.image_height);
+    info.components = cinfo.num_components;
+    info.progressive = cinfo.progressive_mode != FALSE;
+    info.adobeInverted = isFourComponent(cinfo) && cinfo.saw_Adobe_marker;
+    setLastError(Error::None);
+    return info;
+}
+
+Image JpegDecoder::decode(std::span<const std::uint8_t> data, int scaleEighths) {
+    if (scaleEighths < 1 || scaleEighths > 8) {
+        setLastError(Error::BadParameter);
+        return {};
+    }
+    DecompressHandle h;
+    if (!openHeader(h, data))
+        return {};
+    jpeg_decompress_struct& cinfo = h.cinfo();
+    const bool cmyk = isFourComponent(cinfo);
+    const bool inverted = cmyk && cinfo.saw_Adobe_marker;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    cinfo.scale_num = static_cast<unsigned>(scaleEighths);
+    cinfo.scale_denom = 8;
+    // The accurate integer DCT: with SIMD it is within a few percent of the
+    // fast one, which visibly bands smooth skies at high qualities.
+    cinfo.dct_method = JDCT_ISLOW;
+    cinfo.do_fancy_upsampling = TRUE;
+    if (!jpegCalcOutputDimensions(cinfo)) {
+        h.recordFailure();
+        return {};
+    }
+    const int width = static_cast<int>(cinfo.output_width);
+    const int height = static_cast<int>(cinfo.output_height);
+    if (!dimensionsAllowed(width, height)) {
+        setLastError(Error::TooLarge);
+        return {};
+    }
+
+    Image img;
+    img.width = width;
+    img.height = height;
+    img.bitsPerPixel = 24;
+    img.stride = static_cast<std::size_t>(width) * 3;
+    std::vector<std::uint8_t> cmykRows;
+    try {
+        // Reserved, not filled: pages are touched only as rows arrive, so a
+        // tiny hostile file claiming a huge size fails before using memory.
+        img.pixels.reserve(img.stride * static_cast<std::size_t>(height));
+        adviseHugePages(img.pixels.data(), img.pixels.capacity());
+        if (cmyk)
+            cmykRows.resize(static_cast<std::size_t>(width) * 4 * 16);
+    } catch (const std::bad_alloc&) {
+        setLastError(Error::OutOfMemory);
+        return {};
+    }
+
+    if (!jpegStartDecompress(cinfo)) {
+        h.recordFailure();
+        return {};
+    }
+    if (h.err().endOfData && progressiveIncomplete(cinfo)) {
+        setLastError(Error::Truncated);
+        return {};
+    }
+    if (cinfo.output_components != (cmyk ? 4 : 3)) {
+        setLastError(Error::Unsupported);
+        return {};
+    }
+
+    const JDIMENSION batch = std::clamp<JDIMENSION>(static_cast<JDIMENSION>(cinfo.rec_outbuf_height), 1, 16);
+    std::array<JSAMPROW, 16> rows{};
+    while (cinfo.output_scanline < cinfo.output_height) {
+        const JDIMENSION first = cinfo.output_scanline;
+        const JDIMENSION count = std::min(batch, cinfo.output_height - first);
+        img.pixels.resize(img.stride * (first + count)); // within the reservation
+        for (JDIMENSION i = 0; i < count; ++i)
+            rows[i] = cmyk ? cmykRows.data() + static_cast<std::size_t>(i) * width * 4
+                           : img.row(static_cast<int>(first + i));
+        JDIMENSION got = 0;
+        if (!jpegReadScanlines(cinfo, rows.data(), count, got)) {
+            h.recordFailure();
+            return {};
+        }
+        if (got == 0) { // cannot happen with an in-memory source; never spin
+            setLastError(Error::Corrupt);
+            return {};
+        }
+        if (cmyk)
+            for (JDIMENSION i = 0; i < got; ++i)
+                cmykRowToRgb(rows[i], img.row(static_cast<int>(first + i)), width, inverted);
+    }
+    // Every row is in; trouble after the last one (a damaged trailer) does
+    // not spoil the picture.
+    jpegFinishDecompress(cinfo);
+    setLastError(Error::None);
+    return img;
+}
+
+Image JpegDecoder::decodeForTarget(std::span<const std::uint8_t> data, int targetWidth, int targetHeight) {
+    const auto info = probe(data);
+    if (!info)
+        return {};
+    return decode(data, scaleForTarget(info->width, info->height, targetWidth, targetHeight));
+}
+
+} // namespace imaging

@@ -1,0 +1,147 @@
+#include "imaging/jpeg/JpegEncoder.h"
+
+#include "imaging/Error.h"
+#include "imaging/jpeg/JpegErrorManager.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace imaging {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+// Collects libjpeg's output in a buffer and hands it to the Dest. A failed
+// write is remembered rather than raised: raising would mean a longjmp out
+// of this callback, and libjpeg finishing into a discarded buffer is cheap.
+struct DestinationManager {
+    jpeg_destination_mgr pub; // first: libjpeg sees only this part
+    Dest* dest;
+    bool failed;
+    std::array<JOCTET, kBufferSize> buffer;
+};
+
+DestinationManager& destination(j_compress_ptr cinfo) {
+    return *reinterpret_cast<DestinationManager*>(cinfo->dest);
+}
+
+void flush(DestinationManager& d, std::size_t bytes) {
+    if (!d.failed && bytes > 0 && !d.dest->write(d.buffer.data(), bytes))
+        d.failed = true;
+}
+
+void initDestination(j_compress_ptr cinfo) {
+    DestinationManager& d = destination(cinfo);
+    d.pub.next_output_byte = d.buffer.data();
+    d.pub.free_in_buffer = d.buffer.size();
+}
+
+boolean emptyOutputBuffer(j_compress_ptr cinfo) {
+    DestinationManager& d = destination(cinfo);
+    flush(d, d.buffer.size()); // libjpeg asks only when the whole buffer is full
+    d.pub.next_output_byte = d.buffer.data();
+    d.pub.free_in_buffer = d.buffer.size();
+    return TRUE;
+}
+
+void termDestination(j_compress_ptr cinfo) {
+    DestinationManager& d = destination(cinfo);
+    flush(d, d.buffer.size() - d.pub.free_in_buffer);
+}
+
+class CompressHandle {
+public:
+    CompressHandle() {
+        jpegInstallErrorManager(err_, 0);
+        cinfo_.err = &err_.pub;
+        created_ = jpegCreateCompress(cinfo_);
+    }
+    ~CompressHandle() {
+        if (created_)
+            jpeg_destroy_compress(&cinfo_);
+    }
+    CompressHandle(const CompressHandle&) = delete;
+    CompressHandle& operator=(const CompressHandle&) = delete;
+
+    bool created() const { return created_; }
+    jpeg_compress_struct& cinfo() { return cinfo_; }
+    Error failure() const { return err_.outOfMemory ? Error::OutOfMemory : Error::BadParameter; }
+
+private:
+    jpeg_compress_struct cinfo_{};
+    JpegErrorManager err_{};
+    bool created_ = false;
+};
+
+bool validImage(const Image& image) {
+    if (image.bitsPerPixel != 24 || image.width <= 0 || image.height <= 0 ||
+        image.width > JPEG_MAX_DIMENSION || image.height > JPEG_MAX_DIMENSION)
+        return false;
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 3;
+    return image.stride >= rowBytes &&
+           image.pixels.size() >= image.stride * static_cast<std::size_t>(image.height - 1) + rowBytes;
+}
+
+std::uint64_t failed(Dest& dest, Error error) {
+    dest.fail(error);
+    return 0;
+}
+
+} // namespace
+
+std::uint64_t JpegEncoder::encode(Dest& dest, const Image& image, int quality,
+                                  std::span<const JpegMarker> markers) {
+    if (!validImage(image))
+        return failed(dest, Error::BadParameter);
+    for (const JpegMarker& m : markers)
+        if (!JpegMarker::isMetadataCode(m.code) || m.payload.size() > kJpegMaxPayload)
+            return failed(dest, Error::BadParameter);
+    if (dest.failed())
+        return failed(dest, Error::WriteFailed);
+    quality = std::clamp(quality, 0, 100);
+    const bool exifOrJfif = std::any_of(markers.begin(), markers.end(),
+                                        [](const JpegMarker& m) { return m.isExif() || m.isJfif(); });
+
+    CompressHandle h;
+    if (!h.created())
+        return failed(dest, Error::OutOfMemory);
+    auto out = std::make_unique<DestinationManager>();
+    out->pub.init_destination = initDestination;
+    out->pub.empty_output_buffer = emptyOutputBuffer;
+    out->pub.term_destination = termDestination;
+    out->dest = &dest;
+    out->failed = false;
+
+    jpeg_compress_struct& cinfo = h.cinfo();
+    cinfo.dest = &out->pub;
+    cinfo.image_width = static_cast<JDIMENSION>(image.width);
+    cinfo.image_height = static_cast<JDIMENSION>(image.height);
+    const std::uint64_t before = dest.size();
+    if (!jpegSetupCompress(cinfo, JCS_RGB, 3, quality, quality < kFullChromaQuality, !exifOrJfif) ||
+        !jpegStartCompress(cinfo))
+        return failed(dest, h.failure());
+    for (const JpegMarker& m : markers)
+        if (!jpegWriteMarker(cinfo, m.code, m.payload.data(), static_cast<unsigned>(m.payload.size())))
+            return failed(dest, h.failure());
+
+    std::array<JSAMPROW, 16> rows{};
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const JDIMENSION first = cinfo.next_scanline;
+        const JDIMENSION count = std::min<JDIMENSION>(16, cinfo.image_height - first);
+        for (JDIMENSION i = 0; i < count; ++i)
+            // libjpeg reads input rows only; its row type just predates const.
+            rows[i] = const_cast<JSAMPROW>(image.row(static_cast<int>(first + i)));
+        if (!jpegWriteScanlines(cinfo, rows.data(), count))
+            return failed(dest, h.failure());
+    }
+    if (!jpegFinishCompress(cinfo))
+        return failed(dest, h.failure());
+    if (out->failed || dest.failed())
+        return failed(dest, Error::WriteFailed);
+    setLastError(Error::None);
+    return dest.size() - before;
+}
+
+} // namespace imaging
