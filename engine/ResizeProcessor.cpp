@@ -31,10 +31,17 @@ bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
     // A JPEG that will shrink is decoded at the smallest DCT scale still
     // covering the target; the resampler then brings it to the exact size.
     const auto targetFor = [&job](int w, int h, int& tw, int& th) {
-        const Size s = resizeTarget(job.resizeType, job.customWidth, job.customHeight, job.keepAspect != 0, w, h);
+        const Size s =
+            resizeTarget(job.resizeType, job.customWidth, job.customHeight, job.keepAspect != 0, w, h);
         tw = s.width;
         th = s.height;
     };
+    // The resized picture is made beside the decoded one.
+    files_.SetOperationMemory([&job](int w, int h, int) {
+        const Size s =
+            resizeTarget(job.resizeType, job.customWidth, job.customHeight, job.keepAspect != 0, w, h);
+        return imaging::MemoryBudget::pictureBytes(s.width, s.height, 24);
+    });
     PictureRecord record;
     int w = 0;
     int h = 0;
@@ -43,7 +50,8 @@ bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
         return false;
     }
 
-    const Size target = resizeTarget(job.resizeType, job.customWidth, job.customHeight, job.keepAspect != 0, w, h);
+    const Size target =
+        resizeTarget(job.resizeType, job.customWidth, job.customHeight, job.keepAspect != 0, w, h);
     if (target.width == 0 && target.height == 0) {
         showMessage(ui_, settings::strings::kInvalidPictureSize);
         return false;
@@ -80,7 +88,8 @@ bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
     record.jpegQuality = job.jpegQuality;
     if (job.maxFileSizeOn && record.format == imaging::kFormatJpeg) {
         record.jpegQuality = 100;
-        const std::uint64_t limit = static_cast<std::uint64_t>(job.maxFileSizeKB < 0 ? 0 : job.maxFileSizeKB) * 1024;
+        const std::uint64_t limit =
+            static_cast<std::uint64_t>(job.maxFileSizeKB < 0 ? 0 : job.maxFileSizeKB) * 1024;
         if (files_.FitJpegToSize(limit, record) > limit) {
             job.leaveUnchanged = true;
             return false;

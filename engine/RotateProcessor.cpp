@@ -3,14 +3,14 @@
 #include "engine/CExif.h"
 #include "engine/MarkerQueueGuard.h"
 #include "engine/OutputNaming.h"
-#include "imaging/io/Dest.h"
 #include "imaging/FormatCode.h"
 #include "imaging/IS40Exif.h"
 #include "imaging/IS40Jpeg.h"
 #include "imaging/IS40Pixels.h"
+#include "imaging/io/Dest.h"
+#include "imaging/io/Source.h"
 #include "imaging/jpeg/JpegMarker.h"
 #include "imaging/jpeg/JpegTransform.h"
-#include "imaging/io/Source.h"
 
 #include <optional>
 #include <span>
@@ -154,7 +154,10 @@ bool writeTurnedJpeg(imaging::Source& turned, const std::string& result) {
 
 } // namespace
 
-RotateProcessor::RotateProcessor(platform::UserInterface& ui) : files_(ui) {}
+RotateProcessor::RotateProcessor(platform::UserInterface& ui) : files_(ui) {
+    // The turned picture is a second one of the same size.
+    files_.SetOperationMemory(imaging::MemoryBudget::copiesOfPicture(1));
+}
 
 bool RotateProcessor::RotatePicture(BatchJob& job, std::size_t index, int angle, int quality) {
     // Only a hand-edited setting brings another angle; turning by a guess

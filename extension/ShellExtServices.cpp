@@ -2,8 +2,8 @@
 
 #include "extension/CAbout.h"
 #include "extension/ModuleLocation.h"
-#include "extension/PictureProbe.h"
 #include "extension/QtOperationRunner.h"
+#include "imaging/io/FileProbe.h"
 #include "platform/process/ProcessLauncher.h"
 #include "platform/ui/QtUserInterface.h"
 #include "platform/ui/UserInterface.h"
@@ -54,7 +54,7 @@ ShellExtServices ShellExtServices::defaults() {
     s.launcher = &platform::defaultProcessLauncher();
     platform::UserInterface* ui = s.ui;
     s.browser = [ui](const std::string& address) { return ui->openLink(address); };
-    s.detectFormat = &PictureProbe::detectFormat;
+    s.detectFormat = &imaging::FileProbe::detectFormat;
     s.moduleFolder = ModuleLocation::folder();
     BrowserLauncher browser = s.browser;
     s.about = [ui, browser] { showAbout(*ui, browser); };

@@ -28,12 +28,18 @@ const char* errorMessage(Error error) {
         return "unsupported picture variant";
     case Error::TooLarge:
         return "picture too large";
+    case Error::OverBudget:
+        return "picture needs more memory than allowed";
     }
     return "unknown error";
 }
 
-Error lastError() { return tlsLastError; }
+Error lastError() {
+    return tlsLastError;
+}
 
-void setLastError(Error error) { tlsLastError = error; }
+void setLastError(Error error) {
+    tlsLastError = error;
+}
 
 } // namespace imaging

@@ -154,6 +154,12 @@ enum StringId : int {
     kCopyRegistryError = 3000,
     kSupportMailAddress = 3001,
     kCommandNotAvailable = 3090,
+
+    // Reading pictures: the memory a picture may use, and files that are not pictures' files
+    kValuePictureMemoryLimit = 3150, ///< settings value: megabytes the work on one picture may use
+    kPictureOverBudget = 3151,
+    kPictureIsFolder = 3152,
+    kPictureNotRegularFile = 3153,
 };
 
 } // namespace settings::strings

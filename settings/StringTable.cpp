@@ -156,6 +156,14 @@ constexpr StringTable::Entry kEntries[] = {
     {kCopyRegistryError, "Error during copying of reg entries!"},
     {kSupportMailAddress, LUMETRA_SUPPORT_MAIL},
     {kCommandNotAvailable, "%s is not available yet in this build."},
+
+    {kValuePictureMemoryLimit, "PictureMemoryLimitMB"},
+    {kPictureOverBudget,
+     "Cannot read picture file (%s). It would need %s MB of memory, more than the %s MB a "
+     "picture may use (setting \"%s\")."},
+    {kPictureIsFolder, "Cannot read picture file (%s). It is a folder, not a file."},
+    {kPictureNotRegularFile,
+     "Cannot read picture file (%s). It is a pipe, socket or device, not an ordinary file."},
 };
 
 constexpr bool sortedAndUnique() {

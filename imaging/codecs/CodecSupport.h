@@ -6,6 +6,7 @@
 #include "imaging/Error.h"
 #include "imaging/Image.h"
 #include "imaging/Limits.h"
+#include "imaging/MemoryBudget.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +15,9 @@
 
 namespace imaging::codec {
 
-inline std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+inline std::uint16_t le16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 inline std::uint32_t le32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -40,7 +43,9 @@ inline std::uint8_t premultipliedOverWhite(unsigned colour, unsigned alpha) {
     return static_cast<std::uint8_t>(v > 255u ? 255u : v);
 }
 /// 16-bit samples to 8 bits, rounded to nearest (v / 257); gamma untouched.
-inline std::uint8_t to8(unsigned v16) { return static_cast<std::uint8_t>((v16 + 128u) / 257u); }
+inline std::uint8_t to8(unsigned v16) {
+    return static_cast<std::uint8_t>((v16 + 128u) / 257u);
+}
 /// 16-bit straight alpha over white at full precision, then rounded to 8 bits.
 inline std::uint8_t overWhite16(std::uint64_t colour, std::uint64_t alpha) {
     const std::uint64_t v = (colour * alpha + 65535u * (65535u - alpha) + 32767u) / 65535u;
@@ -48,12 +53,16 @@ inline std::uint8_t overWhite16(std::uint64_t colour, std::uint64_t alpha) {
 }
 
 /// A zero-filled 24-bit picture, or nothing with the last error set
-/// (TooLarge beyond the limits, OutOfMemory).
-inline std::optional<Image> allocateRgb(std::int64_t width, std::int64_t height) {
+/// (TooLarge beyond the limits, OverBudget when it and the decoder's own
+/// `decoderBytes` do not fit the thread's MemoryBudget, OutOfMemory).
+inline std::optional<Image> allocateRgb(std::int64_t width, std::int64_t height,
+                                        std::uint64_t decoderBytes = 0) {
     if (!dimensionsAllowed(width, height)) {
         setLastError(Error::TooLarge);
         return std::nullopt;
     }
+    if (!MemoryBudget::admit(width, height, 24, decoderBytes))
+        return std::nullopt;
     try {
         return Image::rgb(static_cast<int>(width), static_cast<int>(height));
     } catch (const std::bad_alloc&) {
@@ -63,11 +72,14 @@ inline std::optional<Image> allocateRgb(std::int64_t width, std::int64_t height)
 }
 
 /// A zero-filled 1-bit picture with rows of (width + 7) / 8 bytes.
-inline std::optional<Image> allocateBilevel(std::int64_t width, std::int64_t height) {
+inline std::optional<Image> allocateBilevel(std::int64_t width, std::int64_t height,
+                                            std::uint64_t decoderBytes = 0) {
     if (!dimensionsAllowed(width, height)) {
         setLastError(Error::TooLarge);
         return std::nullopt;
     }
+    if (!MemoryBudget::admit(width, height, 1, decoderBytes))
+        return std::nullopt;
     try {
         Image img;
         img.width = static_cast<int>(width);
@@ -89,8 +101,8 @@ inline bool writableImage(const Image& img, int bits) {
         setLastError(Error::BadParameter);
         return false;
     }
-    const std::size_t rowBytes = bits == 24 ? static_cast<std::size_t>(img.width) * 3
-                                            : (static_cast<std::size_t>(img.width) + 7) / 8;
+    const std::size_t rowBytes =
+        bits == 24 ? static_cast<std::size_t>(img.width) * 3 : (static_cast<std::size_t>(img.width) + 7) / 8;
     if (img.stride < rowBytes ||
         img.pixels.size() < img.stride * static_cast<std::size_t>(img.height - 1) + rowBytes) {
         setLastError(Error::BadParameter);

@@ -1,11 +1,13 @@
 #include "engine/RotateProcessor.h"
 
+#include "OddFiles.h"
+#include "PictureBombs.h"
 #include "ProcessorFixtures.h"
 #include "TempDir.h"
 #include "engine/BatchRunner.h"
 #include "engine/CExif.h"
-#include "imaging/exif/ExifReader.h"
 #include "imaging/IS40Jpeg.h"
+#include "imaging/exif/ExifReader.h"
 #include "imaging/jpeg/JpegMarkerQueue.h"
 #include "platform/folders/UserFolders.h"
 
@@ -515,3 +517,25 @@ TEST_F(RotateProcessorTest, ABatchPointsEveryEntryAtItsResult) {
 }
 
 } // namespace
+
+// A 9 KB run-length bitmap claims 16384 x 16384: 805 MB decoded, twice that
+// turned. The turn is refused before anything is decoded.
+TEST_F(RotateProcessorTest, APictureTooLargeToTurnWithinTheMemoryLimitIsRefusedUnread) {
+    const std::string path = (pics / "bomb.bmp").string();
+    {
+        const auto bytes = picture_bombs::rleBmp();
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    job.customFolder = out.string();
+    job.rotateAngle = 90;
+    const int status = testing_support::runInChildWithin(60, [&] {
+        const bool processed = process(path);
+        return !processed && ui.messages.size() == 1 &&
+               ui.messages[0].text.find("It would need 1537 MB of memory, more than the 1024 MB") !=
+                   std::string::npos &&
+               picture_bombs::peakMegabytes() < 300;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(fs::is_empty(out));
+}
