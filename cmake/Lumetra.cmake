@@ -6,7 +6,9 @@ if(WERROR)
 endif()
 
 if(ASAN)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # -O1 as the sanitizers recommend, and line tables only: half the compile
+  # time of -O2 -g, while reports still name file and line.
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1 -g1)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(TSAN)
