@@ -3,14 +3,14 @@
 #include "engine/CExif.h"
 #include "engine/MarkerQueueGuard.h"
 #include "engine/OutputNaming.h"
+#include "imaging/io/Dest.h"
 #include "imaging/FormatCode.h"
 #include "imaging/IS40Exif.h"
 #include "imaging/IS40Jpeg.h"
 #include "imaging/IS40Pixels.h"
-#include "imaging/io/Dest.h"
-#include "imaging/io/Source.h"
 #include "imaging/jpeg/JpegMarker.h"
 #include "imaging/jpeg/JpegTransform.h"
+#include "imaging/io/Source.h"
 
 #include <optional>
 #include <span>

@@ -34,12 +34,8 @@ const char* errorMessage(Error error) {
     return "unknown error";
 }
 
-Error lastError() {
-    return tlsLastError;
-}
+Error lastError() { return tlsLastError; }
 
-void setLastError(Error error) {
-    tlsLastError = error;
-}
+void setLastError(Error error) { tlsLastError = error; }
 
 } // namespace imaging

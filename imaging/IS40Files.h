@@ -6,12 +6,12 @@
 // return the number of bytes written, 0 on failure. Every call records its
 // outcome as the calling thread's last error (None on success).
 
+#include "imaging/io/Dest.h"
 #include "imaging/Error.h"
 #include "imaging/FormatCode.h"
 #include "imaging/Image.h"
-#include "imaging/codecs/TiffInfo.h"
-#include "imaging/io/Dest.h"
 #include "imaging/io/Source.h"
+#include "imaging/codecs/TiffInfo.h"
 
 #include <cstdint>
 #include <memory>

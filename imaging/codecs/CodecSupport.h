@@ -15,9 +15,7 @@
 
 namespace imaging::codec {
 
-inline std::uint16_t le16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
+inline std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 inline std::uint32_t le32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -43,9 +41,7 @@ inline std::uint8_t premultipliedOverWhite(unsigned colour, unsigned alpha) {
     return static_cast<std::uint8_t>(v > 255u ? 255u : v);
 }
 /// 16-bit samples to 8 bits, rounded to nearest (v / 257); gamma untouched.
-inline std::uint8_t to8(unsigned v16) {
-    return static_cast<std::uint8_t>((v16 + 128u) / 257u);
-}
+inline std::uint8_t to8(unsigned v16) { return static_cast<std::uint8_t>((v16 + 128u) / 257u); }
 /// 16-bit straight alpha over white at full precision, then rounded to 8 bits.
 inline std::uint8_t overWhite16(std::uint64_t colour, std::uint64_t alpha) {
     const std::uint64_t v = (colour * alpha + 65535u * (65535u - alpha) + 32767u) / 65535u;
@@ -101,8 +97,8 @@ inline bool writableImage(const Image& img, int bits) {
         setLastError(Error::BadParameter);
         return false;
     }
-    const std::size_t rowBytes =
-        bits == 24 ? static_cast<std::size_t>(img.width) * 3 : (static_cast<std::size_t>(img.width) + 7) / 8;
+    const std::size_t rowBytes = bits == 24 ? static_cast<std::size_t>(img.width) * 3
+                                            : (static_cast<std::size_t>(img.width) + 7) / 8;
     if (img.stride < rowBytes ||
         img.pixels.size() < img.stride * static_cast<std::size_t>(img.height - 1) + rowBytes) {
         setLastError(Error::BadParameter);

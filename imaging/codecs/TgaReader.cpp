@@ -23,9 +23,7 @@ struct Rgba {
     std::uint8_t r = 0, g = 0, b = 0, a = 255;
 };
 
-inline std::uint8_t five(unsigned v) {
-    return static_cast<std::uint8_t>((v * 255 + 15) / 31);
-}
+inline std::uint8_t five(unsigned v) { return static_cast<std::uint8_t>((v * 255 + 15) / 31); }
 
 // One stored pixel or colour-map entry of `bytes` bytes, little-endian BGR(A).
 inline Rgba unpackColour(const std::uint8_t* p, unsigned bytes) {
@@ -55,9 +53,7 @@ int extensionAlpha(std::span<const std::uint8_t> b) {
     if (ext < 18 || std::uint64_t{ext} + 495 > b.size() - 26 || le16(b.data() + ext) < 495)
         return -1;
     switch (b[ext + 494]) {
-    case 0:
-    case 1:
-    case 2:
+    case 0: case 1: case 2:
         return 0;
     case 3:
         return 1;
@@ -130,8 +126,8 @@ std::optional<Image> decode(std::span<const std::uint8_t> b) {
     const unsigned attributeBits = descriptor & 0x0F;
     const int extAlpha = extensionAlpha(b);
     const bool alpha = attributeBits > 0 && extAlpha != 0 &&
-                       ((base == 2 && (depth == 32 || depth == 16)) || (gray && depth == 16) ||
-                        (mapped && mapEntryBytes == 4) || (mapped && mapEntryBytes == 2));
+                 ((base == 2 && (depth == 32 || depth == 16)) || (gray && depth == 16) ||
+                  (mapped && mapEntryBytes == 4) || (mapped && mapEntryBytes == 2));
     const bool premultiplied = alpha && extAlpha == 2;
 
     auto img = codec::allocateRgb(width, height, alpha ? pixels : 0);

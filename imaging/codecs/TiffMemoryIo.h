@@ -7,10 +7,11 @@
 
 #include "imaging/io/ByteInput.h"
 
+#include <tiffio.h>
+
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <tiffio.h>
 #include <vector>
 
 namespace imaging {

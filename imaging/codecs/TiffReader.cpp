@@ -33,8 +33,8 @@ struct Layout {
     std::uint16_t sampleFormat = SAMPLEFORMAT_UINT;
     std::uint16_t inkSet = INKSET_CMYK;
     Kind kind = Kind::Gray;
-    unsigned colours = 1; // colour samples before any extra samples
-    int alpha = -1;       // sample index of the alpha channel
+    unsigned colours = 1;  // colour samples before any extra samples
+    int alpha = -1;        // sample index of the alpha channel
     bool associated = false;
     bool minIsWhite = false;
     std::uint16_t* map[3] = {nullptr, nullptr, nullptr};
@@ -74,8 +74,7 @@ std::uint64_t storedPixelBits(const Layout& l) {
 }
 
 bool readLayout(TIFF* tif, Layout& l) {
-    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &l.width) ||
-        !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &l.height))
+    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &l.width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &l.height))
         return false;
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &l.bits);
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &l.spp);
@@ -378,8 +377,7 @@ private:
 
 bool readStrips(TIFF* tif, const Layout& l, RowSink& sink) {
     const std::uint64_t scanline = TIFFScanlineSize64(tif);
-    const std::uint64_t needed =
-        (std::uint64_t{l.width} * l.bits * (l.planar == PLANARCONFIG_CONTIG ? l.spp : 1) + 7) / 8;
+    const std::uint64_t needed = (std::uint64_t{l.width} * l.bits * (l.planar == PLANARCONFIG_CONTIG ? l.spp : 1) + 7) / 8;
     if (scanline < needed)
         return false;
     if (l.planar == PLANARCONFIG_CONTIG) {
@@ -450,8 +448,7 @@ bool readTiles(TIFF* tif, const Layout& l, RowSink& sink, std::uint64_t rawImage
         for (std::uint32_t left = 0; left < l.width; left += tileW) {
             const std::uint32_t cols = std::min(tileW, l.width - left);
             for (unsigned s = 0; s < used; ++s) {
-                if (TIFFReadEncodedTile(tif,
-                                        TIFFComputeTile(tif, left, top, 0, static_cast<std::uint16_t>(s)),
+                if (TIFFReadEncodedTile(tif, TIFFComputeTile(tif, left, top, 0, static_cast<std::uint16_t>(s)),
                                         tile.data(), static_cast<tmsize_t>(tileBytes)) < 0)
                     return false;
                 for (std::uint32_t r = 0; r < rows; ++r) {
@@ -459,8 +456,7 @@ bool readTiles(TIFF* tif, const Layout& l, RowSink& sink, std::uint64_t rawImage
                     std::uint8_t* dst = band.data() + bandRow * r;
                     if (contig) {
                         const std::uint64_t at = std::uint64_t{left} * pixelBits / 8;
-                        std::memcpy(dst + at, src,
-                                    static_cast<std::size_t>((std::uint64_t{cols} * pixelBits + 7) / 8));
+                        std::memcpy(dst + at, src, static_cast<std::size_t>((std::uint64_t{cols} * pixelBits + 7) / 8));
                     } else {
                         for (std::uint32_t x = 0; x < cols; ++x)
                             std::memcpy(dst + ((std::size_t{left} + x) * l.spp + s) * bytesPerSample,

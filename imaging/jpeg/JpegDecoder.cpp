@@ -1,9 +1,9 @@
 #include "imaging/jpeg/JpegDecoder.h"
 
 #include "imaging/Error.h"
+#include "imaging/jpeg/JpegErrorManager.h"
 #include "imaging/Limits.h"
 #include "imaging/MemoryBudget.h"
-#include "imaging/jpeg/JpegErrorManager.h"
 
 #include <algorithm>
 #include <array>

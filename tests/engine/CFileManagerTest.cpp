@@ -9,6 +9,8 @@
 #include "platform/ui/ScriptedUserInterface.h"
 #include "settings/CMyRegistry.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>

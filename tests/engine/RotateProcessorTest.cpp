@@ -6,8 +6,8 @@
 #include "TempDir.h"
 #include "engine/BatchRunner.h"
 #include "engine/CExif.h"
-#include "imaging/IS40Jpeg.h"
 #include "imaging/exif/ExifReader.h"
+#include "imaging/IS40Jpeg.h"
 #include "imaging/jpeg/JpegMarkerQueue.h"
 #include "platform/folders/UserFolders.h"
 

@@ -4,6 +4,7 @@
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
+
 #include <map>
 
 using namespace codec_test;
@@ -13,9 +14,7 @@ using testing_support::TempDir;
 
 namespace {
 
-std::optional<imaging::Image> read(const Bytes& b) {
-    return TiffReader::read(b);
-}
+std::optional<imaging::Image> read(const Bytes& b) { return TiffReader::read(b); }
 
 class TiffConformance : public ::testing::TestWithParam<ConformanceCase> {};
 
@@ -26,9 +25,7 @@ TEST_P(TiffConformance, MatchesReferenceDecoder) {
     expectMatchesReference(dir.str(), GetParam(), read);
 }
 
-std::vector<std::string> args(std::initializer_list<const char*> a) {
-    return {a.begin(), a.end()};
-}
+std::vector<std::string> args(std::initializer_list<const char*> a) { return {a.begin(), a.end()}; }
 
 // Alpha, 16-bit, palette and JPEG cases allow small differences: ImageMagick
 // truncates some halves this library rounds, and JPEG decoders may differ
@@ -40,47 +37,36 @@ INSTANTIATE_TEST_SUITE_P(
         ConformanceCase{"OnePixel", "rgb", args({"-compress", "LZW"}), "TIFF:out.tif", 0, 1, 1},
         ConformanceCase{"OddSize", "rgb", args({"-compress", "LZW"}), "TIFF:out.tif", 0, 5, 3},
         ConformanceCase{"Lzw", "rgb", args({"-compress", "LZW"}), "TIFF:out.tif"},
-        ConformanceCase{"LzwPredictor", "rgb", args({"-compress", "LZW", "-define", "tiff:predictor=2"}),
-                        "TIFF:out.tif"},
+        ConformanceCase{"LzwPredictor", "rgb", args({"-compress", "LZW", "-define", "tiff:predictor=2"}), "TIFF:out.tif"},
         ConformanceCase{"Deflate", "rgb", args({"-compress", "Zip"}), "TIFF:out.tif"},
         ConformanceCase{"PackBits", "rgb", args({"-compress", "RLE"}), "TIFF:out.tif"},
-        ConformanceCase{"Jpeg", "rgb", args({"-compress", "JPEG", "-quality", "90"}), "TIFF:out.tif", 3, 32,
-                        16},
+        ConformanceCase{"Jpeg", "rgb", args({"-compress", "JPEG", "-quality", "90"}), "TIFF:out.tif", 3, 32, 16},
         ConformanceCase{"BigEndian", "rgb", args({"-endian", "MSB", "-compress", "LZW"}), "TIFF:out.tif"},
         ConformanceCase{"SmallStrips", "rgb", args({"-define", "tiff:rows-per-strip=2"}), "TIFF:out.tif"},
         ConformanceCase{"Tiles", "rgb", args({"-define", "tiff:tile-geometry=16x16", "-compress", "Zip"}),
                         "TIFF:out.tif", 0, 40, 20},
-        ConformanceCase{"SeparatePlanes", "rgb", args({"-interlace", "Plane", "-compress", "LZW"}),
-                        "TIFF:out.tif"},
+        ConformanceCase{"SeparatePlanes", "rgb", args({"-interlace", "Plane", "-compress", "LZW"}), "TIFF:out.tif"},
         ConformanceCase{"SeparatePlanesTiles", "rgb",
-                        args({"-interlace", "Plane", "-define", "tiff:tile-geometry=16x16"}), "TIFF:out.tif",
-                        0, 40, 20},
+                        args({"-interlace", "Plane", "-define", "tiff:tile-geometry=16x16"}), "TIFF:out.tif", 0, 40, 20},
         ConformanceCase{"Rgb16", "rgb16", args({"-depth", "16"}), "TIFF:out.tif", 1},
-        ConformanceCase{"RgbaUnassociated", "rgba", args({"-define", "tiff:alpha=unassociated"}),
-                        "TIFF:out.tif", 1},
-        ConformanceCase{"RgbaAssociated", "rgba", args({"-define", "tiff:alpha=associated"}), "TIFF:out.tif",
-                        1},
+        ConformanceCase{"RgbaUnassociated", "rgba", args({"-define", "tiff:alpha=unassociated"}), "TIFF:out.tif", 1},
+        ConformanceCase{"RgbaAssociated", "rgba", args({"-define", "tiff:alpha=associated"}), "TIFF:out.tif", 1},
         ConformanceCase{"Rgba16", "rgba", args({"-depth", "16"}), "TIFF:out.tif", 1},
         ConformanceCase{"Gray8", "rgb", args({"-colorspace", "Gray"}), "TIFF:out.tif"},
         ConformanceCase{"Gray4", "rgb", args({"-colorspace", "Gray", "-depth", "4"}), "TIFF:out.tif"},
         ConformanceCase{"Gray2", "rgb", args({"-colorspace", "Gray", "-depth", "2"}), "TIFF:out.tif"},
         ConformanceCase{"Gray16", "rgb16", args({"-colorspace", "Gray", "-depth", "16"}), "TIFF:out.tif", 1},
         ConformanceCase{"GrayAlpha", "rgba", args({"-colorspace", "Gray"}), "TIFF:out.tif", 1},
-        ConformanceCase{"MinIsWhite", "rgb",
-                        args({"-colorspace", "Gray", "-define", "tiff:photometric=min-is-white"}),
+        ConformanceCase{"MinIsWhite", "rgb", args({"-colorspace", "Gray", "-define", "tiff:photometric=min-is-white"}),
                         "TIFF:out.tif"},
         ConformanceCase{"Palette8", "rgb", args({"-colors", "40", "-type", "Palette"}), "TIFF:out.tif", 1},
-        ConformanceCase{"Palette4", "rgb", args({"-colors", "12", "-type", "Palette", "-depth", "4"}),
-                        "TIFF:out.tif", 1},
+        ConformanceCase{"Palette4", "rgb", args({"-colors", "12", "-type", "Palette", "-depth", "4"}), "TIFF:out.tif", 1},
         ConformanceCase{"Cmyk", "rgb", args({"-colorspace", "CMYK"}), "TIFF:out.tif", 1},
-        ConformanceCase{"CmykSeparate", "rgb", args({"-colorspace", "CMYK", "-interlace", "Plane"}),
-                        "TIFF:out.tif", 1},
-        ConformanceCase{"BilevelGroup4", "rgb", args({"-type", "Bilevel", "-compress", "Group4"}),
+        ConformanceCase{"CmykSeparate", "rgb", args({"-colorspace", "CMYK", "-interlace", "Plane"}), "TIFF:out.tif", 1},
+        ConformanceCase{"BilevelGroup4", "rgb", args({"-type", "Bilevel", "-compress", "Group4"}), "TIFF:out.tif"},
+        ConformanceCase{"BilevelGroup3", "rgb", args({"-type", "Bilevel", "-compress", "Fax"}), "TIFF:out.tif"},
+        ConformanceCase{"BilevelLsbFirst", "rgb", args({"-type", "Bilevel", "-define", "tiff:fill-order=lsb"}),
                         "TIFF:out.tif"},
-        ConformanceCase{"BilevelGroup3", "rgb", args({"-type", "Bilevel", "-compress", "Fax"}),
-                        "TIFF:out.tif"},
-        ConformanceCase{"BilevelLsbFirst", "rgb",
-                        args({"-type", "Bilevel", "-define", "tiff:fill-order=lsb"}), "TIFF:out.tif"},
         // ImageMagick reads 8-bit a* and b* half a unit off, which the sRGB
         // curve magnifies near zero; the exact colours are pinned below.
         ConformanceCase{"CieLab", "rgb", args({"-colorspace", "Lab"}), "TIFF:out.tif", 24},
@@ -134,8 +120,8 @@ Bytes buildTiff(const std::vector<Tag>& tags, const Bytes& data) {
 
 // An uncompressed 8-bit RGB picture of w x h whose pixels start at offset 8.
 std::vector<Tag> rgbTags(std::uint32_t w, std::uint32_t h, std::uint32_t stripBytes) {
-    return {{256, 4, {w}}, {257, 4, {h}}, {258, 3, {8, 8, 8}}, {259, 3, {1}},         {262, 3, {2}},
-            {273, 4, {8}}, {277, 3, {3}}, {278, 4, {h}},       {279, 4, {stripBytes}}};
+    return {{256, 4, {w}},      {257, 4, {h}},    {258, 3, {8, 8, 8}}, {259, 3, {1}}, {262, 3, {2}},
+            {273, 4, {8}},      {277, 3, {3}},    {278, 4, {h}},       {279, 4, {stripBytes}}};
 }
 
 std::vector<Tag> replaced(std::vector<Tag> tags, Tag tag) {
@@ -198,10 +184,10 @@ TEST(TiffReaderTest, DimsDescribeThePageAsStored) {
         int bits;
         std::uint16_t photometric, compression;
     };
-    for (const Case& c :
-         {Case{{"-compress", "LZW"}, 24, 2, 5}, Case{{"-type", "Bilevel", "-compress", "Group4"}, 1, 0, 4},
-          Case{{"-colorspace", "Gray", "-depth", "16"}, 16, 1, 1},
-          Case{{"-alpha", "set", "-compress", "Zip"}, 32, 2, 8}}) {
+    for (const Case& c : {Case{{"-compress", "LZW"}, 24, 2, 5},
+                          Case{{"-type", "Bilevel", "-compress", "Group4"}, 1, 0, 4},
+                          Case{{"-colorspace", "Gray", "-depth", "16"}, 16, 1, 1},
+                          Case{{"-alpha", "set", "-compress", "Zip"}, 32, 2, 8}}) {
         std::vector<std::string> a{dir.file("a.ppm")};
         a.insert(a.end(), c.args.begin(), c.args.end());
         a.push_back(dir.file("x.tif"));
@@ -226,14 +212,13 @@ TEST(TiffReaderTest, OneBitPagesKeepTheirBitsAndPalette) {
         std::vector<std::string> args;
         imaging::Palette palette;
     };
-    for (const Case& c :
-         {Case{"white is zero", {"-type", "Bilevel", "-compress", "Group4"}, {0xFFFFFF, 0}},
-          Case{"black is zero",
-               {"-monochrome", "-define", "tiff:photometric=min-is-black", "-depth", "1", "-compress", "LZW"},
-               {0, 0xFFFFFF}},
-          Case{"least significant bit first",
-               {"-type", "Bilevel", "-compress", "Fax", "-define", "tiff:fill-order=lsb"},
-               {0xFFFFFF, 0}}}) {
+    for (const Case& c : {Case{"white is zero", {"-type", "Bilevel", "-compress", "Group4"}, {0xFFFFFF, 0}},
+                          Case{"black is zero",
+                               {"-monochrome", "-define", "tiff:photometric=min-is-black", "-depth", "1", "-compress", "LZW"},
+                               {0, 0xFFFFFF}},
+                          Case{"least significant bit first",
+                               {"-type", "Bilevel", "-compress", "Fax", "-define", "tiff:fill-order=lsb"},
+                               {0xFFFFFF, 0}}}) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> a{dir.file("a.ppm")};
         a.insert(a.end(), c.args.begin(), c.args.end());
@@ -284,17 +269,14 @@ std::vector<HostileCase> hostileCases() {
         {"DirectoryBeyondEnd", farDirectory, Error::Truncated},
         {"NoWidth", buildTiff({{257, 4, {2}}, {273, 4, {8}}, {279, 4, {18}}}, px), Error::Corrupt},
         {"ZeroWidth", buildTiff(replaced(tags, {256, 4, {0}}), px), Error::Corrupt},
-        {"HugeClaim", buildTiff(replaced(replaced(tags, {256, 4, {100000}}), {257, 4, {100000}}), px),
-         Error::TooLarge},
+        {"HugeClaim", buildTiff(replaced(replaced(tags, {256, 4, {100000}}), {257, 4, {100000}}), px), Error::TooLarge},
         {"LargeClaimTinyStrip", buildTiff(replaced(replaced(tags, {256, 4, {16000}}), {257, 4, {16000}}), px),
          Error::Truncated},
         {"StripBeyondEnd", buildTiff(replaced(tags, {273, 4, {5000}}), px), Error::Truncated},
-        {"TinyStripTable", buildTiff(replaced(replaced(tags, {278, 4, {1}}), {279, 4, {9}}), px),
-         Error::Corrupt},
+        {"TinyStripTable", buildTiff(replaced(replaced(tags, {278, 4, {1}}), {279, 4, {9}}), px), Error::Corrupt},
         {"UnknownCompression", buildTiff(replaced(tags, {259, 3, {12345}}), px), Error::Unsupported},
         {"OddBitDepth", buildTiff(replaced(tags, {258, 3, {7, 7, 7}}), px), Error::Unsupported},
-        {"FloatSamples",
-         buildTiff(replaced(replaced(tags, {258, 3, {32, 32, 32}}), {339, 3, {3, 3, 3}}), Bytes(72, 0)),
+        {"FloatSamples", buildTiff(replaced(replaced(tags, {258, 3, {32, 32, 32}}), {339, 3, {3, 3, 3}}), Bytes(72, 0)),
          Error::Unsupported},
         {"BrokenLzw", buildTiff(replaced(tags, {259, 3, {5}}), Bytes(18, 0xFF)), Error::Corrupt},
         // 65535 bits x 65535 samples once overflowed an int.
