@@ -1,5 +1,6 @@
 #include "engine/BatchRunner.h"
 
+#include "engine/OutputClaims.h"
 #include "engine/OutputNaming.h"
 #include "settings/LoadLocalizedString.h"
 #include "settings/MessageFormat.h"
@@ -9,8 +10,16 @@
 namespace engine {
 
 void BatchRunner::run(BatchJob& job, PictureProcessor& processor, ProgressView& progress) {
+    // Each file once, however often it was listed; what a killed run left
+    // in the destination folders gone; and no picture written over another.
+    dropRepeatedPictures(job);
+    sweepOutputFolders(job);
+    OutputClaims claims(job);
+    const OutputClaims::Activation activeClaims(claims);
+
     const bool rename = job.operation == OperationKind::Rename;
-    const std::size_t count = rename ? std::min(job.pictures.size(), job.newNames.size()) : job.pictures.size();
+    const std::size_t count =
+        rename ? std::min(job.pictures.size(), job.newNames.size()) : job.pictures.size();
     progress.begin(static_cast<int>(job.pictures.size()));
     for (std::size_t i = 0; i < count; ++i) {
         job.position = i;

@@ -2,15 +2,16 @@
 
 #include "engine/CExif.h"
 #include "engine/MarkerQueueGuard.h"
+#include "engine/OutputClaims.h"
 #include "engine/OutputNaming.h"
-#include "imaging/io/Dest.h"
 #include "imaging/FormatCode.h"
 #include "imaging/IS40Exif.h"
 #include "imaging/IS40Jpeg.h"
 #include "imaging/IS40Pixels.h"
+#include "imaging/io/Dest.h"
+#include "imaging/io/Source.h"
 #include "imaging/jpeg/JpegMarker.h"
 #include "imaging/jpeg/JpegTransform.h"
-#include "imaging/io/Source.h"
 
 #include <optional>
 #include <span>
@@ -100,16 +101,6 @@ imaging::Image applyTurn(imaging::Image image, const Turn& turn) {
     return ok ? std::move(image) : imaging::Image{};
 }
 
-// Copies the picture unchanged into the destination and counts it skipped.
-bool leaveAsItIs(BatchJob& job, std::size_t index) {
-    const std::string source = job.pictures[index];
-    const std::string target = unchangedCopyTarget(source, job.customFolder);
-    copyUnchanged(source, target); // a failed copy skips the picture all the same
-    job.pictures[index] = target;
-    job.leaveUnchanged = true;
-    return false;
-}
-
 // The EXIF block of a turned JPEG: every tag and the thumbnail of `reader`,
 // with the orientation set to normal.
 std::optional<std::vector<std::uint8_t>> uprightExifBlock(const imaging::ExifReader& reader) {
@@ -188,7 +179,7 @@ bool RotateProcessor::RotatePicture(BatchJob& job, std::size_t index, int angle,
     else if (record.format == imaging::kFormatJpeg)
         turn = turnForOrientation(CExif::ReadExifNumber(source, CExif::kOrientationTag));
     if (!turn)
-        return leaveAsItIs(job, index);
+        return leavePictureUnchanged(job, index, job.customFolder);
 
     imaging::Image turned = applyTurn(std::move(record.image), *turn);
     if (turned.empty()) {
@@ -228,7 +219,7 @@ bool RotateProcessor::RotateLossless(BatchJob& job, std::size_t index, int angle
         angle != 0 ? turnForAngle(angle)
                    : turnForOrientation(CExif::ReadExifNumber(source, CExif::kOrientationTag));
     if (!turn)
-        return leaveAsItIs(job, index);
+        return leavePictureUnchanged(job, index, job.customFolder);
 
     // The transform goes to memory: no scratch file can be left behind or
     // collide with another batch. Blocks only move whole, so a picture whose
@@ -246,11 +237,19 @@ bool RotateProcessor::RotateLossless(BatchJob& job, std::size_t index, int angle
 
     const std::string result = resultPath(source, job.customFolder, job.addSuffix != 0, kSuffix);
     job.pictures[index] = result;
+    OutputClaims* claims = OutputClaims::active();
+    if (const auto reason = claims ? claims->refuse(result) : std::nullopt) {
+        job.logWriteFailure(result, *reason);
+        job.leaveUnchanged = true;
+        return false;
+    }
     if (!writeTurnedJpeg(*turned, result)) {
         job.logWriteFailure(result, kLosslessWriteError);
         job.leaveUnchanged = true;
         return false;
     }
+    if (claims)
+        claims->wrote(result);
     job.leaveUnchanged = false;
     return true;
 }

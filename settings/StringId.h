@@ -154,6 +154,10 @@ enum StringId : int {
     kCopyRegistryError = 3000,
     kSupportMailAddress = 3001,
     kCommandNotAvailable = 3090,
+    // Error-log reasons of the batch's file safety (3100-3149)
+    kOtherPictureOfBatch = 3100,
+    kAlreadyWrittenInBatch = 3101,
+    kSourceKeptNotRemovable = 3102,
 };
 
 } // namespace settings::strings

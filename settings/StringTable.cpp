@@ -156,6 +156,9 @@ constexpr StringTable::Entry kEntries[] = {
     {kCopyRegistryError, "Error during copying of reg entries!"},
     {kSupportMailAddress, LUMETRA_SUPPORT_MAIL},
     {kCommandNotAvailable, "%s is not available yet in this build."},
+    {kOtherPictureOfBatch, "is another picture of this batch; %s was left as it is"},
+    {kAlreadyWrittenInBatch, "was already written for %s in this batch; %s was left as it is"},
+    {kSourceKeptNotRemovable, "may not be removed, so it was kept beside %s"},
 };
 
 constexpr bool sortedAndUnique() {
