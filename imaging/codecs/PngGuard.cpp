@@ -6,12 +6,16 @@ namespace imaging {
 
 namespace {
 
-[[noreturn]] void onError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+[[noreturn]] void onError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
 void onWarning(png_structp, png_const_charp) {}
 
 } // namespace
 
-void PngGuard::install(png_structp png) { png_set_error_fn(png, nullptr, onError, onWarning); }
+void PngGuard::install(png_structp png) {
+    png_set_error_fn(png, nullptr, onError, onWarning);
+}
 
 bool PngGuard::readInfo(png_structp png, png_infop info) {
     if (setjmp(png_jmpbuf(png)))
@@ -44,11 +48,17 @@ bool PngGuard::readImage(png_structp png, png_bytepp rows) {
     return true;
 }
 
-bool PngGuard::writeHeader(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height, int level) {
+bool PngGuard::writeHeader(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height, int level,
+                           png_const_bytep profile, png_uint_32 profileLength) {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (profile && profileLength > 0) {
+        // libpng checks the profile; what it rejects is dropped with a warning.
+        png_set_benign_errors(png, 1);
+        png_set_iCCP(png, info, "ICC Profile", PNG_COMPRESSION_TYPE_BASE, profile, profileLength);
+    }
     png_set_compression_level(png, level);
     png_write_info(png, info);
     return true;

@@ -2,6 +2,7 @@
 
 #include "imaging/codecs/CodecSupport.h"
 #include "imaging/codecs/TiffMemoryIo.h"
+#include "imaging/colour/IccProfile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,8 +33,8 @@ struct Layout {
     std::uint16_t sampleFormat = SAMPLEFORMAT_UINT;
     std::uint16_t inkSet = INKSET_CMYK;
     Kind kind = Kind::Gray;
-    unsigned colours = 1;  // colour samples before any extra samples
-    int alpha = -1;        // sample index of the alpha channel
+    unsigned colours = 1; // colour samples before any extra samples
+    int alpha = -1;       // sample index of the alpha channel
     bool associated = false;
     bool minIsWhite = false;
     std::uint16_t* map[3] = {nullptr, nullptr, nullptr};
@@ -61,7 +62,8 @@ std::unique_ptr<TiffMemoryIo> openPage(std::span<const std::uint8_t> b) {
 }
 
 bool readLayout(TIFF* tif, Layout& l) {
-    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &l.width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &l.height))
+    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &l.width) ||
+        !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &l.height))
         return false;
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &l.bits);
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &l.spp);
@@ -360,7 +362,8 @@ private:
 
 bool readStrips(TIFF* tif, const Layout& l, RowSink& sink) {
     const std::uint64_t scanline = TIFFScanlineSize64(tif);
-    const std::uint64_t needed = (std::uint64_t{l.width} * l.bits * (l.planar == PLANARCONFIG_CONTIG ? l.spp : 1) + 7) / 8;
+    const std::uint64_t needed =
+        (std::uint64_t{l.width} * l.bits * (l.planar == PLANARCONFIG_CONTIG ? l.spp : 1) + 7) / 8;
     if (scanline < needed)
         return false;
     if (l.planar == PLANARCONFIG_CONTIG) {
@@ -431,7 +434,8 @@ bool readTiles(TIFF* tif, const Layout& l, RowSink& sink, std::uint64_t rawImage
         for (std::uint32_t left = 0; left < l.width; left += tileW) {
             const std::uint32_t cols = std::min(tileW, l.width - left);
             for (unsigned s = 0; s < used; ++s) {
-                if (TIFFReadEncodedTile(tif, TIFFComputeTile(tif, left, top, 0, static_cast<std::uint16_t>(s)),
+                if (TIFFReadEncodedTile(tif,
+                                        TIFFComputeTile(tif, left, top, 0, static_cast<std::uint16_t>(s)),
                                         tile.data(), static_cast<tmsize_t>(tileBytes)) < 0)
                     return false;
                 for (std::uint32_t r = 0; r < rows; ++r) {
@@ -439,7 +443,8 @@ bool readTiles(TIFF* tif, const Layout& l, RowSink& sink, std::uint64_t rawImage
                     std::uint8_t* dst = band.data() + bandRow * r;
                     if (contig) {
                         const std::uint64_t at = std::uint64_t{left} * pixelBits / 8;
-                        std::memcpy(dst + at, src, static_cast<std::size_t>((std::uint64_t{cols} * pixelBits + 7) / 8));
+                        std::memcpy(dst + at, src,
+                                    static_cast<std::size_t>((std::uint64_t{cols} * pixelBits + 7) / 8));
                     } else {
                         for (std::uint32_t x = 0; x < cols; ++x)
                             std::memcpy(dst + ((std::size_t{left} + x) * l.spp + s) * bytesPerSample,
@@ -490,6 +495,16 @@ std::optional<Image> readThroughRgba(TIFF* tif, const Layout& l, Error onFailure
     return img;
 }
 
+// The page's colour profile travels with the pixels when it describes them
+// as they come out: RGB for colour, gray for a bilevel page kept at 1 bit.
+void keepProfile(TIFF* tif, Image& img) {
+    std::uint32_t length = 0;
+    const std::uint8_t* data = nullptr;
+    if (TIFFGetField(tif, TIFFTAG_ICCPROFILE, &length, &data) && data &&
+        iccProfileFits({data, length}, img.bitsPerPixel == 1 ? 1 : 3))
+        img.iccProfile.assign(data, data + length);
+}
+
 std::optional<Image> decode(std::span<const std::uint8_t> b, int bitsPerPixel, Palette* palette) {
     if (palette)
         palette->clear();
@@ -524,8 +539,10 @@ std::optional<Image> decode(std::span<const std::uint8_t> b, int bitsPerPixel, P
 
     if (!bilevel && !planDirect(tif, l)) {
         auto img = readThroughRgba(tif, l, extent.cutOff ? Error::Truncated : Error::Corrupt);
-        if (img)
+        if (img) {
+            keepProfile(tif, *img);
             setLastError(Error::None);
+        }
         return img;
     }
     auto img = bilevel ? codec::allocateBilevel(l.width, l.height) : codec::allocateRgb(l.width, l.height);
@@ -553,6 +570,7 @@ std::optional<Image> decode(std::span<const std::uint8_t> b, int bitsPerPixel, P
             *palette = {0x00000000u, 0x00FFFFFFu};
         }
     }
+    keepProfile(tif, *img);
     setLastError(Error::None);
     return img;
 }
@@ -586,7 +604,8 @@ std::optional<TiffDims> TiffReader::dims(std::span<const std::uint8_t> bytes) {
     }
 }
 
-std::optional<Image> TiffReader::read(std::span<const std::uint8_t> bytes, int bitsPerPixel, Palette* palette) {
+std::optional<Image> TiffReader::read(std::span<const std::uint8_t> bytes, int bitsPerPixel,
+                                      Palette* palette) {
     try {
         return decode(bytes, bitsPerPixel, palette);
     } catch (const std::bad_alloc&) {

@@ -1,8 +1,11 @@
 #include "imaging/jpeg/JpegDecoder.h"
 
 #include "imaging/Error.h"
-#include "imaging/jpeg/JpegErrorManager.h"
 #include "imaging/Limits.h"
+#include "imaging/colour/IccProfile.h"
+#include "imaging/jpeg/JpegErrorManager.h"
+#include "imaging/jpeg/JpegHeader.h"
+#include "imaging/jpeg/JpegIccProfile.h"
 
 #include <algorithm>
 #include <array>
@@ -258,6 +261,13 @@ Image JpegDecoder::decode(std::span<const std::uint8_t> data, int scaleEighths) 
     // Every row is in; trouble after the last one (a damaged trailer) does
     // not spoil the picture.
     jpegFinishDecompress(cinfo);
+    // The colour profile travels with the pixels when it describes them
+    // (an RGB profile; CMYK and gray ones no longer do once the pixels are RGB).
+    if (const auto header = JpegHeader::parse(data)) {
+        std::vector<std::uint8_t> profile = readJpegIccProfile(*header);
+        if (iccProfileFits(profile, 3))
+            img.iccProfile = std::move(profile);
+    }
     setLastError(Error::None);
     return img;
 }
