@@ -15,7 +15,7 @@ struct BatchSummary {
     std::string message;           ///< "%d picture(s) processed successfully, %d skipped", filled
     std::string destinationFolder; ///< the first picture's folder, "" when none
     OperationKind operation = OperationKind::Resize;
-    std::string errorLog; ///< empty, or the general explanation of skips
+    std::string errorLog;          ///< empty, or the general explanation of skips
 };
 
 class BatchRunner {

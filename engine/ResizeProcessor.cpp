@@ -31,8 +31,7 @@ bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
     // A JPEG that will shrink is decoded at the smallest DCT scale still
     // covering the target; the resampler then brings it to the exact size.
     const auto targetFor = [&job](int w, int h, int& tw, int& th) {
-        const Size s =
-            resizeTarget(job.resizeType, job.customWidth, job.customHeight, job.keepAspect != 0, w, h);
+        const Size s = resizeTarget(job.resizeType, job.customWidth, job.customHeight, job.keepAspect != 0, w, h);
         tw = s.width;
         th = s.height;
     };
@@ -44,8 +43,7 @@ bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
         return false;
     }
 
-    const Size target =
-        resizeTarget(job.resizeType, job.customWidth, job.customHeight, job.keepAspect != 0, w, h);
+    const Size target = resizeTarget(job.resizeType, job.customWidth, job.customHeight, job.keepAspect != 0, w, h);
     if (target.width == 0 && target.height == 0) {
         showMessage(ui_, settings::strings::kInvalidPictureSize);
         return false;
@@ -77,8 +75,7 @@ bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
     record.jpegQuality = job.jpegQuality;
     if (job.maxFileSizeOn && record.format == imaging::kFormatJpeg) {
         record.jpegQuality = 100;
-        const std::uint64_t limit =
-            static_cast<std::uint64_t>(job.maxFileSizeKB < 0 ? 0 : job.maxFileSizeKB) * 1024;
+        const std::uint64_t limit = static_cast<std::uint64_t>(job.maxFileSizeKB < 0 ? 0 : job.maxFileSizeKB) * 1024;
         if (files_.FitJpegToSize(limit, record) > limit) {
             job.leaveUnchanged = true;
             return false;

@@ -6,16 +6,12 @@ namespace imaging {
 
 namespace {
 
-[[noreturn]] void onError(png_structp png, png_const_charp) {
-    png_longjmp(png, 1);
-}
+[[noreturn]] void onError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void onWarning(png_structp, png_const_charp) {}
 
 } // namespace
 
-void PngGuard::install(png_structp png) {
-    png_set_error_fn(png, nullptr, onError, onWarning);
-}
+void PngGuard::install(png_structp png) { png_set_error_fn(png, nullptr, onError, onWarning); }
 
 bool PngGuard::readInfo(png_structp png, png_infop info) {
     if (setjmp(png_jmpbuf(png)))

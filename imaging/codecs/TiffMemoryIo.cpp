@@ -43,8 +43,8 @@ bool TiffMemoryIo::open(const char* mode) {
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxLibraryAllocation);
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), onError, this);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), onWarning, this);
-    tiff_ = TIFFClientOpenExt("memory", mode, this, readProc, writeProc, seekProc, closeProc, sizeProc,
-                              mapProc, unmapProc, options.get());
+    tiff_ = TIFFClientOpenExt("memory", mode, this, readProc, writeProc, seekProc, closeProc, sizeProc, mapProc,
+                              unmapProc, options.get());
     return tiff_ != nullptr;
 }
 
@@ -125,9 +125,7 @@ toff_t TiffMemoryIo::seekProc(thandle_t h, toff_t offset, int whence) {
     return target;
 }
 
-int TiffMemoryIo::closeProc(thandle_t) {
-    return 0;
-}
+int TiffMemoryIo::closeProc(thandle_t) { return 0; }
 
 toff_t TiffMemoryIo::sizeProc(thandle_t h) {
     auto* io = static_cast<TiffMemoryIo*>(h);
@@ -157,8 +155,6 @@ int TiffMemoryIo::onError(TIFF*, void* user, const char* module, const char* fmt
     return 1;
 }
 
-int TiffMemoryIo::onWarning(TIFF*, void*, const char*, const char*, va_list) {
-    return 1;
-}
+int TiffMemoryIo::onWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
 } // namespace imaging

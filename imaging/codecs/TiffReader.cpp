@@ -33,8 +33,8 @@ struct Layout {
     std::uint16_t sampleFormat = SAMPLEFORMAT_UINT;
     std::uint16_t inkSet = INKSET_CMYK;
     Kind kind = Kind::Gray;
-    unsigned colours = 1; // colour samples before any extra samples
-    int alpha = -1;       // sample index of the alpha channel
+    unsigned colours = 1;  // colour samples before any extra samples
+    int alpha = -1;        // sample index of the alpha channel
     bool associated = false;
     bool minIsWhite = false;
     std::uint16_t* map[3] = {nullptr, nullptr, nullptr};
@@ -62,8 +62,7 @@ std::unique_ptr<TiffMemoryIo> openPage(std::span<const std::uint8_t> b) {
 }
 
 bool readLayout(TIFF* tif, Layout& l) {
-    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &l.width) ||
-        !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &l.height))
+    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &l.width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &l.height))
         return false;
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &l.bits);
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &l.spp);
@@ -362,8 +361,7 @@ private:
 
 bool readStrips(TIFF* tif, const Layout& l, RowSink& sink) {
     const std::uint64_t scanline = TIFFScanlineSize64(tif);
-    const std::uint64_t needed =
-        (std::uint64_t{l.width} * l.bits * (l.planar == PLANARCONFIG_CONTIG ? l.spp : 1) + 7) / 8;
+    const std::uint64_t needed = (std::uint64_t{l.width} * l.bits * (l.planar == PLANARCONFIG_CONTIG ? l.spp : 1) + 7) / 8;
     if (scanline < needed)
         return false;
     if (l.planar == PLANARCONFIG_CONTIG) {
@@ -434,8 +432,7 @@ bool readTiles(TIFF* tif, const Layout& l, RowSink& sink, std::uint64_t rawImage
         for (std::uint32_t left = 0; left < l.width; left += tileW) {
             const std::uint32_t cols = std::min(tileW, l.width - left);
             for (unsigned s = 0; s < used; ++s) {
-                if (TIFFReadEncodedTile(tif,
-                                        TIFFComputeTile(tif, left, top, 0, static_cast<std::uint16_t>(s)),
+                if (TIFFReadEncodedTile(tif, TIFFComputeTile(tif, left, top, 0, static_cast<std::uint16_t>(s)),
                                         tile.data(), static_cast<tmsize_t>(tileBytes)) < 0)
                     return false;
                 for (std::uint32_t r = 0; r < rows; ++r) {
@@ -443,8 +440,7 @@ bool readTiles(TIFF* tif, const Layout& l, RowSink& sink, std::uint64_t rawImage
                     std::uint8_t* dst = band.data() + bandRow * r;
                     if (contig) {
                         const std::uint64_t at = std::uint64_t{left} * pixelBits / 8;
-                        std::memcpy(dst + at, src,
-                                    static_cast<std::size_t>((std::uint64_t{cols} * pixelBits + 7) / 8));
+                        std::memcpy(dst + at, src, static_cast<std::size_t>((std::uint64_t{cols} * pixelBits + 7) / 8));
                     } else {
                         for (std::uint32_t x = 0; x < cols; ++x)
                             std::memcpy(dst + ((std::size_t{left} + x) * l.spp + s) * bytesPerSample,
@@ -604,8 +600,7 @@ std::optional<TiffDims> TiffReader::dims(std::span<const std::uint8_t> bytes) {
     }
 }
 
-std::optional<Image> TiffReader::read(std::span<const std::uint8_t> bytes, int bitsPerPixel,
-                                      Palette* palette) {
+std::optional<Image> TiffReader::read(std::span<const std::uint8_t> bytes, int bitsPerPixel, Palette* palette) {
     try {
         return decode(bytes, bitsPerPixel, palette);
     } catch (const std::bad_alloc&) {

@@ -104,8 +104,7 @@ bool setBilevelFields(TIFF* tif, const Palette* palette, int compression, const 
     return true;
 }
 
-std::uint64_t encode(Dest& dest, const Image& img, const Palette* palette, int compression,
-                     const TiffInfo* info) {
+std::uint64_t encode(Dest& dest, const Image& img, const Palette* palette, int compression, const TiffInfo* info) {
     auto io = TiffMemoryIo::openWrite();
     TIFF* tif = io->tiff();
     if (!tif) {
