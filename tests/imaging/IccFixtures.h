@@ -5,6 +5,7 @@
 // private tag so it needs several JPEG segments. exiftool, independent of
 // our code, reads profiles back out of files.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
