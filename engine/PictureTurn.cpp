@@ -61,8 +61,9 @@ int PictureTurn::transformCode() const {
                                          imaging::kJpegTransformRotate180, imaging::kJpegTransformRotate270};
         return kTurns[quarters];
     }
-    static constexpr int kMirrored[] = {imaging::kJpegTransformFlipHorizontal, imaging::kJpegTransformTransverse,
-                                        imaging::kJpegTransformFlipVertical, imaging::kJpegTransformTranspose};
+    static constexpr int kMirrored[] = {
+        imaging::kJpegTransformFlipHorizontal, imaging::kJpegTransformTransverse,
+        imaging::kJpegTransformFlipVertical, imaging::kJpegTransformTranspose};
     return kMirrored[quarters];
 }
 

@@ -169,7 +169,8 @@ bool RotateProcessor::RotateLossless(BatchJob& job, std::size_t index, int angle
     const std::string source = job.pictures[index];
     MarkerQueueGuard markers;
 
-    const std::optional<PictureTurn> turn = turnFor(angle, CExif::ReadExifNumber(source, CExif::kOrientationTag));
+    const std::optional<PictureTurn> turn =
+        turnFor(angle, CExif::ReadExifNumber(source, CExif::kOrientationTag));
     if (!turn)
         return leavePictureUnchanged(job, index, job.customFolder);
 

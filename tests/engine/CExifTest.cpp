@@ -3,13 +3,13 @@
 #include "../imaging/ExifFixtures.h"
 #include "../imaging/JpegFixtures.h"
 #include "TempDir.h"
-#include "platform/process/ProcessLauncher.h"
-#include "imaging/io/Dest.h"
+#include "imaging/IS40Jpeg.h"
 #include "imaging/exif/ExifReader.h"
 #include "imaging/exif/ExifStructure.h"
-#include "imaging/IS40Jpeg.h"
+#include "imaging/io/Dest.h"
 #include "imaging/jpeg/JpegHeader.h"
 #include "imaging/jpeg/JpegMarkerQueue.h"
+#include "platform/process/ProcessLauncher.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -132,12 +132,13 @@ bool makeFullExifJpeg(const std::string& path, const std::string& thumb, bool bi
         imaging::IS40_WriteJPG(*dest, makePhoto(40, 30), 80);
         writeFile(path, dest->memory());
         return platform::runAndWait(
-                   "exiftool", {"-q", "-q", "-overwrite_original",
-                                std::string("-ExifByteOrder=") + (bigEndian ? "Big-endian" : "Little-endian"),
-                                "-Make=Maker", "-Orientation#=6", "-ImageDescription=" + std::string(15000, 'd'),
-                                "-Artist=" + std::string(15000, 'a'), "-Copyright=" + std::string(15000, 'c'),
-                                "-ExifIFD:UserComment=" + std::string(comment, 'u'), "-ThumbnailImage<=" + thumb,
-                                path}) == 0;
+                   "exiftool",
+                   {"-q", "-q", "-overwrite_original",
+                    std::string("-ExifByteOrder=") + (bigEndian ? "Big-endian" : "Little-endian"),
+                    "-Make=Maker", "-Orientation#=6", "-ImageDescription=" + std::string(15000, 'd'),
+                    "-Artist=" + std::string(15000, 'a'), "-Copyright=" + std::string(15000, 'c'),
+                    "-ExifIFD:UserComment=" + std::string(comment, 'u'), "-ThumbnailImage<=" + thumb,
+                    path}) == 0;
     };
     // The payload grows byte for byte with the comment.
     if (!make(1000))
@@ -173,8 +174,9 @@ TEST_P(CExifFullBlock, KeepsTheSourcesBlockWhole) {
                               : CExif::CopyExifSetOrientation(source, CExif::kOrientationTag, 8));
     const std::string out = writePicture("out.jpg");
     EXPECT_EQ(app1Count(out), 1);
-    const std::string tags = "-ExifByteOrder -IFD0:Make -IFD0:ImageDescription# -IFD0:Artist# -IFD0:Copyright# "
-                             "-ExifIFD:UserComment#";
+    const std::string tags =
+        "-ExifByteOrder -IFD0:Make -IFD0:ImageDescription# -IFD0:Artist# -IFD0:Copyright# "
+        "-ExifIFD:UserComment#";
     const std::string before = exiftoolValue(source, tags);
     const std::string after = exiftoolValue(out, tags);
     EXPECT_EQ(after.size(), before.size());

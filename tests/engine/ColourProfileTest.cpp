@@ -48,8 +48,8 @@ TEST_P(ColourProfiles, ResultCarriesTheSourcesProfile) {
     const std::string profilePath = dir.file("wide.icc");
     jpeg_fixtures::writeFile(profilePath, profile);
     const std::string source = dir.file(c.source);
-    ASSERT_EQ(platform::runAndWait("convert", {"-size", "64x48", "gradient:red-blue", "-profile", profilePath,
-                                               source}),
+    ASSERT_EQ(platform::runAndWait("convert",
+                                   {"-size", "64x48", "gradient:red-blue", "-profile", profilePath, source}),
               0);
     ASSERT_EQ(icc_fixtures::profileInFile(source), profile) << "the fixture holds the profile";
     const bool jpegSource = std::string(c.source).ends_with(".jpg");
@@ -94,20 +94,21 @@ constexpr int kBmp = imaging::kFormatBmp;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ColourProfiles,
-    ::testing::Values(
-        ProfileCase{"ResizeJpeg", OperationKind::Resize, "a.jpg", "a_32x24.jpg"},
-        ProfileCase{"ResizePng", OperationKind::Resize, "a.png", "a_32x24.png"},
-        ProfileCase{"ResizeTiff", OperationKind::Resize, "a.tif", "a_32x24.tif"},
-        ProfileCase{"RotateJpegReencoded", OperationKind::Rotate, "a.jpg", "a_rot.jpg"},
-        ProfileCase{"RotateJpegLossless", OperationKind::Rotate, "a.jpg", "a_rot.jpg", imaging::kFormatJpeg, 1},
-        ProfileCase{"RotatePng", OperationKind::Rotate, "a.png", "a_rot.png"},
-        ProfileCase{"RotateTiff", OperationKind::Rotate, "a.tif", "a_rot.tif"},
-        ProfileCase{"ConvertJpegToPng", OperationKind::Convert, "a.jpg", "a_cnv.png", kPng},
-        ProfileCase{"ConvertJpegToTiff", OperationKind::Convert, "a.jpg", "a_cnv.tiff", kTif},
-        ProfileCase{"ConvertPngToJpeg", OperationKind::Convert, "a.png", "a_cnv.jpg"},
-        ProfileCase{"ConvertTiffToJpeg", OperationKind::Convert, "a.tif", "a_cnv.jpg"},
-        // BMP results cannot carry it until profiles can be applied to the pixels.
-        ProfileCase{"ConvertJpegToBmp", OperationKind::Convert, "a.jpg", "a_cnv.bmp", kBmp, 0, false}),
+    ::testing::Values(ProfileCase{"ResizeJpeg", OperationKind::Resize, "a.jpg", "a_32x24.jpg"},
+                      ProfileCase{"ResizePng", OperationKind::Resize, "a.png", "a_32x24.png"},
+                      ProfileCase{"ResizeTiff", OperationKind::Resize, "a.tif", "a_32x24.tif"},
+                      ProfileCase{"RotateJpegReencoded", OperationKind::Rotate, "a.jpg", "a_rot.jpg"},
+                      ProfileCase{"RotateJpegLossless", OperationKind::Rotate, "a.jpg", "a_rot.jpg",
+                                  imaging::kFormatJpeg, 1},
+                      ProfileCase{"RotatePng", OperationKind::Rotate, "a.png", "a_rot.png"},
+                      ProfileCase{"RotateTiff", OperationKind::Rotate, "a.tif", "a_rot.tif"},
+                      ProfileCase{"ConvertJpegToPng", OperationKind::Convert, "a.jpg", "a_cnv.png", kPng},
+                      ProfileCase{"ConvertJpegToTiff", OperationKind::Convert, "a.jpg", "a_cnv.tiff", kTif},
+                      ProfileCase{"ConvertPngToJpeg", OperationKind::Convert, "a.png", "a_cnv.jpg"},
+                      ProfileCase{"ConvertTiffToJpeg", OperationKind::Convert, "a.tif", "a_cnv.jpg"},
+                      // BMP results cannot carry it until profiles can be applied to the pixels.
+                      ProfileCase{"ConvertJpegToBmp", OperationKind::Convert, "a.jpg", "a_cnv.bmp", kBmp, 0,
+                                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

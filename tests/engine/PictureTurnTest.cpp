@@ -3,7 +3,6 @@
 #include "imaging/jpeg/JpegTransform.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -73,11 +72,14 @@ TEST(PictureTurnTest, ComposedTurnsEqualTheTwoStepsOneAfterTheOther) {
 
 TEST(PictureTurnTest, LosslessCodesDoTheSameTurn) {
     // The transforms by their documented meaning.
-    const std::pair<int, Grid> codes[] = {
-        {imaging::kJpegTransformNone, {"ABC", "DEF"}},          {imaging::kJpegTransformFlipHorizontal, {"CBA", "FED"}},
-        {imaging::kJpegTransformFlipVertical, {"DEF", "ABC"}},  {imaging::kJpegTransformTranspose, {"AD", "BE", "CF"}},
-        {imaging::kJpegTransformTransverse, {"FC", "EB", "DA"}}, {imaging::kJpegTransformRotate90, {"DA", "EB", "FC"}},
-        {imaging::kJpegTransformRotate180, {"FED", "CBA"}},     {imaging::kJpegTransformRotate270, {"CF", "BE", "AD"}}};
+    const std::pair<int, Grid> codes[] = {{imaging::kJpegTransformNone, {"ABC", "DEF"}},
+                                          {imaging::kJpegTransformFlipHorizontal, {"CBA", "FED"}},
+                                          {imaging::kJpegTransformFlipVertical, {"DEF", "ABC"}},
+                                          {imaging::kJpegTransformTranspose, {"AD", "BE", "CF"}},
+                                          {imaging::kJpegTransformTransverse, {"FC", "EB", "DA"}},
+                                          {imaging::kJpegTransformRotate90, {"DA", "EB", "FC"}},
+                                          {imaging::kJpegTransformRotate180, {"FED", "CBA"}},
+                                          {imaging::kJpegTransformRotate270, {"CF", "BE", "AD"}}};
     for (bool mirror : {false, true})
         for (int q = 0; q < 4; ++q) {
             const PictureTurn t{mirror, q};

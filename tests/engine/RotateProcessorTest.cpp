@@ -518,7 +518,8 @@ TEST_F(RotateProcessorTest, ABatchPointsEveryEntryAtItsResult) {
     EXPECT_EQ(app1Count(job.pictures[2]), 1);
     EXPECT_EQ(app1Count(job.pictures[3]), 0) << "the previous picture's EXIF block stays with it";
     EXPECT_EQ(patchGrid(readPicture(job.pictures[0])), "DA/EB/FC");
-    EXPECT_EQ(patchGrid(readPicture(job.pictures[2])), "FED/CBA") << "a quarter turn of what orientation 6 shows";
+    EXPECT_EQ(patchGrid(readPicture(job.pictures[2])), "FED/CBA")
+        << "a quarter turn of what orientation 6 shows";
     EXPECT_EQ(patchGrid(readPicture(job.pictures[3])), "DA/EB/FC");
 }
 
