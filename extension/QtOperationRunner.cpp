@@ -1,5 +1,6 @@
 #include "extension/QtOperationRunner.h"
 
+#include "dialogs/crop/CPreview.h"
 #include "dialogs/progress/CProgressDlg.h"
 #include "dialogs/resize/COptionsDlg.h"
 #include "engine/ConvertProcessor.h"
@@ -79,6 +80,14 @@ bool QtOperationRunner::showOptions(engine::BatchJob& job) {
         if (dialog.exec() != QDialog::Accepted)
             return false;
         dialog.options().applyTo(job);
+        return true;
+    }
+    case engine::OperationKind::Crop: {
+        // The window shows and crops the first picture only.
+        CPreview window(job.pictures, ui_, QApplication::activeWindow());
+        if (window.exec() != QDialog::Accepted)
+            return false;
+        window.jobValues().applyTo(job);
         return true;
     }
     default:

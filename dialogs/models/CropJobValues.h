@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+struct BatchJob;
+}
+
 namespace dialogs {
 
 struct CropJobValues {
@@ -19,6 +23,9 @@ struct CropJobValues {
     int jpegQuality = 75;
     int sameAsSource = 0;
     std::string customFolder; ///< empty with "Same as source"
+
+    /// Makes `job` a crop of the window's one picture with these values.
+    void applyTo(engine::BatchJob& job) const;
 };
 
 } // namespace dialogs
