@@ -80,37 +80,52 @@ CPreview::CPreview(const std::vector<std::string>& pictures, platform::UserInter
     setWindowTitle(
         QString::fromStdString(settings::LoadLocalizedString(settings::strings::kCropCaption) + fileName));
 
-    updateMinimumSize();
     placeWindow();
     relayout();
 }
 
 CPreview::~CPreview() = default;
 
-void CPreview::placeWindow() {
+QMargins CPreview::frameMargins() const {
+    const QWindow* handle = windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+QRect CPreview::targetPlacement() const {
     if (!options_.placementStored()) {
         const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
         const QRect ownerRect = owner && owner->isVisible() ? owner->frameGeometry() : QRect();
         const QScreen* screen = screenFor(this, ownerRect.isNull() ? QPoint() : ownerRect.center());
         const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), kStartingSize);
-        QRect outer(QPoint(0, 0), kStartingSize.expandedTo(minimumSize()));
+        const QMargins m = frameMargins();
+        QRect outer(QPoint(0, 0), kStartingSize.expandedTo(minimumSize()).grownBy(m));
         outer.moveCenter(ownerRect.isNull() ? available.center() : ownerRect.center());
-        outer = fittedInto(outer, available);
-        resize(outer.size());
-        move(outer.topLeft());
-        return;
+        return fittedInto(outer, available);
     }
     QRect outer(options_.positionX, options_.positionY, options_.windowWidth, options_.windowHeight);
     if (outer.width() <= 0 || outer.height() <= 0)
         outer.setSize(kStartingSize);
-    const QScreen* screen = screenFor(this, outer.center());
-    if (screen)
+    if (const QScreen* screen = screenFor(this, outer.center()))
         outer = fittedInto(outer, screen->availableGeometry());
-    // The frame's size is known only once the window is shown; showEvent
-    // corrects the client size then.
-    resize(outer.size().expandedTo(minimumSize()));
+    return outer;
+}
+
+void CPreview::applyPlacement(const QRect& outer) {
+    placedMargins_ = frameMargins();
+    const QSize client(outer.width() - placedMargins_.left() - placedMargins_.right(),
+                       outer.height() - placedMargins_.top() - placedMargins_.bottom());
+    resize(client.expandedTo(minimumSize()));
+    // A window's position is that of its frame.
     move(outer.topLeft());
-    if (options_.maximized)
+}
+
+void CPreview::placeWindow() {
+    // The native window exists from here on, so its frame is known where
+    // the platform tells it before the window is shown.
+    (void)winId();
+    updateMinimumSize();
+    applyPlacement(targetPlacement());
+    if (options_.placementStored() && options_.maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -119,27 +134,21 @@ void CPreview::showEvent(QShowEvent* event) {
     if (shownOnce_)
         return;
     shownOnce_ = true;
-    if (options_.placementStored() && !options_.maximized)
-        QTimer::singleShot(0, this, &CPreview::restoreFrameSize);
+    // Window managers tell the frame's size only once the window is mapped.
+    QTimer::singleShot(0, this, &CPreview::correctForFrame);
 }
 
-void CPreview::restoreFrameSize() {
-    if (isMaximized())
+void CPreview::correctForFrame() {
+    if (isMaximized() || frameMargins() == placedMargins_)
         return;
-    const QSize frameExtra = frameGeometry().size() - size();
-    if (frameExtra.isEmpty() || frameExtra == QSize(0, 0))
-        return;
-    QRect outer(options_.positionX, options_.positionY, options_.windowWidth, options_.windowHeight);
-    if (const QScreen* s = screenFor(this, outer.center()))
-        outer = fittedInto(outer, s->availableGeometry());
-    resize((outer.size() - frameExtra).expandedTo(minimumSize()));
-    move(outer.topLeft());
+    updateMinimumSize();
+    applyPlacement(targetPlacement());
 }
 
 void CPreview::updateMinimumSize() {
     const QScreen* s = screen();
-    const QSize frameExtra = frameGeometry().size() - size();
-    const QSize available = s ? s->availableGeometry().size() - frameExtra : QSize(kMinimumWidth, 600);
+    const QMargins m = frameMargins();
+    const QSize available = s ? s->availableGeometry().size().shrunkBy(m) : QSize(kMinimumWidth, 600);
     const int width = std::min(kMinimumWidth, available.width());
     int height = toolbar_->sizeHint().height() + kToolbarBoxExtra + kMinimumFrameHeight;
     if (options_.showOptions)
@@ -185,11 +194,7 @@ void CPreview::selectionChanged() {
 
 void CPreview::rememberPlacement() {
     // A maximized window keeps the place it returns to when restored.
-    const QRect client = isMaximized() ? normalGeometry() : geometry();
-    const QRect frame = frameGeometry();
-    const QRect inner = geometry();
-    const QRect outer = client.adjusted(frame.left() - inner.left(), frame.top() - inner.top(),
-                                        frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    const QRect outer = isMaximized() ? normalGeometry().marginsAdded(frameMargins()) : frameGeometry();
     options_.positionX = outer.x();
     options_.positionY = outer.y();
     options_.windowWidth = outer.width();

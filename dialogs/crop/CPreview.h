@@ -10,6 +10,7 @@
 #include "engine/CFileManager.h"
 
 #include <QDialog>
+#include <QMargins>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,7 +62,12 @@ private:
     void relayout();
     void updateMinimumSize();
     void placeWindow();
-    void restoreFrameSize();
+    QMargins frameMargins() const;
+    /// The outer rectangle the window is to have: the stored one, or the
+    /// starting size centred on the owner, fitted onto the screen.
+    QRect targetPlacement() const;
+    void applyPlacement(const QRect& outer);
+    void correctForFrame();
     void rememberPlacement();
     void selectionChanged();
 
@@ -72,6 +78,7 @@ private:
     dialogs::CropOptions options_;
     bool firstRun_ = false;
     bool shownOnce_ = false;
+    QMargins placedMargins_;
     CCropToolbar* toolbar_ = nullptr;
     CFileOptions* strip_ = nullptr;
     CFrameWndEx* view_ = nullptr;

@@ -11,8 +11,8 @@ namespace {
 class CropOptionsTest : public testing_support::OptionsFixture {};
 
 const std::vector<std::string> kAlwaysStored = {
-    "CropAspect",    "CropPositionX", "CropPositionY", "CropShowOptions", "CropStyle",   "CropWndHeight",
-    "CropWndMaximized", "CropWndWidth", "CustomPath",  "FileName",        "JpegQuality", "Overwrite"};
+    "CropAspect",       "CropPositionX", "CropPositionY", "CropShowOptions", "CropStyle",   "CropWndHeight",
+    "CropWndMaximized", "CropWndWidth",  "CustomPath",    "FileName",        "JpegQuality", "Overwrite"};
 
 TEST_F(CropOptionsTest, FirstRunDefaults) {
     CropOptions o;
@@ -34,10 +34,14 @@ TEST_F(CropOptionsTest, FirstRunDefaults) {
 
 TEST_F(CropOptionsTest, StoredValuesAreRead) {
     const std::pair<const char*, std::uint32_t> numbers[] = {
-        {"CropStyle", 3},         {"CropAspect", 3},       {"CropAspectCustomX", 5}, {"CropAspectCustomY", 4},
-        {"CropWidth", 640},       {"CropHeight", 480},     {"CropShowOptions", 0},   {"CropPositionX", 0xFFFFFFF6},
-        {"CropPositionY", 20},    {"CropWndWidth", 1000},  {"CropWndHeight", 700},   {"CropWndMaximized", 1},
-        {"Overwrite", 1},         {"FileName", 0},         {"JpegQuality", 50},
+        {"CropStyle", 3},         {"CropAspect", 3},
+        {"CropAspectCustomX", 5}, {"CropAspectCustomY", 4},
+        {"CropWidth", 640},       {"CropHeight", 480},
+        {"CropShowOptions", 0},   {"CropPositionX", 0xFFFFFFF6},
+        {"CropPositionY", 20},    {"CropWndWidth", 1000},
+        {"CropWndHeight", 700},   {"CropWndMaximized", 1},
+        {"Overwrite", 1},         {"FileName", 0},
+        {"JpegQuality", 50},
     };
     for (const auto& [name, value] : numbers)
         storeNumber(name, value);
@@ -81,7 +85,9 @@ TEST_F(CropOptionsTest, StoreWritesTheFixedSizeAndCustomAspectOnlyWhenChosen) {
         {"free with a preset", 1, 0, {}},
         {"keep aspect with a custom ratio", 2, 3, {"CropAspectCustomX", "CropAspectCustomY"}},
         {"fixed size", 3, 1, {"CropHeight", "CropWidth"}},
-        {"fixed size with a custom ratio", 3, 3,
+        {"fixed size with a custom ratio",
+         3,
+         3,
          {"CropAspectCustomX", "CropAspectCustomY", "CropHeight", "CropWidth"}},
     };
     for (const Case& c : cases) {
@@ -152,8 +158,8 @@ TEST(CropAspectRatios, CustomRatioFromTheBoxes) {
         std::optional<double> ratio;
     };
     const Case cases[] = {
-        {"16", "9", 16.0 / 9}, {"5", "4", 1.25}, {"1234", "2", 61.5}, {"", "2", std::nullopt},
-        {"3", "0", std::nullopt}, {"x", "2", std::nullopt},
+        {"16", "9", 16.0 / 9},   {"5", "4", 1.25},         {"1234", "2", 61.5},
+        {"", "2", std::nullopt}, {"3", "0", std::nullopt}, {"x", "2", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CropOptions::customRatio(c.x, c.y), c.ratio) << c.x << ":" << c.y;

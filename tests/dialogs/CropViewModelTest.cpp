@@ -138,10 +138,26 @@ TEST_F(CropViewModelTest, FreeDrawingEndsWhereTheMouseWasLastOverThePictureOrOnI
     };
     const Case cases[] = {
         {"drawn up and left is normalised", {300, 250}, {100, 100}, {100, 100}, {100, 100, 300, 250}},
-        {"release beyond the right edge is pulled onto it", {800, 100}, {990, 300}, {990, 300}, {800, 100, 966, 300}},
-        {"release beyond the left edge is pulled onto it", {200, 100}, {10, 300}, {10, 300}, {33, 100, 200, 300}},
-        {"release below the view is pulled onto the bottom", {200, 600}, {300, 800}, {300, 800}, {200, 600, 300, 700}},
-        {"a release inside after a drag outside ends there", {200, 100}, {990, 300}, {500, 300}, {200, 100, 500, 300}},
+        {"release beyond the right edge is pulled onto it",
+         {800, 100},
+         {990, 300},
+         {990, 300},
+         {800, 100, 966, 300}},
+        {"release beyond the left edge is pulled onto it",
+         {200, 100},
+         {10, 300},
+         {10, 300},
+         {33, 100, 200, 300}},
+        {"release below the view is pulled onto the bottom",
+         {200, 600},
+         {300, 800},
+         {300, 800},
+         {200, 600, 300, 700}},
+        {"a release inside after a drag outside ends there",
+         {200, 100},
+         {990, 300},
+         {500, 300},
+         {200, 100, 500, 300}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -258,17 +274,16 @@ TEST_P(FreeHandleTest, MovesItsEdges) {
     EXPECT_EQ(model.selection(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Handles, FreeHandleTest,
-    ::testing::Values(HandleCase{"TopLeft", 0, {300, 200}, {310, 220, 500, 400}},
-                      HandleCase{"Left", 1, {300, 300}, {310, 200, 500, 400}},
-                      HandleCase{"BottomLeft", 2, {300, 400}, {310, 200, 500, 420}},
-                      HandleCase{"Bottom", 3, {400, 400}, {300, 200, 500, 420}},
-                      HandleCase{"BottomRight", 4, {500, 400}, {300, 200, 510, 420}},
-                      HandleCase{"Right", 5, {500, 300}, {300, 200, 510, 400}},
-                      HandleCase{"TopRight", 6, {500, 200}, {300, 220, 510, 400}},
-                      HandleCase{"Top", 7, {400, 200}, {300, 220, 500, 400}}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Handles, FreeHandleTest,
+                         ::testing::Values(HandleCase{"TopLeft", 0, {300, 200}, {310, 220, 500, 400}},
+                                           HandleCase{"Left", 1, {300, 300}, {310, 200, 500, 400}},
+                                           HandleCase{"BottomLeft", 2, {300, 400}, {310, 200, 500, 420}},
+                                           HandleCase{"Bottom", 3, {400, 400}, {300, 200, 500, 420}},
+                                           HandleCase{"BottomRight", 4, {500, 400}, {300, 200, 510, 420}},
+                                           HandleCase{"Right", 5, {500, 300}, {300, 200, 510, 400}},
+                                           HandleCase{"TopRight", 6, {500, 200}, {300, 220, 510, 400}},
+                                           HandleCase{"Top", 7, {400, 200}, {300, 220, 500, 400}}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(CropViewModelTest, HandleStoppedAtTheBorderKeepsTheSideLength) {
     select({800, 200, 950, 400});
@@ -491,7 +506,7 @@ TEST_F(CropViewModelTest, StyleChangeForgetsTheSelection) {
 
 TEST(CropViewFractions, SizeFractionsAreCutThenRaised) {
     const std::pair<double, double> cases[] = {
-        {0.20578, 0.2067}, {0.20543, 0.2064}, {0.2049, 0.2049}, {0.3, 0.3},
+        {0.20578, 0.2067}, {0.20543, 0.2064}, {0.2049, 0.2049},  {0.3, 0.3},
         {0.21436, 0.2143}, {1.0, 1.0},        {0.99999, 1.0009}, {0.0, 0.0},
     };
     for (const auto& [in, out] : cases)
@@ -502,9 +517,7 @@ TEST_F(CropViewModelTest, RefitKeepsTheSelectionOverTheSamePictureArea) {
     select({100, 100, 300, 250});
     const ViewPoint corner = model.pictureCorner();
     const CropSize size = model.sizeReport();
-    const struct {
-        int w, h;
-    } sizes[] = {{500, 350}, {1400, 500}, {640, 900}, {333, 222}};
+    const struct { int w, h; } sizes[] = {{500, 350}, {1400, 500}, {640, 900}, {333, 222}};
     for (const auto& s : sizes) {
         model.fit(s.w, s.h);
         SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
