@@ -20,6 +20,10 @@ CFileOptions::CFileOptions(dialogs::OutputOptions& output, platform::UserInterfa
         form_->qualityList->addItem(QString::fromStdString(settings::LoadLocalizedString(id)));
 
     showOptions();
+    // The arrangement's width is measured once; the texts do not change.
+    arrange(true);
+    layout()->activate();
+    sideBySideWidth_ = sizeHint().width();
 
     connect(form_->sameAsSource, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
@@ -64,28 +68,57 @@ void CFileOptions::pressBrowse() {
     chooseSameAsSource(false);
 }
 
-bool CFileOptions::fitsSideBySide(int maxWidth) const {
-    const int spacing = form_->sections->horizontalSpacing();
-    return form_->destinationSection->sizeHint().width() + spacing +
-               form_->fileNameSection->sizeHint().width() <=
-           maxWidth;
+QSize CFileOptions::arrangeFor(int maxWidth) {
+    arrange(maxWidth >= sideBySideWidth_);
+    layout()->activate();
+    return sizeHint();
 }
 
-QSize CFileOptions::sizeFor(int maxWidth) const {
-    const QSize destination = form_->destinationSection->sizeHint();
-    const QSize fileName = form_->fileNameSection->sizeHint();
-    if (fitsSideBySide(maxWidth))
-        return {destination.width() + form_->sections->horizontalSpacing() + fileName.width(),
-                std::max(destination.height(), fileName.height())};
-    return {std::max(destination.width(), fileName.width()),
-            destination.height() + form_->sections->verticalSpacing() + fileName.height()};
-}
-
-void CFileOptions::arrangeFor(int maxWidth) {
-    const bool wide = fitsSideBySide(maxWidth);
-    if (wide == sideBySide_)
-        return;
-    form_->sections->removeWidget(form_->fileNameSection);
-    form_->sections->addWidget(form_->fileNameSection, wide ? 0 : 1, wide ? 1 : 0);
-    sideBySide_ = wide;
+void CFileOptions::arrange(bool sideBySide) {
+    Ui::CFileOptions& f = *form_;
+    QGridLayout* d = f.destinationLayout;
+    QGridLayout* n = f.fileNameLayout;
+    for (QWidget* w : {static_cast<QWidget*>(f.destinationLabel), static_cast<QWidget*>(f.folderBox),
+                       static_cast<QWidget*>(f.browseButton)})
+        d->removeWidget(w);
+    d->removeItem(f.destinationRadios);
+    for (QWidget* w : {static_cast<QWidget*>(f.fileNameLabel), static_cast<QWidget*>(f.sameName),
+                       static_cast<QWidget*>(f.newName)})
+        n->removeWidget(w);
+    n->removeItem(f.qualityRow);
+    f.sections->removeWidget(f.fileNameSection);
+    for (int i = 0; i < 5; ++i) {
+        d->setRowStretch(i, 0);
+        d->setColumnStretch(i, 0);
+        n->setRowStretch(i, 0);
+        n->setColumnStretch(i, 0);
+    }
+    if (sideBySide) {
+        d->addWidget(f.destinationLabel, 0, 0, 1, 2);
+        d->addLayout(f.destinationRadios, 1, 0, 1, 2);
+        d->addWidget(f.folderBox, 2, 0);
+        d->addWidget(f.browseButton, 2, 1);
+        d->setColumnStretch(0, 1);
+        d->setRowStretch(3, 1);
+        n->addWidget(f.fileNameLabel, 0, 0, 1, 2);
+        n->addWidget(f.sameName, 1, 0, 1, 2);
+        n->addWidget(f.newName, 2, 0, 1, 2);
+        n->addLayout(f.qualityRow, 3, 0, 1, 2);
+        n->setRowStretch(4, 1);
+        f.sections->addWidget(f.fileNameSection, 0, 1);
+    } else {
+        // Titles beside their choices save two rows on a small screen.
+        d->addWidget(f.destinationLabel, 0, 0);
+        d->addLayout(f.destinationRadios, 0, 1, 1, 2);
+        d->addWidget(f.folderBox, 1, 1);
+        d->addWidget(f.browseButton, 1, 2);
+        d->setColumnStretch(1, 1);
+        n->addWidget(f.fileNameLabel, 0, 0);
+        n->addWidget(f.sameName, 0, 1);
+        n->addWidget(f.newName, 1, 1);
+        n->addLayout(f.qualityRow, 2, 0, 1, 2);
+        n->setColumnStretch(1, 1);
+        f.sections->addWidget(f.fileNameSection, 1, 0);
+    }
+    sideBySide_ = sideBySide;
 }

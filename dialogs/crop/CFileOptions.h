@@ -27,19 +27,20 @@ public:
     /// "Browse": the folder picker; a chosen folder becomes the custom folder.
     void pressBrowse();
 
-    /// The size the strip takes when it may be at most `maxWidth` wide: its
-    /// two groups side by side when they fit, one above the other otherwise.
-    QSize sizeFor(int maxWidth) const;
-    /// Arranges the groups as sizeFor(maxWidth) measured them.
-    void arrangeFor(int maxWidth);
+    /// Arranges the strip for at most `maxWidth` pixels and returns its
+    /// size: the two groups side by side, each title above its choices,
+    /// when they fit; otherwise one group above the other with the titles
+    /// beside the choices.
+    QSize arrangeFor(int maxWidth);
     bool sideBySide() const { return sideBySide_; }
 
 private:
     void showOptions();
-    bool fitsSideBySide(int maxWidth) const;
+    void arrange(bool sideBySide);
 
     std::unique_ptr<Ui::CFileOptions> form_;
     dialogs::OutputOptions& output_;
     platform::UserInterface& ui_;
     bool sideBySide_ = true;
+    int sideBySideWidth_ = 0; ///< the width the side-by-side arrangement needs
 };

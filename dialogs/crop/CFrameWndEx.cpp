@@ -1,6 +1,9 @@
 #include "dialogs/crop/CFrameWndEx.h"
 
+#include "dialogs/crop/DisplayOrientation.h"
+#include "engine/CExif.h"
 #include "engine/CFileManager.h"
+#include "imaging/FormatCode.h"
 #include "imaging/IS40Pixels.h"
 #include "imaging/resample/FitSize.h"
 
@@ -95,6 +98,7 @@ bool CFrameWndEx::load(const std::string& path, engine::CFileManager& files, QSi
     };
     path_ = path;
     decoded_ = {};
+    orientation_ = 1;
     if (!files.ReadPictureForTarget(path, record, target, fullWidth, fullHeight) || record.image.empty() ||
         fullWidth <= 0 || fullHeight <= 0) {
         model_.setPicture(0, 0);
@@ -102,7 +106,18 @@ bool CFrameWndEx::load(const std::string& path, engine::CFileManager& files, QSi
         update();
         return false;
     }
-    decoded_ = std::move(record.image);
+    storedWidth_ = fullWidth;
+    storedHeight_ = fullHeight;
+    // Shown upright, as every viewer shows it; the selection is mapped back
+    // onto the stored pixels for the crop.
+    if (record.format == imaging::kFormatJpeg) {
+        const int orientation = CExif::ReadExifNumber(path, CExif::kOrientationTag);
+        if (orientation >= 1 && orientation <= 8)
+            orientation_ = orientation;
+    }
+    decoded_ = dialogs::orientedForDisplay(std::move(record.image), orientation_);
+    if (dialogs::swapsSides(orientation_))
+        std::swap(fullWidth, fullHeight);
     model_.setPicture(fullWidth, fullHeight);
     refit();
     return true;
@@ -175,8 +190,9 @@ void CFrameWndEx::paintEvent(QPaintEvent*) {
         drawDashedEdge(painter, bl, br);
         drawDashedEdge(painter, tl, bl);
     }
+    // Black-edged white squares stay visible on dark and light pictures.
     painter.setPen(QPen(Qt::black, 2));
-    painter.setBrush(Qt::NoBrush);
+    painter.setBrush(Qt::white);
     for (const auto& handle : model_.handleRects())
         if (handle)
             painter.drawRect(qRect(*handle));

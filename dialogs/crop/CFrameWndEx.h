@@ -34,9 +34,16 @@ public:
     /// Removes the selection (the style changed) and repaints.
     void clearSelection();
 
+    /// The geometry, in the picture's pixels as shown (upright).
     const dialogs::CropViewModel& model() const { return model_; }
+    /// The EXIF orientation the picture is shown with (1 when it has none).
+    int orientation() const { return orientation_; }
+    /// The picture's size as stored in the file.
+    int storedWidth() const { return storedWidth_; }
+    int storedHeight() const { return storedHeight_; }
     const std::string& picturePath() const { return path_; }
-    /// The pixels as decoded (smaller than the picture for a reduced JPEG).
+    /// The pixels as decoded and turned upright (smaller than the picture
+    /// for a reduced JPEG).
     const imaging::Image& decoded() const { return decoded_; }
     /// The fitted picture on white, at the screen's pixel density.
     const QImage& viewImage() const { return viewImage_; }
@@ -64,7 +71,10 @@ private:
 
     dialogs::CropViewModel model_;
     std::string path_;
-    imaging::Image decoded_;
+    imaging::Image decoded_; ///< upright
+    int orientation_ = 1;
+    int storedWidth_ = 0;
+    int storedHeight_ = 0;
     QImage viewImage_;     ///< the fitted picture on white
     QImage darkImage_;     ///< the same, darkened, for outside the selection
     qreal builtRatio_ = 0; ///< device pixel ratio the images were built for

@@ -4,6 +4,7 @@
 #include "dialogs/crop/CFileOptions.h"
 #include "dialogs/crop/CFrameWndEx.h"
 #include "dialogs/crop/CropWindowLayout.h"
+#include "dialogs/crop/DisplayOrientation.h"
 #include "settings/LoadLocalizedString.h"
 #include "ui_CPreview.h"
 
@@ -143,6 +144,7 @@ void CPreview::correctForFrame() {
         return;
     updateMinimumSize();
     applyPlacement(targetPlacement());
+    relayout();
 }
 
 void CPreview::updateMinimumSize() {
@@ -152,15 +154,14 @@ void CPreview::updateMinimumSize() {
     const int width = std::min(kMinimumWidth, available.width());
     int height = toolbar_->sizeHint().height() + kToolbarBoxExtra + kMinimumFrameHeight;
     if (options_.showOptions)
-        height += strip_->sizeFor(width - 2 * kStripInset).height() + 2 * kStripInset;
+        height += strip_->arrangeFor(width - 2 * kStripInset).height() + 2 * kStripInset;
     setMinimumSize(width, std::min(height, available.height()));
 }
 
 void CPreview::relayout() {
     const bool shown = options_.showOptions != 0;
     const int maxBox = width() - 2 * kStripInset;
-    const QSize stripSize = strip_->sizeFor(maxBox);
-    strip_->arrangeFor(maxBox);
+    const QSize stripSize = strip_->arrangeFor(maxBox);
     const QSize toolbarHint = toolbar_->sizeHint();
     const int boxWidth = std::max(stripSize.width(), toolbarHint.width()) + 2 * kStripInset;
     const auto l = dialogs::CropWindowLayout::compute(
@@ -219,11 +220,16 @@ dialogs::CropJobValues CPreview::jobValues() const {
     v.pictures = pictures_;
     v.cropEnabled = model.canCrop() ? 1 : 0;
     v.cropSource = view_->picturePath();
+    // The selection is made on the upright picture; the crop cuts the
+    // stored pixels, whose orientation tag the result keeps.
     const dialogs::ViewPoint corner = model.pictureCorner();
-    v.cropX = corner.x;
-    v.cropY = corner.y;
-    v.cropWidth = options_.width;
-    v.cropHeight = options_.height;
+    const dialogs::PictureRect stored =
+        dialogs::storedRect({corner.x, corner.y, options_.width, options_.height}, view_->orientation(),
+                            view_->storedWidth(), view_->storedHeight());
+    v.cropX = stored.x;
+    v.cropY = stored.y;
+    v.cropWidth = stored.width;
+    v.cropHeight = stored.height;
     v.cropAddSuffix = options_.output.addSuffix;
     v.jpegQuality = options_.output.jpegQuality;
     v.sameAsSource = options_.output.sameAsSource;

@@ -6,6 +6,7 @@
 #include "dialogs/crop/CFrameWndEx.h"
 #include "engine/CFileManager.h"
 #include "imaging/FormatCode.h"
+#include "platform/process/ProcessLauncher.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
 #include <QComboBox>
@@ -689,6 +690,36 @@ TEST_F(CPreviewTest, ViewShowsThePictureOnWhiteAndDarkensAroundTheSelection) {
     EXPECT_EQ(inside, at(shown, 200, 180)) << "the selection is shown as it is";
     EXPECT_NEAR(outside.red(), outsidePlain.red() / 5, 2) << "outside is darkened to a fifth";
     EXPECT_NEAR(outside.blue(), outsidePlain.blue() / 5, 2);
+}
+
+TEST_F(CPreviewTest, TurnedPhotoIsShownUprightAndCutAsStored) {
+    // Stored 400 x 300, tagged to be shown turned right: 300 x 400 upright.
+    const std::string path = dir.file("turned.jpg");
+    {
+        platform::ScriptedUserInterface quiet;
+        engine::CFileManager files(quiet);
+        engine::PictureRecord record;
+        record.image = imaging::Image::rgb(400, 300);
+        record.format = imaging::kFormatJpeg;
+        ASSERT_TRUE(files.WritePicture(path, record));
+    }
+    ASSERT_EQ(platform::runAndWait("exiftool", {"-q", "-overwrite_original", "-Orientation#=6", path}), 0);
+    auto w = open({path});
+    w->view().resize(1000, 700);
+    EXPECT_EQ(w->view().orientation(), 6);
+    EXPECT_EQ(w->view().decoded().width, 300);
+    EXPECT_EQ(w->view().decoded().height, 400);
+    EXPECT_EQ(w->view().model().pictureArea(), (ViewRect{350, 150, 650, 550}));
+    gesture(*w, {{350, 150}, {450, 270}});
+    EXPECT_EQ(boxText(*w, "widthBox"), "100");
+    EXPECT_EQ(boxText(*w, "heightBox"), "120");
+    w->pressCrop();
+    // The upright top-left 100 x 120 is the stored bottom-left 120 x 100.
+    const dialogs::CropJobValues v = w->jobValues();
+    EXPECT_EQ(v.cropX, 0);
+    EXPECT_EQ(v.cropY, 200);
+    EXPECT_EQ(v.cropWidth, 120);
+    EXPECT_EQ(v.cropHeight, 100);
 }
 
 // The window fits a 1280 x 900 screen at twice the scale. Qt reads the scale
