@@ -1,10 +1,10 @@
 #include "dialogs/crop/CFrameWndEx.h"
 
+#include "dialogs/crop/CropViewImages.h"
 #include "dialogs/crop/DisplayOrientation.h"
 #include "engine/CExif.h"
 #include "engine/CFileManager.h"
 #include "imaging/FormatCode.h"
-#include "imaging/IS40Pixels.h"
 #include "imaging/resample/FitSize.h"
 
 #include <QMouseEvent>
@@ -18,10 +18,12 @@ using dialogs::CropCursor;
 using dialogs::ViewPoint;
 using dialogs::ViewRect;
 
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-// The darkening outside the selection: brightness -0.8 leaves a fifth.
-constexpr double kDarkenBrightness = -0.8;
 constexpr int kDashLength = 4;
+// While the window is being resized the picture is scaled quickly; the
+// careful scaling follows once the size has stayed put this long.
+constexpr int kRefineDelayMs = 150;
+// A fifth of each value is left outside the selection.
+constexpr int kDarkenAlpha = 204;
 
 ViewPoint pointOf(const QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
@@ -81,7 +83,12 @@ void drawDashedEdge(QPainter& painter, QPoint from, QPoint to) {
 CFrameWndEx::CFrameWndEx(const dialogs::CropToolbarQuery& toolbar, QWidget* parent)
     : QWidget(parent), model_(toolbar) {
     setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    refineTimer_.setSingleShot(true);
+    refineTimer_.setInterval(kRefineDelayMs);
+    connect(&refineTimer_, &QTimer::timeout, this, [this] {
+        rebuildImages();
+        update();
+    });
 }
 
 CFrameWndEx::~CFrameWndEx() = default;
@@ -135,6 +142,33 @@ void CFrameWndEx::refit() {
     update();
 }
 
+void CFrameWndEx::quickImages() {
+    const qreal ratio = devicePixelRatioF();
+    builtRatio_ = ratio;
+    const auto device = [ratio](int v) { return static_cast<int>(std::lround(v * ratio)); };
+    const ViewRect& area = model_.pictureArea();
+    QImage canvas(device(width()), device(height()), QImage::Format_RGB888);
+    if (canvas.isNull())
+        return;
+    canvas.fill(Qt::white);
+    const QImage picture(decoded_.pixels.data(), decoded_.width, decoded_.height,
+                         static_cast<qsizetype>(decoded_.stride), QImage::Format_RGB888);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(QPoint(device(area.left), device(area.top)),
+                            QPoint(device(area.right) - 1, device(area.bottom) - 1)),
+                      picture);
+    painter.end();
+    QImage dark = canvas.copy();
+    QPainter darken(&dark);
+    darken.fillRect(dark.rect(), QColor(0, 0, 0, kDarkenAlpha));
+    darken.end();
+    canvas.setDevicePixelRatio(ratio);
+    dark.setDevicePixelRatio(ratio);
+    viewImage_ = std::move(canvas);
+    darkImage_ = std::move(dark);
+}
+
 void CFrameWndEx::rebuildImages() {
     const qreal ratio = devicePixelRatioF();
     builtRatio_ = ratio;
@@ -144,23 +178,15 @@ void CFrameWndEx::rebuildImages() {
         return;
     // Built at the screen's density so the picture stays sharp at any scale.
     const auto device = [ratio](int v) { return static_cast<int>(std::lround(v * ratio)); };
-    imaging::Image canvas = imaging::Image::rgb(device(width()), device(height()));
-    imaging::IS40_FillSolidRect(canvas, {0, 0, canvas.width, canvas.height}, kWhite);
     const ViewRect& area = model_.pictureArea();
-    if (!area.empty()) {
-        const int left = device(area.left);
-        const int top = device(area.top);
-        const int w = std::max(1, device(area.right) - left);
-        const int h = std::max(1, device(area.bottom) - top);
-        const imaging::Image shown = (w == decoded_.width && h == decoded_.height)
-                                         ? decoded_
-                                         : imaging::IS40_ResizeImage(decoded_, w, h);
-        if (!shown.empty())
-            imaging::IS40_OverlayImage(canvas, shown, left, top, 1.0);
-    }
-    viewImage_ = toQImage(canvas, ratio);
-    imaging::IS40_AdjustBrightnessContrast(canvas, 0.0, kDarkenBrightness);
-    darkImage_ = toQImage(canvas, ratio);
+    const imaging::Rect deviceArea{device(area.left), device(area.top), device(area.right),
+                                   device(area.bottom)};
+    const dialogs::CropViewImages images =
+        dialogs::buildCropViewImages(decoded_, device(width()), device(height()), deviceArea);
+    if (images.plain.empty() || images.darkened.empty())
+        return;
+    viewImage_ = toQImage(images.plain, ratio);
+    darkImage_ = toQImage(images.darkened, ratio);
 }
 
 void CFrameWndEx::paintEvent(QPaintEvent*) {
@@ -199,7 +225,14 @@ void CFrameWndEx::paintEvent(QPaintEvent*) {
 }
 
 void CFrameWndEx::resizeEvent(QResizeEvent*) {
-    refit();
+    if (viewImage_.isNull() || decoded_.empty()) {
+        refit();
+        return;
+    }
+    model_.fit(width(), height());
+    quickImages();
+    refineTimer_.start();
+    update();
 }
 
 void CFrameWndEx::mousePressEvent(QMouseEvent* event) {

@@ -12,6 +12,7 @@
 #include "imaging/Image.h"
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 #include <string>
 
@@ -66,6 +67,8 @@ private:
     /// Fits the picture to the current size and rebuilds the view images.
     void refit();
     void rebuildImages();
+    /// A fast stand-in for rebuildImages() while the size keeps changing.
+    void quickImages();
     void updateCursor(dialogs::ViewPoint p);
     void report(const std::optional<dialogs::CropSize>& size);
 
@@ -78,4 +81,5 @@ private:
     QImage viewImage_;     ///< the fitted picture on white
     QImage darkImage_;     ///< the same, darkened, for outside the selection
     qreal builtRatio_ = 0; ///< device pixel ratio the images were built for
+    QTimer refineTimer_;
 };

@@ -4,6 +4,7 @@
 #include "dialogs/crop/CCropToolbar.h"
 #include "dialogs/crop/CFileOptions.h"
 #include "dialogs/crop/CFrameWndEx.h"
+#include "dialogs/crop/CropViewImages.h"
 #include "engine/CFileManager.h"
 #include "imaging/FormatCode.h"
 #include "platform/process/ProcessLauncher.h"
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QWindow>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -690,6 +692,22 @@ TEST_F(CPreviewTest, ViewShowsThePictureOnWhiteAndDarkensAroundTheSelection) {
     EXPECT_EQ(inside, at(shown, 200, 180)) << "the selection is shown as it is";
     EXPECT_NEAR(outside.red(), outsidePlain.red() / 5, 2) << "outside is darkened to a fifth";
     EXPECT_NEAR(outside.blue(), outsidePlain.blue() / 5, 2);
+}
+
+TEST_F(CPreviewTest, ResizingShowsAQuickPictureThenTheCarefulOne) {
+    auto w = openFitted();
+    const CFrameWndEx& view = w->view();
+    const dialogs::ViewRect a = view.model().pictureArea();
+    const auto careful =
+        dialogs::buildCropViewImages(view.decoded(), 1000, 700, {a.left, a.top, a.right, a.bottom}).plain;
+    const auto matches = [&] {
+        const QImage& shown = view.viewImage();
+        for (int y = 0; y < 700; y += 37)
+            if (std::memcmp(shown.constScanLine(y), careful.row(y), 3000) != 0)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(matches, 2000)) << "the careful scaling follows the resize";
 }
 
 TEST_F(CPreviewTest, TurnedPhotoIsShownUprightAndCutAsStored) {
