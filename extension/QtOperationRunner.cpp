@@ -2,6 +2,7 @@
 
 #include "dialogs/progress/CProgressDlg.h"
 #include "dialogs/resize/COptionsDlg.h"
+#include "engine/CaptionProcessor.h"
 #include "engine/ConvertProcessor.h"
 #include "engine/CropProcessor.h"
 #include "engine/EffectsProcessor.h"
@@ -53,6 +54,8 @@ std::unique_ptr<engine::PictureProcessor> processorFor(engine::OperationKind ope
         return std::make_unique<engine::RotateProcessor>(ui);
     case engine::OperationKind::Convert:
         return std::make_unique<engine::ConvertProcessor>(ui);
+    case engine::OperationKind::CaptionFrame:
+        return std::make_unique<engine::CaptionProcessor>(ui);
     case engine::OperationKind::Effects:
         return std::make_unique<engine::EffectsProcessor>(ui);
     case engine::OperationKind::Crop:
