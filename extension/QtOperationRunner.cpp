@@ -2,6 +2,7 @@
 
 #include "dialogs/convert/CConvertFormat.h"
 #include "dialogs/progress/CProgressDlg.h"
+#include "dialogs/rename/CRename.h"
 #include "dialogs/resize/COptionsDlg.h"
 #include "dialogs/rotate/CCRotate.h"
 #include "engine/ConvertProcessor.h"
@@ -86,6 +87,13 @@ bool QtOperationRunner::showOptions(engine::BatchJob& job) {
         return confirmed<CCRotate>(ui_, job);
     case engine::OperationKind::Convert:
         return confirmed<CConvertFormat>(ui_, job);
+    case engine::OperationKind::Rename: {
+        CRename dialog(ui_, job.pictures, QApplication::activeWindow());
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        job.newNames = dialog.newNames();
+        return true;
+    }
     default:
         ui_.showMessage(notAvailableText(job.operation), "Lumetra Pro", platform::MessageButtons::Ok,
                         platform::MessageIcon::Information);
