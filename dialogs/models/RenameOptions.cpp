@@ -1,7 +1,7 @@
 #include "dialogs/models/RenameOptions.h"
 
 #include "dialogs/models/DecimalPrefix.h"
-#include "dialogs/models/ProvisionalNewNames.h"
+#include "engine/BuildNewNames.h"
 #include "settings/CMyRegistry.h"
 
 namespace dialogs {
@@ -10,10 +10,21 @@ using namespace settings::strings;
 
 namespace {
 
-// Characters of the counter boxes each reader looks at, as the product always has.
+// Characters of the counter boxes that OK reads, as the product always has.
 constexpr std::size_t kConfirmChars = 4;
-constexpr std::size_t kStartChars = 8;
-constexpr std::size_t kStepChars = 2;
+
+engine::RenameCase caseOf(int control) {
+    switch (control) {
+    case kCaseLower:
+        return engine::RenameCase::AllLower;
+    case kCaseUpper:
+        return engine::RenameCase::AllUpper;
+    case kCaseFirstUpper:
+        return engine::RenameCase::FirstUpper;
+    default:
+        return engine::RenameCase::Unchanged;
+    }
+}
 
 } // namespace
 
@@ -51,12 +62,12 @@ void RenameOptions::confirm(int checkedCase, int digitsListIndex, std::string_vi
 RenamePreview RenamePreview::compute(const std::vector<std::string>& pictures, std::string_view mask,
                                      int checkedCase, int digitsListIndex, std::string_view startText,
                                      std::string_view stepText) {
-    const int digits = digitsListIndex >= 0 && digitsListIndex < kDigitChoices ? digitsListIndex + 1 : 0;
-    const int start = decimalPrefix(startText, kStartChars);
-    const int step = decimalPrefix(stepText, kStepChars);
-    RenamePreview p;
-    p.accepted = provisional::buildNewNames(pictures, mask, checkedCase, digits, start, step, p.names);
-    return p;
+    engine::RenameCounter counter;
+    counter.digits = digitsListIndex >= 0 && digitsListIndex < kDigitChoices ? digitsListIndex + 1 : 0;
+    counter.start = std::string(startText);
+    counter.step = std::string(stepText);
+    engine::NewNames names = engine::BuildNewNames(pictures, mask, caseOf(checkedCase), counter);
+    return {std::move(names.names), names.accepted};
 }
 
 } // namespace dialogs

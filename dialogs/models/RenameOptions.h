@@ -52,9 +52,9 @@ struct RenamePreview {
     bool accepted = false;          ///< false: the set cannot be confirmed
 
     /// `checkedCase` is the control number of the checked case radio,
-    /// `digitsListIndex` the digits list's selection (-1 for none); the
-    /// counter reads the first eight characters of the start box and the
-    /// first two of the step box.
+    /// `digitsListIndex` the digits list's selection (-1 for none), the
+    /// texts those of the start and step boxes (the engine reads their
+    /// first eight and two characters).
     static RenamePreview compute(const std::vector<std::string>& pictures, std::string_view mask,
                                  int checkedCase, int digitsListIndex, std::string_view startText,
                                  std::string_view stepText);

@@ -17,7 +17,6 @@ TEST_F(QtOperationRunnerTest, OperationsWithoutTheirDialogSaySoAndRunNothing) {
         {OperationKind::CaptionFrame, "Caption & Frame is not available yet in this build."},
         {OperationKind::Effects, "Effects/Filters is not available yet in this build."},
         {OperationKind::Crop, "Crop is not available yet in this build."},
-        {OperationKind::Rename, "Rename is not available yet in this build."},
     };
     for (const auto& [kind, text] : cases) {
         platform::ScriptedUserInterface ui;
@@ -41,6 +40,7 @@ TEST_F(QtOperationRunnerTest, OperationsWithoutTheirDialogSaySoAndRunNothing) {
 
 #include "dialogs/convert/CConvertFormat.h"
 #include "dialogs/progress/CProgressDlg.h"
+#include "dialogs/rename/CRename.h"
 #include "dialogs/resize/COptionsDlg.h"
 #include "dialogs/rotate/CCRotate.h"
 #include "dialogs/summary/CInfo.h"
@@ -50,6 +50,7 @@ TEST_F(QtOperationRunnerTest, OperationsWithoutTheirDialogSaySoAndRunNothing) {
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 #include <deque>
 #include <filesystem>
@@ -172,6 +173,13 @@ private:
 ModalScript::Step accept() {
     return [](QDialog& d) { d.accept(); };
 }
+// The rename dialog: types `mask`, then confirms.
+ModalScript::Step renameWith(const QString& mask) {
+    return [mask](QDialog& d) {
+        d.findChild<QLineEdit*>("mask")->setText(mask);
+        d.accept();
+    };
+}
 // The summary: records its message, then picks `next` (or closes with OK).
 ModalScript::Step summary(std::vector<std::string>& messages, std::optional<OperationKind> next) {
     return [&messages, next](QDialog& d) {
@@ -235,24 +243,48 @@ TEST_F(QtOperationRunnerTest, EachOperationOpensItsOwnDialogAndCancelChangesNoth
     }
 }
 
-TEST_F(QtOperationRunnerTest, RotateAndConvertRunWithTheirDialogsChoices) {
+TEST_F(QtOperationRunnerTest, RenameDialogHandsItsNamesOver) {
+    platform::ScriptedUserInterface ui;
+    QtOperationRunner runner(ui);
+    engine::BatchJob job;
+    job.operation = OperationKind::Rename;
+    job.pictures = {"/p/a.JPG", "/p/b.png"};
+    {
+        ModalScript cancel({[](QDialog& d) { d.reject(); }});
+        EXPECT_FALSE(runner.showOptions(job));
+        EXPECT_EQ(cancel.seen, std::vector<std::string>{"CRename"});
+    }
+    EXPECT_TRUE(job.newNames.empty());
+    {
+        ModalScript confirm({renameWith("[C]_[N]")});
+        EXPECT_TRUE(runner.showOptions(job));
+    }
+    EXPECT_EQ(job.newNames, (std::vector<std::string>{"001_a.jpg", "002_b.png"}));
+    EXPECT_EQ(job.pictures, (std::vector<std::string>{"/p/a.JPG", "/p/b.png"}));
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(QtOperationRunnerTest, RotateConvertAndRenameRunWithTheirDialogsChoices) {
     const std::string source = writeJpeg(dir.file("a b.jpg"), 40, 30);
     storeNumbers({{"RotateAngle", 90}, {"Overwrite", 1}, {"FileName", 1}, {"ConvertOutputFormat", 4}});
     platform::ScriptedUserInterface ui;
     QtOperationRunner runner(ui);
     std::vector<std::string> messages;
-    for (const OperationKind kind : {OperationKind::Rotate, OperationKind::Convert}) {
+    for (const OperationKind kind : {OperationKind::Rotate, OperationKind::Convert, OperationKind::Rename}) {
         engine::BatchJob job;
         job.operation = kind;
         job.pictures = {source};
-        ModalScript script({accept(), summary(messages, std::nullopt)});
+        ModalScript script({kind == OperationKind::Rename ? renameWith("[N] renamed") : accept(),
+                            summary(messages, std::nullopt)});
         ASSERT_TRUE(runner.showOptions(job));
         runner.runBatch(job);
         EXPECT_TRUE(script.finished());
     }
     EXPECT_EQ(sizeOf(dir.file("a b_rot.jpg")), QSize(30, 40));
     EXPECT_EQ(sizeOf(dir.file("a b_cnv.png")), QSize(40, 30));
-    EXPECT_EQ(messages, std::vector<std::string>(2, "1 picture(s) processed successfully, 0 skipped"));
+    EXPECT_EQ(sizeOf(dir.file("a b renamed.jpg")), QSize(40, 30));
+    EXPECT_FALSE(std::filesystem::exists(source)) << "renamed, not copied";
+    EXPECT_EQ(messages, std::vector<std::string>(3, "1 picture(s) processed successfully, 0 skipped"));
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -264,8 +296,10 @@ struct ChainCase {
     std::vector<std::string> windows; // the modal windows after the first summary
     const char* result;               // the chained batch's file, or null when none runs
     QSize size;
-    const char* message; // the "not available" box, or null
+    const char* unavailable; // the operation the "not available" box names, or null
 };
+
+const std::string kNotAvailable = " is not available yet in this build.";
 
 class ChainTest : public QtOperationRunnerTest, public testing::WithParamInterface<ChainCase> {};
 
@@ -294,7 +328,7 @@ TEST_P(ChainTest, SummaryChainsIntoTheOperationOnTheResults) {
     std::vector<std::string> messages;
     std::deque<ModalScript::Step> steps{summary(messages, c.next)};
     if (c.result) {
-        steps.push_back(accept());
+        steps.push_back(c.next == OperationKind::Rename ? renameWith("[N]_r") : accept());
         steps.push_back(summary(messages, std::nullopt));
     }
     ModalScript script(std::move(steps));
@@ -303,46 +337,30 @@ TEST_P(ChainTest, SummaryChainsIntoTheOperationOnTheResults) {
     std::vector<std::string> windows(script.seen.begin() + 1, script.seen.end());
     EXPECT_EQ(script.seen.front(), "CInfo");
     EXPECT_EQ(windows, c.windows);
-    ASSERT_TRUE(std::filesystem::exists(dir.file("a b_20x15.jpg")));
+    // The resize's result stays, unless the chained rename moved it.
+    EXPECT_EQ(std::filesystem::exists(dir.file("a b_20x15.jpg")), c.next != OperationKind::Rename);
     if (c.result) {
         EXPECT_EQ(sizeOf(dir.file(c.result)), c.size);
         EXPECT_EQ(messages, std::vector<std::string>(2, "1 picture(s) processed successfully, 0 skipped"));
     }
-    if (c.message)
-        EXPECT_EQ(ui.messageTexts(), std::vector<std::string>{c.message});
+    if (c.unavailable)
+        EXPECT_EQ(ui.messageTexts(), std::vector<std::string>{std::string(c.unavailable) + kNotAvailable});
     else
         EXPECT_TRUE(ui.messages.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NextOperations, ChainTest,
-    testing::Values(
-        ChainCase{
-            "Rotate", OperationKind::Rotate, {"CCRotate", "CInfo"}, "a b_20x15_rot.jpg", {15, 20}, nullptr},
-        ChainCase{"Resize",
-                  OperationKind::Resize,
-                  {"COptionsDlg", "CInfo"},
-                  "a b_20x15_10x7.jpg",
-                  {10, 7},
-                  nullptr},
-        ChainCase{"CaptionFrame",
-                  OperationKind::CaptionFrame,
-                  {},
-                  nullptr,
-                  {},
-                  "Caption & Frame is not available yet in this build."},
-        ChainCase{"Effects",
-                  OperationKind::Effects,
-                  {},
-                  nullptr,
-                  {},
-                  "Effects/Filters is not available yet in this build."},
-        ChainCase{"Convert",
-                  OperationKind::Convert,
-                  {"CConvertFormat", "CInfo"},
-                  "a b_20x15_cnv.png",
-                  {20, 15},
-                  nullptr}),
-    [](const testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
+const ChainCase kChainCases[] = {
+    {"Rotate", OperationKind::Rotate, {"CCRotate", "CInfo"}, "a b_20x15_rot.jpg", {15, 20}, nullptr},
+    {"Resize", OperationKind::Resize, {"COptionsDlg", "CInfo"}, "a b_20x15_10x7.jpg", {10, 7}, nullptr},
+    {"CaptionFrame", OperationKind::CaptionFrame, {}, nullptr, {}, "Caption & Frame"},
+    {"Effects", OperationKind::Effects, {}, nullptr, {}, "Effects/Filters"},
+    {"Rename", OperationKind::Rename, {"CRename", "CInfo"}, "a b_20x15_r.jpg", {20, 15}, nullptr},
+    {"Convert", OperationKind::Convert, {"CConvertFormat", "CInfo"}, "a b_20x15_cnv.png", {20, 15}, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(NextOperations, ChainTest, testing::ValuesIn(kChainCases),
+                         [](const testing::TestParamInfo<ChainCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
