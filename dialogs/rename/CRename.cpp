@@ -6,10 +6,14 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
 namespace strings = settings::strings;
+
+// Height left for the window manager's title bar when the dialog is sized to the screen.
+constexpr int kTitleBarAllowance = 40;
 
 QString text(strings::StringId id) {
     return QString::fromStdString(settings::LoadLocalizedString(id));
@@ -60,6 +64,13 @@ CRename::CRename(platform::UserInterface& ui, const std::vector<std::string>& pi
     connect(form_->tokenTime, &QPushButton::clicked, this, [this] { appendToken(dialogs::kTokenTime); });
     connect(form_->tokenCounter, &QPushButton::clicked, this,
             [this] { appendToken(dialogs::kTokenCounter); });
+
+    // Resizable, so Qt would open it at two thirds of a small screen at
+    // most; it opens at the size it asks for as long as the screen has room.
+    if (const QScreen* display = screen()) {
+        const QSize room = display->availableGeometry().size() - QSize(0, kTitleBarAllowance);
+        resize(sizeHint().boundedTo(room).expandedTo(minimumSizeHint()));
+    }
 
     ready_ = true;
     form_->mask->setText(QString::fromStdString(std::string(dialogs::kTokenName)));
