@@ -1,6 +1,7 @@
 #include "dialogs/convert/CConvertFormat.h"
 
 #include "dialogs/models/DecimalPrefix.h"
+#include "dialogs/widgets/AcceptButton.h"
 #include "dialogs/widgets/FolderPicker.h"
 #include "settings/LoadLocalizedString.h"
 #include "ui_CConvertFormat.h"
@@ -19,8 +20,7 @@ CConvertFormat::CConvertFormat(platform::UserInterface& ui, QWidget* parent)
     form_->setupUi(this);
     setWindowTitle(QString::fromStdString(settings::LoadLocalizedString(settings::strings::kConvertCaption)));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    convertButton_ = form_->buttonBox->addButton(QStringLiteral("Convert"), QDialogButtonBox::AcceptRole);
-    convertButton_->setDefault(true);
+    convertButton_ = dialogs::addAcceptButton(*form_->buttonBox, QStringLiteral("Convert"));
     form_->maxFileSizeKB->attach(kMaxFileSizeId, ui_);
     for (const dialogs::ConvertOptions::Format& f : dialogs::ConvertOptions::kOutputFormats)
         form_->outputFormat->addItem(QString::fromStdString(settings::LoadLocalizedString(f.text)));

@@ -1,5 +1,6 @@
 #include "dialogs/rename/CRename.h"
 
+#include "dialogs/widgets/AcceptButton.h"
 #include "engine/OutputNaming.h"
 #include "settings/LoadLocalizedString.h"
 #include "ui_CRename.h"
@@ -27,8 +28,7 @@ CRename::CRename(platform::UserInterface& ui, const std::vector<std::string>& pi
     form_->setupUi(this);
     setWindowTitle(text(strings::kRenameCaption));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    renameButton_ = form_->buttonBox->addButton(QStringLiteral("Rename"), QDialogButtonBox::AcceptRole);
-    renameButton_->setDefault(true);
+    renameButton_ = dialogs::addAcceptButton(*form_->buttonBox, QStringLiteral("Rename"));
     renameButton_->setEnabled(false);
     form_->start->attach(kStartId, ui_);
     form_->step->attach(kStepId, ui_);

@@ -1,5 +1,6 @@
 #include "dialogs/rotate/CCRotate.h"
 
+#include "dialogs/widgets/AcceptButton.h"
 #include "dialogs/widgets/FolderPicker.h"
 #include "settings/LoadLocalizedString.h"
 #include "ui_CCRotate.h"
@@ -11,8 +12,7 @@ CCRotate::CCRotate(platform::UserInterface& ui, QWidget* parent)
     form_->setupUi(this);
     setWindowTitle(QString::fromStdString(settings::LoadLocalizedString(settings::strings::kRotateCaption)));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    rotateButton_ = form_->buttonBox->addButton(QStringLiteral("Rotate"), QDialogButtonBox::AcceptRole);
-    rotateButton_->setDefault(true);
+    rotateButton_ = dialogs::addAcceptButton(*form_->buttonBox, QStringLiteral("Rotate"));
 
     firstRun_ = !options_.load();
     showOptions();
