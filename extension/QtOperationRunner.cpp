@@ -19,6 +19,7 @@
 #include "settings/MessageFormat.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <memory>
 
 namespace extension {
@@ -110,6 +111,7 @@ bool QtOperationRunner::showOptions(engine::BatchJob& job) {
     case engine::OperationKind::Crop: {
         // The window shows and crops the first picture only.
         CPreview window(job.pictures, ui_, QApplication::activeWindow());
+        window.setWindowIcon(QIcon(QStringLiteral(":/lumetra/menu/lumetra.png")));
         if (window.exec() != QDialog::Accepted)
             return false;
         window.jobValues().applyTo(job);

@@ -418,6 +418,7 @@ public:
                 return;
             ++seen;
             shownPictures = window->pictures();
+            hadIcon = !window->windowIcon().isNull();
             if (!crop) {
                 window->reject();
                 return;
@@ -433,6 +434,7 @@ public:
     }
     int seen = 0;
     std::vector<std::string> shownPictures;
+    bool hadIcon = false;
 
 private:
     QTimer timer_;
@@ -463,6 +465,7 @@ TEST_F(QtOperationRunnerTest, CropCutsTheFirstPictureOnly) {
     CropWindowDriver crop(true);
     ASSERT_TRUE(runner.showOptions(job));
     EXPECT_EQ(crop.shownPictures, std::vector<std::string>{pictures[0]});
+    EXPECT_TRUE(crop.hadIcon) << "the window carries the program's icon";
     EXPECT_EQ(job.pictures, std::vector<std::string>{pictures[0]});
     EXPECT_EQ(job.cropEnabled, 1);
     EXPECT_EQ(job.cropSource, pictures[0]);
