@@ -72,8 +72,11 @@ CPreview::CPreview(const std::vector<std::string>& pictures, platform::UserInter
         fileName = std::filesystem::path(pictures_.front()).filename().string();
         // The largest the picture can be shown is the whole screen.
         const QScreen* screen = screenFor(parent, parent ? parent->geometry().center() : QPoint());
-        const QSize decodeBox =
+        const QSize screenPixels =
             screen ? screen->geometry().size() * screen->devicePixelRatio() : QSize(4096, 4096);
+        // Square, so an upright portrait is covered as well as a landscape.
+        const int side = std::max(screenPixels.width(), screenPixels.height());
+        const QSize decodeBox(side, side);
         if (view_->load(pictures_.front(), files_, decodeBox))
             toolbar_->setPictureSize(view_->model().pictureWidth(), view_->model().pictureHeight());
     }
