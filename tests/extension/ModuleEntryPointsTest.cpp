@@ -2,9 +2,13 @@
 
 #include "extension/CResizeShellExt.h"
 #include "platform/com/Unknown.h"
+#include "platform/registry/RegistryKey.h"
 #include "platform/shell/ContextMenu.h"
 #include "platform/shell/ShellExtInit.h"
+#include "settings/SettingsFixture.h"
 
+#include <dlfcn.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using platform::ComPtr;
@@ -70,6 +74,23 @@ TEST(ModuleEntryPointsTest, CreateInstanceRefusesAggregationAndUnknownInterfaces
     EXPECT_EQ(object, nullptr);
     first.reset();
     EXPECT_EQ(DllCanUnloadNow(), platform::S_OK) << "a refused object is gone at once";
+}
+
+class ModuleRegistrationTest : public testing_support::SettingsFixture {};
+
+TEST_F(ModuleRegistrationTest, RegistersTheLoadedLibraryFileAndUnregistersIt) {
+    ASSERT_EQ(DllRegisterServer(), platform::S_OK);
+    Dl_info info{};
+    ASSERT_NE(::dladdr(reinterpret_cast<void*>(&DllRegisterServer), &info), 0);
+    const auto server = platform::RegistryKey::openForReading(
+        platform::Hive::ClassesRoot, "CLSID\\{C7BBC0FE-7D11-4e6a-8A25-F4CED305873B}\\InprocServer32");
+    ASSERT_TRUE(server);
+    EXPECT_EQ(server->readText("", 4096), std::filesystem::canonical(info.dli_fname).string());
+
+    ASSERT_EQ(DllUnregisterServer(), platform::S_OK);
+    EXPECT_FALSE(platform::RegistryKey::exists(platform::Hive::ClassesRoot,
+                                               "CLSID\\{C7BBC0FE-7D11-4e6a-8A25-F4CED305873B}"));
+    EXPECT_TRUE(platform::RegistryKey::exists(platform::Hive::ClassesRoot, "CLSID"));
 }
 
 } // namespace
