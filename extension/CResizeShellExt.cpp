@@ -2,6 +2,7 @@
 
 #include "extension/CommandDispatcher.h"
 #include "extension/MenuBitmaps.h"
+#include "extension/automation/AutomationDispatch.h"
 #include "imaging/FormatCode.h"
 #include "settings/LoadLocalizedString.h"
 
@@ -68,7 +69,10 @@ CResizeShellExt::~CResizeShellExt() = default;
 HRESULT CResizeShellExt::QueryInterface(const platform::IID& iid, void** object) noexcept {
     if (!object)
         return platform::E_POINTER;
-    if (iid == platform::IID_IUnknown || iid == platform::IID_IShellExtInit) {
+    // The automation interface comes first, so it stands for the object.
+    if (iid == platform::IID_IUnknown || iid == platform::IID_IDispatch || iid == IID_IResizeShellExtPro) {
+        *object = static_cast<IResizeShellExtPro*>(this);
+    } else if (iid == platform::IID_IShellExtInit) {
         *object = static_cast<platform::IShellExtInit*>(this);
     } else if (iid == platform::IID_IContextMenu || iid == platform::IID_IContextMenu2 ||
                iid == platform::IID_IContextMenu3) {
@@ -189,6 +193,53 @@ HRESULT CResizeShellExt::HandleMenuMsg(std::uint32_t, std::uintptr_t, std::intpt
 HRESULT CResizeShellExt::HandleMenuMsg2(std::uint32_t, std::uintptr_t, std::intptr_t,
                                         std::intptr_t*) noexcept {
     return platform::S_OK;
+}
+
+HRESULT CResizeShellExt::GetTypeInfoCount(std::uint32_t* count) noexcept {
+    if (!count)
+        return platform::E_POINTER;
+    *count = 0;
+    return platform::S_OK;
+}
+
+HRESULT CResizeShellExt::GetTypeInfo(std::uint32_t, std::uint32_t, void** typeInfo) noexcept {
+    if (typeInfo)
+        *typeInfo = nullptr;
+    return platform::DISP_E_BADINDEX;
+}
+
+HRESULT CResizeShellExt::GetIDsOfNames(const platform::IID&, const char** names, std::uint32_t count,
+                                       std::uint32_t, platform::DISPID* ids) noexcept {
+    return AutomationDispatch::getIDsOfNames(names, count, ids);
+}
+
+HRESULT CResizeShellExt::Invoke(platform::DISPID id, const platform::IID&, std::uint32_t, std::uint16_t flags,
+                                platform::DISPPARAMS* params, platform::VARIANT*, platform::EXCEPINFO*,
+                                std::uint32_t* argumentError) noexcept {
+    return AutomationDispatch::invoke(*this, id, flags, params, argumentError);
+}
+
+HRESULT CResizeShellExt::ShowDlgItem(std::uint32_t nID, platform::VARIANT* bstr,
+                                     std::int32_t* nIDOK) noexcept {
+    return automation_.ShowDlgItem(nID, bstr, nIDOK);
+}
+
+HRESULT CResizeShellExt::get_FileOptions(std::int32_t* nFileOptions, std::int32_t* nOverwrite) noexcept {
+    return automation_.get_FileOptions(nFileOptions, nOverwrite);
+}
+
+HRESULT CResizeShellExt::get_Button(platform::VARIANT* varBitmap, platform::VARIANT* varName,
+                                    std::uint32_t nID) noexcept {
+    return automation_.get_Button(varBitmap, varName, nID);
+}
+
+HRESULT CResizeShellExt::get_lenght(std::uint32_t* nLenght) noexcept {
+    return automation_.get_lenght(nLenght);
+}
+
+HRESULT CResizeShellExt::ShowDlgItemEx(std::uint32_t nID, platform::VARIANT* var,
+                                       std::uint32_t* nIDOK) noexcept {
+    return automation_.ShowDlgItemEx(nID, var, nIDOK);
 }
 
 } // namespace extension

@@ -5,6 +5,8 @@
 // context menu; used on the thread that created it.
 
 #include "extension/ShellExtServices.h"
+#include "extension/automation/AutomationServer.h"
+#include "extension/automation/IResizeShellExtPro.h"
 #include "platform/com/Module.h"
 #include "platform/com/Unknown.h"
 #include "platform/shell/ContextMenu.h"
@@ -22,7 +24,9 @@ namespace extension {
 inline constexpr platform::CLSID CLSID_ResizeShellExtPro{
     0xC7BBC0FE, 0x7D11, 0x4E6A, {0x8A, 0x25, 0xF4, 0xCE, 0xD3, 0x05, 0x87, 0x3B}};
 
-class CResizeShellExt final : public platform::IShellExtInit, public platform::IContextMenu3 {
+class CResizeShellExt final : public IResizeShellExtPro,
+                              public platform::IShellExtInit,
+                              public platform::IContextMenu3 {
 public:
     /// The text of the entry in the host's menu (not translated).
     static constexpr const char* kEntryText = "Lumetra Pro";
@@ -58,6 +62,27 @@ public:
     platform::HRESULT HandleMenuMsg2(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
                                      std::intptr_t* result) noexcept override;
 
+    // IDispatch: the methods below by name and dispatch id; no type
+    // information is offered.
+    platform::HRESULT GetTypeInfoCount(std::uint32_t* count) noexcept override;
+    platform::HRESULT GetTypeInfo(std::uint32_t index, std::uint32_t locale,
+                                  void** typeInfo) noexcept override;
+    platform::HRESULT GetIDsOfNames(const platform::IID& reserved, const char** names, std::uint32_t count,
+                                    std::uint32_t locale, platform::DISPID* ids) noexcept override;
+    platform::HRESULT Invoke(platform::DISPID id, const platform::IID& reserved, std::uint32_t locale,
+                             std::uint16_t flags, platform::DISPPARAMS* params, platform::VARIANT* result,
+                             platform::EXCEPINFO* exception, std::uint32_t* argumentError) noexcept override;
+
+    // IResizeShellExtPro (AutomationServer does the work).
+    platform::HRESULT ShowDlgItem(std::uint32_t nID, platform::VARIANT* bstr,
+                                  std::int32_t* nIDOK) noexcept override;
+    platform::HRESULT get_FileOptions(std::int32_t* nFileOptions, std::int32_t* nOverwrite) noexcept override;
+    platform::HRESULT get_Button(platform::VARIANT* varBitmap, platform::VARIANT* varName,
+                                 std::uint32_t nID) noexcept override;
+    platform::HRESULT get_lenght(std::uint32_t* nLenght) noexcept override;
+    platform::HRESULT ShowDlgItemEx(std::uint32_t nID, platform::VARIANT* var,
+                                    std::uint32_t* nIDOK) noexcept override;
+
     /// The picture list Initialize kept.
     const std::vector<std::string>& pictures() const { return pictures_; }
 
@@ -69,6 +94,7 @@ private:
     platform::RefCount refs_;
     ShellExtServices services_;
     std::vector<std::string> pictures_;
+    AutomationServer automation_{services_};
     /// Entry bitmap first, then Rotate .. Upload in menu order; null when absent.
     std::array<std::shared_ptr<const platform::MenuBitmap>, 9> bitmaps_;
 };
