@@ -1,6 +1,7 @@
 #include "extension/ModuleEntryPoints.h"
 
 #include "extension/CResizeShellExt.h"
+#include "extension/automation/IResizeShellExtPro.h"
 #include "platform/com/Unknown.h"
 #include "platform/registry/RegistryKey.h"
 #include "platform/shell/ContextMenu.h"
@@ -59,6 +60,21 @@ TEST(ModuleEntryPointsTest, MayUnloadOnlyWhenNoObjectOrLockIsLeft) {
     EXPECT_EQ(f->LockServer(true), platform::S_OK);
     EXPECT_EQ(DllCanUnloadNow(), platform::S_FALSE);
     EXPECT_EQ(f->LockServer(false), platform::S_OK);
+    EXPECT_EQ(DllCanUnloadNow(), platform::S_OK);
+}
+
+TEST(ModuleEntryPointsTest, AnAutomationObjectHoldsTheLibraryToo) {
+    ComPtr<IClassFactory> f = factory();
+    ComPtr<extension::IResizeShellExtPro> automation;
+    ASSERT_EQ(f->CreateInstance(nullptr, extension::IID_IResizeShellExtPro, automation.put()),
+              platform::S_OK);
+    f.reset();
+    EXPECT_EQ(DllCanUnloadNow(), platform::S_FALSE);
+    ComPtr<platform::IDispatch> dispatch;
+    ASSERT_EQ(automation->QueryInterface(platform::IID_IDispatch, dispatch.put()), platform::S_OK);
+    automation.reset();
+    EXPECT_EQ(DllCanUnloadNow(), platform::S_FALSE) << "one reference is left";
+    dispatch.reset();
     EXPECT_EQ(DllCanUnloadNow(), platform::S_OK);
 }
 

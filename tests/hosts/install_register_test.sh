@@ -24,6 +24,7 @@ cat > "$build/install-expected.txt" <<'END'
 .local/bin/quorvix
 .local/bin/tessaport
 .local/etc/lumetra-pro/tessaport.conf
+.local/include/lumetra-pro/QuorvixAutomation.h
 .local/lib/lumetra-pro/libquorvix.so.2
 .local/lib/lumetra-pro/libquorvix.so.2.5
 .local/lib/lumetra-pro/nautilus/liblumetra-pro-nautilus.so
