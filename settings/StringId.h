@@ -154,6 +154,10 @@ enum StringId : int {
     kCopyRegistryError = 3000,
     kSupportMailAddress = 3001,
     kCommandNotAvailable = 3090,
+    // Rename names and failures
+    kRenameErrorName = 3300,
+    kRenameDuplicateName = 3301,
+    kRenameFailed = 3302,
 };
 
 } // namespace settings::strings

@@ -156,6 +156,9 @@ constexpr StringTable::Entry kEntries[] = {
     {kCopyRegistryError, "Error during copying of reg entries!"},
     {kSupportMailAddress, LUMETRA_SUPPORT_MAIL},
     {kCommandNotAvailable, "%s is not available yet in this build."},
+    {kRenameErrorName, "Error!"},
+    {kRenameDuplicateName, "Error!Duplicate file names."},
+    {kRenameFailed, "Cannot rename the file %s to %s:\n%s"},
 };
 
 constexpr bool sortedAndUnique() {
