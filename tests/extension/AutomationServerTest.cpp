@@ -3,6 +3,8 @@
 // IDispatch, with the dialogs and batches played by a recording runner.
 
 #include "ShellExtHarness.h"
+#include "engine/BuildNewNames.h"
+#include "engine/RenameProcessor.h"
 #include "extension/CResizeShellExt.h"
 #include "extension/automation/IResizeShellExtPro.h"
 #include "settings/CMyRegistry.h"
@@ -144,6 +146,30 @@ TEST_F(AutomationServerTest, ShowDlgItemExWorksOnTheArrayLastElementFirst) {
     std::int32_t done = 0;
     ASSERT_EQ(automation().ShowDlgItem(1, &one.v, &done), platform::S_OK);
     EXPECT_EQ(runner.shown.back().pictures, std::vector<std::string>{"/pics/c.jpg"});
+}
+
+TEST_F(AutomationServerTest, ShowDlgItemExRenamesTheLastFileFirst) {
+    // The rename dialog's part with the mask [C] from 1, the batch's part
+    // with the rename processor.
+    runner.onOptions = [](engine::BatchJob& job) {
+        job.newNames =
+            engine::BuildNewNames(job.pictures, "[C]", engine::RenameCase::Unchanged, {3, "1", "1"}).names;
+    };
+    confirmWith([this](engine::BatchJob& job) {
+        engine::RenameProcessor rename(ui);
+        for (std::size_t i = 0; i < job.pictures.size(); ++i)
+            rename.processPicture(job, i);
+    });
+    writeFile(dir.file("a.jpg"), "picture a");
+    writeFile(dir.file("b.jpg"), "picture b");
+    StringArray files({dir.file("a.jpg"), dir.file("b.jpg")});
+    std::uint32_t ok = 0;
+    ASSERT_EQ(automation().ShowDlgItemEx(4, &files.v, &ok), platform::S_OK);
+    EXPECT_EQ(ok, 1u);
+    EXPECT_EQ(readAll(dir.file("001.jpg")), "picture b");
+    EXPECT_EQ(readAll(dir.file("002.jpg")), "picture a");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("a.jpg")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("b.jpg")));
 }
 
 TEST_F(AutomationServerTest, ShowDlgItemExCropsTheLastElement) {
