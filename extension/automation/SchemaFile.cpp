@@ -92,7 +92,6 @@ std::optional<SchemaFile> SchemaFile::parse(const std::string& bytes) {
     SchemaFile file;
     for (const pugi::xml_node button : root.children()) {
         Node node;
-        node.element = button.type() == pugi::node_element;
         for (const pugi::xml_node child : button.children()) {
             std::string text;
             appendText(child, text);

@@ -42,7 +42,6 @@ public:
 
 private:
     struct Node {
-        bool element = false;
         std::vector<std::string> childTexts;
         /// Per child: "" for untyped content, else the data type.
         std::vector<std::string> childTypes;
