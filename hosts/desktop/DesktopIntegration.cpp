@@ -114,10 +114,12 @@ bool DesktopIntegration::install(const Places& places, const std::string& quorvi
     if (!places.thunarActions.empty() && !ThunarActions::merge(places.thunarActions, quorvix, entries, error))
         problems.push_back(error);
 
-    if (!places.nautilusFolder.empty() && !nautilusModule.empty()) {
-        std::error_code ec;
+    // GNOME Files makes its folder when it is installed; without it there
+    // is nothing to add to.
+    std::error_code ec;
+    if (!places.nautilusFolder.empty() && !nautilusModule.empty() &&
+        fs::is_directory(places.nautilusFolder, ec)) {
         const fs::path link = fs::path(places.nautilusFolder) / kNautilusLink;
-        fs::create_directories(places.nautilusFolder, ec);
         fs::remove(link, ec);
         fs::create_symlink(nautilusModule, link, ec);
         if (ec)

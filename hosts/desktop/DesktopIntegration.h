@@ -21,6 +21,7 @@ public:
         /// Thunar's uca.xml.
         std::string thunarActions;
         /// GNOME Files' module folder; empty where no module can be added.
+        /// The module is linked there only when the folder exists.
         std::string nautilusFolder;
     };
 

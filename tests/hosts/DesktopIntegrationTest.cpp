@@ -170,6 +170,27 @@ TEST_F(DesktopIntegrationTest, RemoveTakesBackOnlyWhatInstallWrote) {
     EXPECT_FALSE(fs::exists(dir.file("data/kio"))) << "folders made for the menus go with them";
 }
 
+TEST_F(DesktopIntegrationTest, TheGnomeFilesModuleIsLinkedOnlyIntoAnExistingFolder) {
+    DesktopIntegration::Places p = places();
+    p.nautilusFolder = dir.file("extensions-4");
+    std::vector<std::string> problems;
+    ASSERT_TRUE(DesktopIntegration::install(p, quorvix, "/opt/lumetra/lib/module.so", problems));
+    EXPECT_FALSE(fs::exists(p.nautilusFolder)) << "no GNOME Files, nothing to add to";
+
+    fs::create_directory(p.nautilusFolder);
+    const fs::path link = fs::path(p.nautilusFolder) / DesktopIntegration::kNautilusLink;
+    ASSERT_TRUE(DesktopIntegration::install(p, quorvix, "/opt/lumetra/lib/module.so", problems));
+    EXPECT_EQ(fs::read_symlink(link), "/opt/lumetra/lib/module.so");
+    ASSERT_TRUE(DesktopIntegration::remove(p, problems));
+    EXPECT_FALSE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_directory(p.nautilusFolder)) << "the folder is GNOME Files' own";
+
+    // A file that is not our link is not ours to remove.
+    writeFile(link.string(), "someone else's");
+    ASSERT_TRUE(DesktopIntegration::remove(p, problems));
+    EXPECT_TRUE(fs::exists(link));
+}
+
 TEST_F(DesktopIntegrationTest, MenusCarryTheLanguagePackTexts) {
     writeFile(dir.file("de.lang"), "394= Umbenennen\n");
     writeFile(dir.file("config/lumetra-pro/HKEY_CURRENT_USER.reg"),
