@@ -120,7 +120,8 @@ bool DesktopIntegration::install(const Places& places, const std::string& quorvi
     if (!places.nautilusFolder.empty() && !nautilusModule.empty() &&
         fs::is_directory(places.nautilusFolder, ec)) {
         const fs::path link = fs::path(places.nautilusFolder) / kNautilusLink;
-        fs::remove(link, ec);
+        if (fs::is_symlink(link, ec))
+            fs::remove(link, ec);
         fs::create_symlink(nautilusModule, link, ec);
         if (ec)
             problems.push_back(link.string() + ": cannot be made (" + ec.message() + ")");

@@ -187,8 +187,9 @@ TEST_F(DesktopIntegrationTest, TheGnomeFilesModuleIsLinkedOnlyIntoAnExistingFold
 
     // A file that is not our link is not ours to remove.
     writeFile(link.string(), "someone else's");
+    EXPECT_FALSE(DesktopIntegration::install(p, quorvix, "/opt/lumetra/lib/module.so", problems));
     ASSERT_TRUE(DesktopIntegration::remove(p, problems));
-    EXPECT_TRUE(fs::exists(link));
+    EXPECT_EQ(readAll(link.string()), "someone else's");
 }
 
 TEST_F(DesktopIntegrationTest, MenusCarryTheLanguagePackTexts) {
