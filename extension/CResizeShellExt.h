@@ -36,6 +36,11 @@ public:
     /// Creates an object with one reference held by the caller; it keeps a
     /// copy of `services`, whose pointers must outlive it.
     static CResizeShellExt* create(ShellExtServices services);
+    /// Creates an object aggregated by `outer`: every interface of it
+    /// delegates its reference counting and interface discovery to `outer`;
+    /// the returned unknown (one reference, for `outer` to keep) is the
+    /// object's own, which `outer` asks for the inner interfaces.
+    static platform::IUnknown* createAggregated(ShellExtServices services, platform::IUnknown* outer);
 
     // IUnknown
     platform::HRESULT QueryInterface(const platform::IID& iid, void** object) noexcept override;
@@ -87,11 +92,27 @@ public:
     const std::vector<std::string>& pictures() const { return pictures_; }
 
 private:
-    explicit CResizeShellExt(ShellExtServices services);
+    // The object's own unknown: the real counting and discovery, which the
+    // public methods forward to unless an outer object aggregates this one.
+    class Inner final : public platform::IUnknown {
+    public:
+        explicit Inner(CResizeShellExt& self) : self_(self) {}
+        platform::HRESULT QueryInterface(const platform::IID& iid, void** object) noexcept override;
+        std::uint32_t AddRef() noexcept override;
+        std::uint32_t Release() noexcept override;
+
+    private:
+        CResizeShellExt& self_;
+    };
+
+    CResizeShellExt(ShellExtServices services, platform::IUnknown* outer);
     ~CResizeShellExt();
 
     platform::ModuleObjectToken moduleToken_;
     platform::RefCount refs_;
+    /// The aggregating object, or null.
+    platform::IUnknown* outer_ = nullptr;
+    Inner inner_{*this};
     ShellExtServices services_;
     std::vector<std::string> pictures_;
     AutomationServer automation_{services_};
