@@ -1,7 +1,10 @@
 #include "extension/QtOperationRunner.h"
 
+#include "dialogs/convert/CConvertFormat.h"
 #include "dialogs/progress/CProgressDlg.h"
+#include "dialogs/rename/CRename.h"
 #include "dialogs/resize/COptionsDlg.h"
+#include "dialogs/rotate/CCRotate.h"
 #include "engine/ConvertProcessor.h"
 #include "engine/CropProcessor.h"
 #include "engine/RenameProcessor.h"
@@ -61,6 +64,16 @@ std::unique_ptr<engine::PictureProcessor> processorFor(engine::OperationKind ope
     }
 }
 
+// Shows an options dialog modally over the active window; on OK copies its
+// choices into `job`.
+template <class Dialog> bool confirmed(platform::UserInterface& ui, engine::BatchJob& job) {
+    Dialog dialog(ui, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    dialog.options().applyTo(job);
+    return true;
+}
+
 } // namespace
 
 std::string QtOperationRunner::notAvailableText(engine::OperationKind operation) {
@@ -74,11 +87,17 @@ std::string QtOperationRunner::notAvailableText(engine::OperationKind operation)
 bool QtOperationRunner::showOptions(engine::BatchJob& job) {
     // Each operation's dialog is wired here as it joins the build.
     switch (job.operation) {
-    case engine::OperationKind::Resize: {
-        COptionsDlg dialog(ui_, QApplication::activeWindow());
+    case engine::OperationKind::Resize:
+        return confirmed<COptionsDlg>(ui_, job);
+    case engine::OperationKind::Rotate:
+        return confirmed<CCRotate>(ui_, job);
+    case engine::OperationKind::Convert:
+        return confirmed<CConvertFormat>(ui_, job);
+    case engine::OperationKind::Rename: {
+        CRename dialog(ui_, job.pictures, QApplication::activeWindow());
         if (dialog.exec() != QDialog::Accepted)
             return false;
-        dialog.options().applyTo(job);
+        job.newNames = dialog.newNames();
         return true;
     }
     default:
