@@ -5,8 +5,10 @@
 #include "dialogs/rename/CRename.h"
 #include "dialogs/resize/COptionsDlg.h"
 #include "dialogs/rotate/CCRotate.h"
+#include "engine/CaptionProcessor.h"
 #include "engine/ConvertProcessor.h"
 #include "engine/CropProcessor.h"
+#include "engine/EffectsProcessor.h"
 #include "engine/RenameProcessor.h"
 #include "engine/ResizeProcessor.h"
 #include "engine/RotateProcessor.h"
@@ -55,6 +57,10 @@ std::unique_ptr<engine::PictureProcessor> processorFor(engine::OperationKind ope
         return std::make_unique<engine::RotateProcessor>(ui);
     case engine::OperationKind::Convert:
         return std::make_unique<engine::ConvertProcessor>(ui);
+    case engine::OperationKind::CaptionFrame:
+        return std::make_unique<engine::CaptionProcessor>(ui);
+    case engine::OperationKind::Effects:
+        return std::make_unique<engine::EffectsProcessor>(ui);
     case engine::OperationKind::Crop:
         return std::make_unique<engine::CropProcessor>(ui);
     case engine::OperationKind::Rename:
