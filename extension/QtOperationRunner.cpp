@@ -125,6 +125,11 @@ bool QtOperationRunner::showOptions(engine::BatchJob& job) {
 }
 
 void QtOperationRunner::runBatch(const engine::BatchJob& job) {
+    engine::BatchJob copy = job;
+    runBatchAndReport(copy);
+}
+
+void QtOperationRunner::runBatchAndReport(engine::BatchJob& job) {
     std::unique_ptr<engine::PictureProcessor> processor = processorFor(job.operation, ui_);
     if (!processor) {
         ui_.showMessage(notAvailableText(job.operation), "Lumetra Pro", platform::MessageButtons::Ok,
@@ -135,6 +140,7 @@ void QtOperationRunner::runBatch(const engine::BatchJob& job) {
     // Every choice the dialog made travels with the job; its run state is fresh.
     progress.job() = job;
     progress.exec();
+    job = progress.job();
 }
 
 void QtOperationRunner::runNextOperation(engine::OperationKind operation,

@@ -5,6 +5,7 @@
 #include "imaging/text/ShapedLine.h"
 
 #include <algorithm>
+#include <climits>
 #include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 
@@ -35,7 +36,8 @@ struct Blender {
     // pixel at (left, top).
     void blend(const FT_Bitmap& bitmap, long left, long top) {
         const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
-        if (!mono && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
+        // Rendered outlines always run top row first (positive pitch).
+        if ((!mono && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) || bitmap.pitch < 0)
             return;
         const long x0 = std::max<long>(left, clip.left), x1 = std::min<long>(left + bitmap.width, clip.right);
         const long y0 = std::max<long>(top, clip.top), y1 = std::min<long>(top + bitmap.rows, clip.bottom);
@@ -86,7 +88,8 @@ TextExtent measureTextLine(std::string_view text, const FontSpec& font) {
     const auto resolved = text::resolveFont(clamped(font));
     const FontMetrics metrics = fontMetrics(font);
     const text::ShapedLine line = text::shapeLine(text::decodeLine(text), *resolved);
-    return {static_cast<int>((line.advance + 32) >> 6), metrics.lineHeight};
+    const FT_Pos width = std::min<FT_Pos>((line.advance + 32) >> 6, INT_MAX);
+    return {static_cast<int>(width), metrics.lineHeight};
 }
 
 FontMetrics fontMetrics(const FontSpec& font) {
