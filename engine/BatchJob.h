@@ -3,6 +3,8 @@
 // state. Owned by the batch window (or the headless command) for the length
 // of the run; processors read the options and update the state.
 
+#include "engine/CaptionSettings.h"
+#include "engine/EffectSettings.h"
 #include "engine/OperationKind.h"
 
 #include <cstddef>
@@ -43,6 +45,21 @@ struct BatchJob {
     int outputFormat = 3; ///< format code
     int skipSameFormat = 1;
     int inputFormat = 0; ///< carried from the dialog; no processor reads it
+
+    // Caption & Frame.
+    CaptionSettings caption;
+
+    // Effects.
+    EffectSettings effects;
+
+    // Crop: one picture, the rectangle drawn in the crop window.
+    int cropEnabled = 0;    ///< 1 when a rectangle was drawn; 0 skips the picture
+    std::string cropSource; ///< the picture shown in the crop window
+    int cropX = 0;          ///< top-left corner in picture pixels
+    int cropY = 0;
+    int cropWidth = 0; ///< size in picture pixels
+    int cropHeight = 0;
+    int cropAddSuffix = 1; ///< 1: name the result with "_cropped"
 
     // Run state.
     int processedCount = 0;

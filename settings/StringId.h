@@ -158,6 +158,10 @@ enum StringId : int {
     kOtherPictureOfBatch = 3100,
     kAlreadyWrittenInBatch = 3101,
     kSourceKeptNotRemovable = 3102,
+    // Rename names and failures
+    kRenameErrorName = 3300,
+    kRenameDuplicateName = 3301,
+    kRenameFailed = 3302,
 };
 
 } // namespace settings::strings

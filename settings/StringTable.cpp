@@ -159,6 +159,9 @@ constexpr StringTable::Entry kEntries[] = {
     {kOtherPictureOfBatch, "is another picture of this batch; %s was left as it is"},
     {kAlreadyWrittenInBatch, "was already written for %s in this batch; %s was left as it is"},
     {kSourceKeptNotRemovable, "may not be removed, so it was kept beside %s"},
+    {kRenameErrorName, "Error!"},
+    {kRenameDuplicateName, "Error!Duplicate file names."},
+    {kRenameFailed, "Cannot rename the file %s to %s:\n%s"},
 };
 
 constexpr bool sortedAndUnique() {

@@ -1,6 +1,7 @@
 #include "dialogs/resize/COptionsDlg.h"
 
 #include "dialogs/models/DecimalPrefix.h"
+#include "dialogs/widgets/AcceptButton.h"
 #include "dialogs/widgets/FolderPicker.h"
 #include "platform/ui/UserInterface.h"
 #include "settings/LoadLocalizedString.h"
@@ -22,8 +23,7 @@ COptionsDlg::COptionsDlg(platform::UserInterface& ui, QWidget* parent)
     form_->setupUi(this);
     setWindowTitle(QString::fromStdString(settings::LoadLocalizedString(settings::strings::kResizeCaption)));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    resizeButton_ = form_->buttonBox->addButton(QStringLiteral("Resize"), QDialogButtonBox::AcceptRole);
-    resizeButton_->setDefault(true);
+    resizeButton_ = dialogs::addAcceptButton(*form_->buttonBox, QStringLiteral("Resize"));
     form_->customWidth->attach(kCustomWidthId, ui_);
     form_->customHeight->attach(kCustomHeightId, ui_);
     form_->maxFileSizeKB->attach(kMaxFileSizeId, ui_);

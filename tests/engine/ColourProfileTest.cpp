@@ -5,7 +5,10 @@
 #include "ProcessorFixtures.h"
 #include "TempDir.h"
 #include "engine/BatchRunner.h"
+#include "engine/CaptionProcessor.h"
 #include "engine/ConvertProcessor.h"
+#include "engine/CropProcessor.h"
+#include "engine/EffectsProcessor.h"
 #include "engine/ResizeProcessor.h"
 #include "engine/RotateProcessor.h"
 
@@ -68,13 +71,31 @@ TEST_P(ColourProfiles, ResultCarriesTheSourcesProfile) {
     job.rotateAngle = 90;
     job.losslessRotate = c.lossless;
     job.outputFormat = c.outputFormat;
+    job.cropEnabled = 1;
+    job.cropSource = source;
+    job.cropWidth = 32;
+    job.cropHeight = 24;
     std::unique_ptr<engine::PictureProcessor> processor;
-    if (c.operation == OperationKind::Resize)
+    switch (c.operation) {
+    case OperationKind::Resize:
         processor = std::make_unique<engine::ResizeProcessor>(ui);
-    else if (c.operation == OperationKind::Rotate)
+        break;
+    case OperationKind::Rotate:
         processor = std::make_unique<engine::RotateProcessor>(ui);
-    else
+        break;
+    case OperationKind::Effects:
+        processor = std::make_unique<engine::EffectsProcessor>(ui);
+        break;
+    case OperationKind::CaptionFrame:
+        processor = std::make_unique<engine::CaptionProcessor>(ui);
+        break;
+    case OperationKind::Crop:
+        processor = std::make_unique<engine::CropProcessor>(ui);
+        break;
+    default:
         processor = std::make_unique<engine::ConvertProcessor>(ui);
+        break;
+    }
     engine::NullProgressView progress;
     engine::BatchRunner::run(job, *processor, progress);
 
@@ -106,7 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ProfileCase{"ConvertJpegToTiff", OperationKind::Convert, "a.jpg", "a_cnv.tiff", kTif},
                       ProfileCase{"ConvertPngToJpeg", OperationKind::Convert, "a.png", "a_cnv.jpg"},
                       ProfileCase{"ConvertTiffToJpeg", OperationKind::Convert, "a.tif", "a_cnv.jpg"},
-                      // BMP results cannot carry it until profiles can be applied to the pixels.
+                      ProfileCase{"EffectsPng", OperationKind::Effects, "a.png", "a_grayscale.png"},
+        ProfileCase{"CaptionFrameJpeg", OperationKind::CaptionFrame, "a.jpg", "a_caf.jpg"},
+        ProfileCase{"CropTiff", OperationKind::Crop, "a.tif", "a_cropped.tif"},
+        // BMP results cannot carry it until profiles can be applied to the pixels.
                       ProfileCase{"ConvertJpegToBmp", OperationKind::Convert, "a.jpg", "a_cnv.bmp", kBmp, 0,
                                   false}),
     [](const auto& info) { return std::string(info.param.name); });
