@@ -58,8 +58,9 @@ void COptionsDlg::showOptions() {
                                                  form_->qualityBest};
     const dialogs::OutputOptions& out = options_.output;
 
-    // A first run leaves the size boxes empty rather than showing 0.
-    if (!firstRun_) {
+    // Without a stored size (a first run, or a settings root that holds
+    // other values only) the boxes stay empty rather than showing 0.
+    if (options_.customSizeStored) {
         form_->customWidth->setText(QString::number(options_.customWidth));
         form_->customHeight->setText(QString::number(options_.customHeight));
     }
