@@ -1,7 +1,7 @@
 #include "engine/OutputNaming.h"
 
-#include "imaging/io/AtomicFile.h"
 #include "imaging/FormatCode.h"
+#include "imaging/io/AtomicFile.h"
 #include "imaging/io/Source.h"
 
 #include <filesystem>
@@ -72,7 +72,8 @@ std::string convertedPath(std::string_view source, std::string_view customFolder
         // The source path up to its last dot; a name without a dot keeps it whole.
         const auto slash = source.rfind('/');
         const auto dot = source.rfind('.');
-        const bool dotInName = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
+        const bool dotInName =
+            dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
         return std::string(dotInName ? source.substr(0, dot) : source) + ext;
     }
     return folderWithSeparator(customFolder) + p.title + tail;
@@ -84,7 +85,16 @@ std::string unchangedCopyTarget(std::string_view source, std::string_view custom
     return folderWithSeparator(customFolder) + splitPath(source).fileName;
 }
 
+namespace {
+thread_local std::size_t unchangedCopies = 0;
+} // namespace
+
+std::size_t unchangedCopiesOnThisThread() {
+    return unchangedCopies;
+}
+
 bool copyUnchanged(const std::string& source, const std::string& target) {
+    ++unchangedCopies;
     std::error_code ec;
     if (source == target || std::filesystem::equivalent(source, target, ec))
         return true;

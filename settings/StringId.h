@@ -154,6 +154,32 @@ enum StringId : int {
     kCopyRegistryError = 3000,
     kSupportMailAddress = 3001,
     kCommandNotAvailable = 3090,
+
+    // The summary, its details and the progress window
+    kBrowserNotStarted = 3200,
+    kMailNotStarted = 3201,
+    kSummaryOkButton = 3210,
+    kSummaryOpenFolderButton = 3211,
+    kSummaryNextOperationButton = 3212,
+    kSummaryDetailsButton = 3213,
+    kDetailsCaption = 3214,
+    kDetailsIntro = 3215,
+    kDetailsCloseButton = 3216,
+    kSummaryNotReached = 3220,
+    kSummaryNotEnlarged = 3221,
+    kSummaryNoTurnNeeded = 3222,
+    kSummarySameFormat = 3223,
+    kSummaryLeftAsItIs = 3224,
+    kReasonNotEnlarged = 3230,
+    kReasonNoTurnNeeded = 3231,
+    kReasonSameFormat = 3232,
+    kReasonLeftAsItIs = 3233,
+    kReasonRefused = 3234,
+    kReasonNotReached = 3235,
+    kReasonWriteFailed = 3236,
+    kProgressCancelButton = 3250,
+    kProgressPicture = 3251,
+    kProgressCancelling = 3252,
 };
 
 } // namespace settings::strings
