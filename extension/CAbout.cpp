@@ -2,6 +2,7 @@
 
 #include "platform/ui/UserInterface.h"
 #include "settings/LoadLocalizedString.h"
+#include "settings/MessageFormat.h"
 #include "ui_CAbout.h"
 
 #include <QIcon>
@@ -79,10 +80,16 @@ std::string CAbout::percentEncode(std::string_view in, std::string_view keep) {
 }
 
 void CAbout::composeMail() {
-    ui_.openLink(mailLink());
+    if (!ui_.openLink(mailLink()))
+        ui_.showMessage(
+            settings::formatMessage(text(strings::kMailNotStarted), {text(strings::kSupportMailAddress)}),
+            text(strings::kAboutTitle), platform::MessageButtons::Ok, platform::MessageIcon::Warning);
 }
 
 void CAbout::openHomepage() {
-    if (browser_)
-        browser_(text(strings::kHomepage));
+    const std::string homepage = text(strings::kHomepage);
+    if (browser_ && browser_(homepage))
+        return;
+    ui_.showMessage(settings::formatMessage(text(strings::kBrowserNotStarted), {homepage}),
+                    text(strings::kAboutTitle), platform::MessageButtons::Ok, platform::MessageIcon::Warning);
 }

@@ -1,5 +1,6 @@
 #include "extension/ShellExtServices.h"
 
+#include "common/OpenInBrowser.h"
 #include "extension/CAbout.h"
 #include "extension/ModuleLocation.h"
 #include "extension/PictureProbe.h"
@@ -53,12 +54,16 @@ ShellExtServices ShellExtServices::defaults() {
     }
     s.launcher = &platform::defaultProcessLauncher();
     platform::UserInterface* ui = s.ui;
-    s.browser = [ui](const std::string& address) { return ui->openLink(address); };
+    s.browser = webBrowser(*s.launcher);
     s.detectFormat = &PictureProbe::detectFormat;
     s.moduleFolder = ModuleLocation::folder();
     BrowserLauncher browser = s.browser;
     s.about = [ui, browser] { showAbout(*ui, browser); };
     return s;
+}
+
+BrowserLauncher ShellExtServices::webBrowser(platform::ProcessLauncher& launcher) {
+    return [&launcher](const std::string& address) { return OpenInBrowser(address, launcher); };
 }
 
 } // namespace extension

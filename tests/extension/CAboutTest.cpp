@@ -14,9 +14,10 @@ class CAboutTest : public testing_support::SettingsFixture {
 protected:
     platform::ScriptedUserInterface ui;
     std::vector<std::string> browsed;
+    bool browserStarts = true;
     CAbout about{ui, [this](const std::string& a) {
                      browsed.push_back(a);
-                     return true;
+                     return browserStarts;
                  }};
 
     QPushButton* button(const char* text) {
@@ -72,6 +73,18 @@ TEST_F(CAboutTest, HomepageButtonOpensTheBrowserAndCloseEnds) {
     close->click();
     EXPECT_EQ(about.result(), QDialog::Accepted);
     EXPECT_FALSE(about.isVisible());
+}
+
+TEST_F(CAboutTest, ButtonsSaySoWhenNothingCanBeStarted) {
+    browserStarts = false;
+    ui.linksOpen = false;
+    button("Open in New Browser Window")->click();
+    button("Compose New Mail Message")->click();
+    EXPECT_EQ(ui.messageTexts(),
+              (std::vector<std::string>{
+                  "No web browser could be started to open\n" LUMETRA_TEST_HOMEPAGE,
+                  "No mail program could be started. Please write to " LUMETRA_TEST_SUPPORT_MAIL "."}));
+    EXPECT_EQ(ui.messages[0].caption, "About Lumetra Pro ");
 }
 
 TEST_F(CAboutTest, LanguagePackTextsAreEncodedToo) {

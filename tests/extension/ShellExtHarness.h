@@ -39,6 +39,7 @@ protected:
     platform::RecordingProcessLauncher launcher;
     RecordingOperationRunner runner;
     std::vector<std::string> browsed;
+    bool browserStarts = true;
     int aboutShown = 0;
 
     extension::ShellExtServices services() {
@@ -47,7 +48,7 @@ protected:
         s.launcher = &launcher;
         s.browser = [this](const std::string& address) {
             browsed.push_back(address);
-            return true;
+            return browserStarts;
         };
         s.operations = &runner;
         s.detectFormat = &extension::PictureProbe::detectFormat;
