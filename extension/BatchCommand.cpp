@@ -17,8 +17,7 @@ namespace extension {
 
 namespace {
 
-std::unique_ptr<engine::PictureProcessor> processorFor(engine::OperationKind op,
-                                                       platform::UserInterface& ui) {
+std::unique_ptr<engine::PictureProcessor> processorFor(engine::OperationKind op, platform::UserInterface& ui) {
     switch (op) {
     case engine::OperationKind::Resize:
         return std::make_unique<engine::ResizeProcessor>(ui);

@@ -62,10 +62,7 @@ const std::map<std::string, Option>& options() {
               j.addSuffix = v == "suffix" ? 1 : 0;
               return true;
           }}},
-        {"--quality",
-         {{},
-          "0..100",
-          [](const std::string& v, BatchJob& j) { return parseInt(v, 0, 100, j.jpegQuality); }}},
+        {"--quality", {{}, "0..100", [](const std::string& v, BatchJob& j) { return parseInt(v, 0, 100, j.jpegQuality); }}},
         {"--max-size",
          {{OperationKind::Resize, OperationKind::Convert},
           "off|KB",
@@ -79,10 +76,7 @@ const std::map<std::string, Option>& options() {
               j.maxFileSizeOn = 1;
               return true;
           }}},
-        {"--preset",
-         {{OperationKind::Resize},
-          "1..5",
-          [](const std::string& v, BatchJob& j) { return parseInt(v, 1, 5, j.resizeType); }}},
+        {"--preset", {{OperationKind::Resize}, "1..5", [](const std::string& v, BatchJob& j) { return parseInt(v, 1, 5, j.resizeType); }}},
         {"--width",
          {{OperationKind::Resize},
           "PIXELS",
@@ -97,14 +91,8 @@ const std::map<std::string, Option>& options() {
               j.resizeType = 5;
               return parseInt(v, 1, 65535, j.customHeight);
           }}},
-        {"--keep-aspect",
-         {{OperationKind::Resize},
-          "on|off",
-          [](const std::string& v, BatchJob& j) { return parseOnOff(v, j.keepAspect); }}},
-        {"--no-enlarge",
-         {{OperationKind::Resize},
-          "on|off",
-          [](const std::string& v, BatchJob& j) { return parseOnOff(v, j.doNotEnlarge); }}},
+        {"--keep-aspect", {{OperationKind::Resize}, "on|off", [](const std::string& v, BatchJob& j) { return parseOnOff(v, j.keepAspect); }}},
+        {"--no-enlarge", {{OperationKind::Resize}, "on|off", [](const std::string& v, BatchJob& j) { return parseOnOff(v, j.doNotEnlarge); }}},
         {"--angle",
          {{OperationKind::Rotate},
           "90|-90|180|exif",
@@ -117,18 +105,14 @@ const std::map<std::string, Option>& options() {
                   return false;
               return parseInt(v, -90, 180, j.rotateAngle);
           }}},
-        {"--lossless",
-         {{OperationKind::Rotate},
-          "on|off",
-          [](const std::string& v, BatchJob& j) { return parseOnOff(v, j.losslessRotate); }}},
+        {"--lossless", {{OperationKind::Rotate}, "on|off", [](const std::string& v, BatchJob& j) { return parseOnOff(v, j.losslessRotate); }}},
         {"--format",
          {{OperationKind::Convert},
           "jpg|bmp|tiff|png|pcx|tga",
           [](const std::string& v, BatchJob& j) {
               static const std::map<std::string, int> codes = {
-                  {"jpg", imaging::kFormatJpeg}, {"jpeg", imaging::kFormatJpeg},
-                  {"bmp", imaging::kFormatBmp},  {"tiff", imaging::kFormatTiff},
-                  {"tif", imaging::kFormatTiff}, {"png", imaging::kFormatPng},
+                  {"jpg", imaging::kFormatJpeg}, {"jpeg", imaging::kFormatJpeg}, {"bmp", imaging::kFormatBmp},
+                  {"tiff", imaging::kFormatTiff}, {"tif", imaging::kFormatTiff}, {"png", imaging::kFormatPng},
                   {"pcx", imaging::kFormatPcx},  {"tga", imaging::kFormatTga}};
               const auto it = codes.find(v);
               if (it == codes.end())
@@ -136,10 +120,7 @@ const std::map<std::string, Option>& options() {
               j.outputFormat = it->second;
               return true;
           }}},
-        {"--skip-same",
-         {{OperationKind::Convert},
-          "on|off",
-          [](const std::string& v, BatchJob& j) { return parseOnOff(v, j.skipSameFormat); }}},
+        {"--skip-same", {{OperationKind::Convert}, "on|off", [](const std::string& v, BatchJob& j) { return parseOnOff(v, j.skipSameFormat); }}},
     };
     return table;
 }

@@ -9,7 +9,8 @@ namespace extension {
 namespace {
 
 // Loads the operation's dialog values (stored, else first-run) into the job.
-template <class Options> void load(engine::BatchJob& job) {
+template <class Options>
+void load(engine::BatchJob& job) {
     Options options;
     options.load();
     options.applyTo(job);

@@ -6,8 +6,7 @@
 #include <exception>
 #include <iostream>
 
-extern "C" __attribute__((visibility("default"))) int QuorvixRunBatch(int argc,
-                                                                      const char* const* argv) noexcept {
+extern "C" __attribute__((visibility("default"))) int QuorvixRunBatch(int argc, const char* const* argv) noexcept {
     try {
         const std::vector<std::string> args(argv, argv + argc);
         return extension::runBatchCommand(args, std::cout, std::cerr);

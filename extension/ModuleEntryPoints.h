@@ -6,8 +6,7 @@
 
 extern "C" {
 platform::HRESULT DllCanUnloadNow() noexcept;
-platform::HRESULT DllGetClassObject(const platform::CLSID* clsid, const platform::IID* iid,
-                                    void** object) noexcept;
+platform::HRESULT DllGetClassObject(const platform::CLSID* clsid, const platform::IID* iid, void** object) noexcept;
 platform::HRESULT DllRegisterServer() noexcept;
 platform::HRESULT DllUnregisterServer() noexcept;
 /// Runs `quorvix batch` with the arguments after "batch"; the exit status.
