@@ -45,6 +45,15 @@ struct BatchJob {
     int skipSameFormat = 1;
     int inputFormat = 0; ///< carried from the dialog; no processor reads it
 
+    // Crop: one picture, the rectangle drawn in the crop window.
+    int cropEnabled = 0;    ///< 1 when a rectangle was drawn; 0 skips the picture
+    std::string cropSource; ///< the picture shown in the crop window
+    int cropX = 0;          ///< top-left corner in picture pixels
+    int cropY = 0;
+    int cropWidth = 0; ///< size in picture pixels
+    int cropHeight = 0;
+    int cropAddSuffix = 1; ///< 1: name the result with "_cropped"
+
     // Run state.
     int processedCount = 0;
     int skippedCount = 0;

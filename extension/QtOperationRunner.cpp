@@ -3,6 +3,8 @@
 #include "dialogs/progress/CProgressDlg.h"
 #include "dialogs/resize/COptionsDlg.h"
 #include "engine/ConvertProcessor.h"
+#include "engine/CropProcessor.h"
+#include "engine/RenameProcessor.h"
 #include "engine/ResizeProcessor.h"
 #include "engine/RotateProcessor.h"
 #include "platform/shell/Menu.h"
@@ -50,6 +52,10 @@ std::unique_ptr<engine::PictureProcessor> processorFor(engine::OperationKind ope
         return std::make_unique<engine::RotateProcessor>(ui);
     case engine::OperationKind::Convert:
         return std::make_unique<engine::ConvertProcessor>(ui);
+    case engine::OperationKind::Crop:
+        return std::make_unique<engine::CropProcessor>(ui);
+    case engine::OperationKind::Rename:
+        return std::make_unique<engine::RenameProcessor>(ui);
     default:
         return nullptr;
     }

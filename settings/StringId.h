@@ -180,6 +180,11 @@ enum StringId : int {
     kProgressCancelButton = 3250,
     kProgressPicture = 3251,
     kProgressCancelling = 3252,
+
+    // Rename names and failures
+    kRenameErrorName = 3300,
+    kRenameDuplicateName = 3301,
+    kRenameFailed = 3302,
 };
 
 } // namespace settings::strings

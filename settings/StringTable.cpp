@@ -183,6 +183,9 @@ constexpr StringTable::Entry kEntries[] = {
     {kProgressCancelButton, "Cancel"},
     {kProgressPicture, "Picture %d of %d: %s"},
     {kProgressCancelling, "Cancelling after this picture..."},
+    {kRenameErrorName, "Error!"},
+    {kRenameDuplicateName, "Error!Duplicate file names."},
+    {kRenameFailed, "Cannot rename the file %s to %s:\n%s"},
 };
 
 constexpr bool sortedAndUnique() {
