@@ -1,11 +1,12 @@
 #include "extension/CAbout.h"
 
+#include "dialogs/widgets/FitToScreen.h"
+#include "dialogs/widgets/ProgramIcon.h"
 #include "platform/ui/UserInterface.h"
 #include "settings/LoadLocalizedString.h"
 #include "settings/MessageFormat.h"
 #include "ui_CAbout.h"
 
-#include <QIcon>
 #include <QPushButton>
 #include <algorithm>
 
@@ -27,7 +28,7 @@ CAbout::CAbout(platform::UserInterface& ui, extension::BrowserLauncher browser, 
     : QDialog(parent), form_(std::make_unique<Ui::CAbout>()), ui_(ui), browser_(std::move(browser)) {
     form_->setupUi(this);
     setWindowTitle(qtext(text(strings::kAboutTitle)));
-    setWindowIcon(QIcon(QStringLiteral(":/lumetra/menu/lumetra.png")));
+    dialogs::setProgramIcon(*this);
     form_->versionLabel->setText(qtext(versionLine()));
     form_->supportLabel->setText(qtext(text(strings::kSupportInfo)));
     form_->homepageLabel->setText(qtext(text(strings::kHomepage)));
@@ -40,6 +41,7 @@ CAbout::CAbout(platform::UserInterface& ui, extension::BrowserLauncher browser, 
         std::max(form_->composeMailButton->sizeHint().width(), form_->openHomepageButton->sizeHint().width());
     form_->composeMailButton->setMinimumWidth(width);
     form_->openHomepageButton->setMinimumWidth(width);
+    dialogs::FitToScreen::install(*this);
 }
 
 CAbout::~CAbout() = default;

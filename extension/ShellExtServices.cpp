@@ -1,6 +1,7 @@
 #include "extension/ShellExtServices.h"
 
 #include "common/OpenInBrowser.h"
+#include "dialogs/widgets/ProgramIcon.h"
 #include "extension/CAbout.h"
 #include "extension/ModuleLocation.h"
 #include "extension/PictureProbe.h"
@@ -44,6 +45,10 @@ ShellExtServices ShellExtServices::defaults() {
     // Qt windows need a QApplication; a host without one gets the console.
     ShellExtServices s;
     if (haveWindows()) {
+        // Message boxes and pickers carry the program's icon too, unless
+        // the host has an icon of its own.
+        if (QApplication::windowIcon().isNull())
+            QApplication::setWindowIcon(dialogs::programIcon());
         static Desktop desktop;
         s.ui = &desktop.ui;
         s.operations = &desktop.runner;

@@ -165,6 +165,7 @@ enum StringId : int {
     kDetailsCaption = 3214,
     kDetailsIntro = 3215,
     kDetailsCloseButton = 3216,
+    kSummaryCaption = 3217,
     kSummaryNotReached = 3220,
     kSummaryNotEnlarged = 3221,
     kSummaryNoTurnNeeded = 3222,

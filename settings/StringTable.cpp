@@ -167,6 +167,7 @@ constexpr StringTable::Entry kEntries[] = {
     {kDetailsCaption, "Lumetra Pro - Details"},
     {kDetailsIntro, "Pictures that were not processed, and why:"},
     {kDetailsCloseButton, "Close"},
+    {kSummaryCaption, "Lumetra Pro"},
     {kSummaryNotReached, "%d picture(s) not processed: the batch was cancelled"},
     {kSummaryNotEnlarged, "%d picture(s) left as they were: already small enough (not enlarged)"},
     {kSummaryNoTurnNeeded, "%d picture(s) left as they were: no turn to apply"},

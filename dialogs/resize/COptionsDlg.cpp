@@ -1,7 +1,9 @@
 #include "dialogs/resize/COptionsDlg.h"
 
 #include "dialogs/models/DecimalPrefix.h"
+#include "dialogs/widgets/FitToScreen.h"
 #include "dialogs/widgets/FolderPicker.h"
+#include "dialogs/widgets/ProgramIcon.h"
 #include "platform/ui/UserInterface.h"
 #include "settings/LoadLocalizedString.h"
 #include "ui_COptionsDlg.h"
@@ -22,6 +24,7 @@ COptionsDlg::COptionsDlg(platform::UserInterface& ui, QWidget* parent)
     form_->setupUi(this);
     setWindowTitle(QString::fromStdString(settings::LoadLocalizedString(settings::strings::kResizeCaption)));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    dialogs::setProgramIcon(*this);
     resizeButton_ = form_->buttonBox->addButton(QStringLiteral("Resize"), QDialogButtonBox::AcceptRole);
     resizeButton_->setDefault(true);
     form_->customWidth->attach(kCustomWidthId, ui_);
@@ -47,6 +50,7 @@ COptionsDlg::COptionsDlg(platform::UserInterface& ui, QWidget* parent)
     });
     connect(form_->browseButton, &QPushButton::clicked, this, &COptionsDlg::pressBrowse);
     connect(form_->maxFileSize, &QCheckBox::toggled, this, [this] { updateSizeLimitControls(); });
+    dialogs::FitToScreen::install(*this);
 }
 
 COptionsDlg::~COptionsDlg() = default;

@@ -1,8 +1,10 @@
 #include "extension/CAbout.h"
 
+#include "dialogs/OnScreen.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "settings/SettingsFixture.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -48,6 +50,12 @@ TEST_F(CAboutTest, ShowsVersionSupportAndHomepageInTheirGroups) {
 
     about.adjustSize();
     about.grab().save("/tmp/lumetra-about.png");
+}
+
+TEST_F(CAboutTest, OpensOnScreen) {
+    about.show();
+    QApplication::processEvents();
+    testing_support::expectInsideScreen(about, "About");
 }
 
 TEST_F(CAboutTest, MailButtonOpensAMailLinkWithTheEncodedSubject) {
