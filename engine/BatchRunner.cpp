@@ -21,16 +21,28 @@ SkipNote skipNoteFor(const BatchJob& job, std::size_t index, const std::string& 
     SkipNote note;
     note.picture = picture;
     if (job.errorLog.size() > logBefore) {
-        note.reason = SkipReason::WriteFailed;
-        std::string lines = job.errorLog.substr(logBefore);
-        // Each line is CR LF, the result path, " : " and the writer's text.
-        const std::string prefix = "\r\n" + job.pictures[index] + " : ";
-        for (std::size_t at = 0; (at = lines.find(prefix, at)) != std::string::npos; at += 2)
-            lines.replace(at, prefix.size(), "\r\n");
-        std::size_t at = 0;
-        while ((at = lines.find("\r\n", at)) != std::string::npos)
-            lines.replace(at, 2, at == 0 ? "" : "; ");
-        note.detail = lines == job.pictures[index] ? std::string() : lines;
+        // Each line added is CR LF, the file that was to be written, " : "
+        // and the writer's text; a failed rename adds its old path alone.
+        const std::string added = job.errorLog.substr(logBefore);
+        const std::string entry = job.pictures[index] + " : ";
+        for (std::size_t start = 0; start < added.size();) {
+            std::size_t end = added.find("\r\n", start);
+            if (end == std::string::npos)
+                end = added.size();
+            const std::string line = added.substr(start, end - start);
+            start = end + 2;
+            if (line.empty())
+                continue;
+            std::size_t split = line.starts_with(entry) ? entry.size() - 3 : line.find(" : ");
+            if (split == std::string::npos)
+                split = line.size();
+            if (note.result.empty())
+                note.result = line.substr(0, split);
+            if (split + 3 <= line.size())
+                note.detail += (note.detail.empty() ? "" : "; ") + line.substr(split + 3);
+        }
+        // Without a text of its own the failure was told in a message.
+        note.reason = note.detail.empty() ? SkipReason::Refused : SkipReason::WriteFailed;
     } else if (unchangedCopiesOnThisThread() > copiesBefore) {
         note.reason = SkipReason::LeftAsItIs;
     } else {
@@ -55,10 +67,8 @@ strings::StringId leftAsItIsLine(OperationKind operation) {
 std::string reasonText(const SkipNote& note, OperationKind operation) {
     switch (note.reason) {
     case SkipReason::WriteFailed:
-        if (note.detail.empty())
-            return settings::LoadLocalizedString(strings::kReasonRefused);
         return settings::formatMessage(settings::LoadLocalizedString(strings::kReasonWriteFailed),
-                                       {note.detail});
+                                       {note.result, note.detail});
     case SkipReason::LeftAsItIs:
         switch (operation) {
         case OperationKind::Resize:
@@ -93,7 +103,7 @@ void BatchRunner::run(BatchJob& job, PictureProcessor& processor, ProgressView& 
         if (cancel && cancel->requested()) {
             // The rest stay exactly as they are, entries included.
             for (std::size_t rest = i; rest < count; ++rest)
-                job.skipNotes.push_back({job.pictures[rest], SkipReason::NotReached, {}});
+                job.skipNotes.push_back({job.pictures[rest], SkipReason::NotReached, {}, {}});
             job.notProcessedCount = static_cast<int>(count - i);
             break;
         }

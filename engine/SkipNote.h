@@ -7,7 +7,7 @@
 namespace engine {
 
 enum class SkipReason {
-    WriteFailed, ///< the write failed; `detail` holds the writer's error text
+    WriteFailed, ///< writing `result` failed; `detail` holds the writer's error text
     LeftAsItIs,  ///< the operation's rule left it as it was (e.g. not enlarged)
     Refused,     ///< not read, or refused with a message during the run
     NotReached,  ///< the batch was cancelled before this picture
@@ -16,6 +16,7 @@ enum class SkipReason {
 struct SkipNote {
     std::string picture; ///< the picture's path as the batch was given it
     SkipReason reason = SkipReason::Refused;
+    std::string result; ///< the file that could not be written (WriteFailed)
     std::string detail;
 };
 

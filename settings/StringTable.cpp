@@ -180,7 +180,7 @@ constexpr StringTable::Entry kEntries[] = {
     {kReasonRefused,
      "skipped: it could not be read or processed (the message shown during the run says why)"},
     {kReasonNotReached, "not processed: the batch was cancelled before it"},
-    {kReasonWriteFailed, "could not be written: %s"},
+    {kReasonWriteFailed, "could not write %s: %s"},
     {kProgressCancelButton, "Cancel"},
     {kProgressPicture, "Picture %d of %d: %s"},
     {kProgressCancelling, "Cancelling after this picture..."},

@@ -71,7 +71,7 @@ TEST(CInfoTest, DetailsListEveryPictureNotProcessedWithItsReason) {
     }
     engine::BatchSummary s = summaryOf(OperationKind::Resize, "(Possible skipping reasons");
     s.notes = "1 picture(s) left as they were: already small enough (not enlarged)";
-    s.details = {{"/p/a.jpg", "could not be written: Cannot write to file. : -err.code- 4"},
+    s.details = {{"/p/a.jpg", "could not write /out/a.jpg: Cannot write to file. : -err.code- 4"},
                  {"/p/small.jpg", "left as it was: already small enough (not enlarged)"}};
     CInfo dlg(s, ui);
     dlg.show();
@@ -89,7 +89,7 @@ TEST(CInfoTest, DetailsListEveryPictureNotProcessedWithItsReason) {
     });
     details->click();
     EXPECT_EQ(caption, "Lumetra Pro - Details");
-    EXPECT_EQ(listed, "/p/a.jpg\n    could not be written: Cannot write to file. : -err.code- 4\n"
+    EXPECT_EQ(listed, "/p/a.jpg\n    could not write /out/a.jpg: Cannot write to file. : -err.code- 4\n"
                       "/p/small.jpg\n    left as it was: already small enough (not enlarged)");
     EXPECT_TRUE(dlg.isVisible()) << "the summary stays open";
 }

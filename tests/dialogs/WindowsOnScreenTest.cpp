@@ -38,7 +38,8 @@ engine::BatchSummary failedSummary() {
     s.notes = "1 picture(s) left as they were: already small enough (not enlarged)";
     for (int i = 0; i < 40; ++i)
         s.details.push_back({"/home/ann/Pictures/Holiday 2024/IMG_" + std::to_string(4100 + i) + ".JPG",
-                             "could not be written: Cannot write to file. : -err.code- 4"});
+                             "could not write /media/cdrom/IMG_" + std::to_string(4100 + i) +
+                                 ".JPG: Cannot write to file. : -err.code- 4"});
     return s;
 }
 

@@ -17,7 +17,8 @@ namespace {
 
 // Acts on each picture by its name: "ok" is written, "full" fails to write,
 // "small" is left as it is by rule, "broken" is refused (as an unreadable
-// picture is). `cancelAt` requests a cancel while that picture is worked on.
+// picture is), "unrenamed" logs its own path alone, as a failed rename
+// does. `cancelAt` requests a cancel while that picture is worked on.
 class ScriptedProcessor : public engine::PictureProcessor {
 public:
     BatchCancel* cancel = nullptr;
@@ -35,6 +36,10 @@ public:
         }
         if (source.find("broken") != std::string::npos)
             return false;
+        if (source.find("unrenamed") != std::string::npos) {
+            job.errorLog += "\r\n" + source;
+            return false;
+        }
         job.pictures[index] = source + ".out";
         if (source.find("full") != std::string::npos) {
             job.logWriteFailure(job.pictures[index], "Cannot write to file. : -err.code- 4");
@@ -69,29 +74,35 @@ protected:
 TEST_F(BatchRunnerTest, EverySkipKeepsItsRealReason) {
     ScriptedProcessor processor;
     RecordingProgress progress;
-    BatchJob j = job(OperationKind::Resize, {"/p/ok.jpg", "/p/full.jpg", "/p/small.jpg", "/p/broken.jpg"});
+    BatchJob j = job(OperationKind::Resize,
+                     {"/p/ok.jpg", "/p/a : b full.jpg", "/p/small.jpg", "/p/broken.jpg", "/p/unrenamed.jpg"});
     BatchRunner::run(j, processor, progress);
 
-    EXPECT_EQ(progress.steps, 4);
-    EXPECT_EQ(progress.started, (std::vector<std::string>{"0 /p/ok.jpg", "1 /p/full.jpg", "2 /p/small.jpg",
-                                                          "3 /p/broken.jpg"}));
-    ASSERT_EQ(j.skipNotes.size(), 3u);
+    EXPECT_EQ(progress.steps, 5);
+    EXPECT_EQ(progress.started,
+              (std::vector<std::string>{"0 /p/ok.jpg", "1 /p/a : b full.jpg", "2 /p/small.jpg",
+                                        "3 /p/broken.jpg", "4 /p/unrenamed.jpg"}));
+    ASSERT_EQ(j.skipNotes.size(), 4u);
     EXPECT_EQ(j.skipNotes[0].reason, SkipReason::WriteFailed);
+    EXPECT_EQ(j.skipNotes[0].result, "/p/a : b full.jpg.out") << "a path holding \" : \" stays whole";
     EXPECT_EQ(j.skipNotes[0].detail, "Cannot write to file. : -err.code- 4");
     EXPECT_EQ(j.skipNotes[1].reason, SkipReason::LeftAsItIs);
     EXPECT_EQ(j.skipNotes[2].reason, SkipReason::Refused);
+    EXPECT_EQ(j.skipNotes[3].reason, SkipReason::Refused) << "its message said why";
 
     const engine::BatchSummary s = BatchRunner::summarize(j);
-    EXPECT_EQ(s.message, "1 picture(s) processed successfully, 3 skipped");
+    EXPECT_EQ(s.message, "1 picture(s) processed successfully, 4 skipped");
     EXPECT_TRUE(s.errorLog.starts_with("(Possible skipping reasons include"))
         << "the user's general explanation";
-    EXPECT_EQ(s.rawErrorLog, "\r\n/p/full.jpg.out : Cannot write to file. : -err.code- 4")
+    EXPECT_EQ(s.rawErrorLog,
+              "\r\n/p/a : b full.jpg.out : Cannot write to file. : -err.code- 4\r\n/p/unrenamed.jpg")
         << "kept as collected";
     EXPECT_EQ(s.notes, "1 picture(s) left as they were: already small enough (not enlarged)");
-    ASSERT_EQ(s.details.size(), 3u);
+    ASSERT_EQ(s.details.size(), 4u);
     // Details name the picture as the user selected it.
-    EXPECT_EQ(s.details[0].picture, "/p/full.jpg");
-    EXPECT_EQ(s.details[0].reason, "could not be written: Cannot write to file. : -err.code- 4");
+    EXPECT_EQ(s.details[0].picture, "/p/a : b full.jpg");
+    EXPECT_EQ(s.details[0].reason,
+              "could not write /p/a : b full.jpg.out: Cannot write to file. : -err.code- 4");
     EXPECT_EQ(s.details[1].picture, "/p/small.jpg");
     EXPECT_EQ(s.details[1].reason, "left as it was: already small enough (not enlarged)");
     EXPECT_EQ(s.details[2].picture, "/p/broken.jpg");
