@@ -1,6 +1,7 @@
 #include "dialogs/resize/COptionsDlg.h"
 
 #include "dialogs/models/DecimalPrefix.h"
+#include "dialogs/widgets/AcceptButton.h"
 #include "dialogs/widgets/FitToScreen.h"
 #include "dialogs/widgets/FolderPicker.h"
 #include "dialogs/widgets/ProgramIcon.h"
@@ -25,8 +26,7 @@ COptionsDlg::COptionsDlg(platform::UserInterface& ui, QWidget* parent)
     setWindowTitle(QString::fromStdString(settings::LoadLocalizedString(settings::strings::kResizeCaption)));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     dialogs::setProgramIcon(*this);
-    resizeButton_ = form_->buttonBox->addButton(QStringLiteral("Resize"), QDialogButtonBox::AcceptRole);
-    resizeButton_->setDefault(true);
+    resizeButton_ = dialogs::addAcceptButton(*form_->buttonBox, QStringLiteral("Resize"));
     form_->customWidth->attach(kCustomWidthId, ui_);
     form_->customHeight->attach(kCustomHeightId, ui_);
     form_->maxFileSizeKB->attach(kMaxFileSizeId, ui_);
