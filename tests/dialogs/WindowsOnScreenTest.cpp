@@ -4,8 +4,11 @@
 // larger windows no longer fit whole.
 
 #include "OnScreen.h"
+#include "dialogs/convert/CConvertFormat.h"
 #include "dialogs/progress/CProgressDlg.h"
+#include "dialogs/rename/CRename.h"
 #include "dialogs/resize/COptionsDlg.h"
+#include "dialogs/rotate/CCRotate.h"
 #include "dialogs/summary/CInfo.h"
 #include "dialogs/summary/SkipDetailsDlg.h"
 #include "dialogs/widgets/FitToScreen.h"
@@ -70,6 +73,21 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"ResizeDialog",
                    [](platform::UserInterface& ui, engine::PictureProcessor&) -> std::unique_ptr<QWidget> {
                        return std::make_unique<COptionsDlg>(ui);
+                   }},
+        WindowCase{"RotateDialog",
+                   [](platform::UserInterface& ui, engine::PictureProcessor&) -> std::unique_ptr<QWidget> {
+                       return std::make_unique<CCRotate>(ui);
+                   }},
+        WindowCase{"ConvertDialog",
+                   [](platform::UserInterface& ui, engine::PictureProcessor&) -> std::unique_ptr<QWidget> {
+                       return std::make_unique<CConvertFormat>(ui);
+                   }},
+        WindowCase{"RenameDialog",
+                   [](platform::UserInterface& ui, engine::PictureProcessor&) -> std::unique_ptr<QWidget> {
+                       std::vector<std::string> pictures;
+                       for (int i = 0; i < 60; ++i)
+                           pictures.push_back("/home/ann/Pictures/IMG_" + std::to_string(4100 + i) + ".JPG");
+                       return std::make_unique<CRename>(ui, pictures);
                    }},
         WindowCase{"Progress",
                    [](platform::UserInterface& ui, engine::PictureProcessor& p) -> std::unique_ptr<QWidget> {
