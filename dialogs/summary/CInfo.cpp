@@ -33,9 +33,9 @@ CInfo::CInfo(const engine::BatchSummary& summary, platform::UserInterface& ui, Q
     for (const engine::OperationKind op : engine::kNextOperations) {
         // The menu texts 390-395 follow the operations' numbers.
         // Menu texts double an ampersand so it shows as one.
-        QString text = QString::fromStdString(
+        QString entry = QString::fromStdString(
             settings::LoadLocalizedString(settings::strings::kRotateMenu + static_cast<int>(op)));
-        form_->nextOperation->addItem(text.replace(QStringLiteral("&&"), QStringLiteral("&")));
+        form_->nextOperation->addItem(entry.replace(QStringLiteral("&&"), QStringLiteral("&")));
     }
     form_->nextOperation->setCurrentIndex(engine::initialNextOperationIndex(summary_.operation));
 
