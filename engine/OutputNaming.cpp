@@ -85,8 +85,17 @@ std::string unchangedCopyTarget(std::string_view source, std::string_view custom
     return folderWithSeparator(customFolder) + splitPath(source).fileName;
 }
 
+namespace {
+thread_local std::size_t unchangedCopies = 0;
+} // namespace
+
+std::size_t unchangedCopiesOnThisThread() {
+    return unchangedCopies;
+}
+
 bool copyUnchanged(const std::string& source, const std::string& target) {
     OutputClaims* claims = OutputClaims::active();
+    ++unchangedCopies;
     std::error_code ec;
     if (source == target || std::filesystem::equivalent(source, target, ec)) {
         if (claims)

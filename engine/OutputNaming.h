@@ -51,6 +51,12 @@ bool copyUnchanged(const std::string& source, const std::string& target);
 /// Sets leaveUnchanged and returns false, as the picture counts as skipped.
 bool leavePictureUnchanged(BatchJob& job, std::size_t index, std::string_view folder);
 
+/// How many times copyUnchanged was called on the calling thread. A
+/// processor copies a picture unchanged exactly when its rule leaves the
+/// picture as it is, so the runner compares this around each picture to
+/// tell such skips from failures.
+std::size_t unchangedCopiesOnThisThread();
+
 /// The extension a conversion writes for a format code (".tiff" for TIFF),
 /// or "" for an unknown code.
 std::string extensionForFormat(int formatCode);
