@@ -1,5 +1,7 @@
 #include "uploader/CPhotoUploader.h"
 
+#include "platform/fs/RegularFile.h"
+#include "platform/fs/UniqueFd.h"
 #include "uploader/CXmlDocument.h"
 #include "uploader/CXmlNode.h"
 #include "uploader/CXmlNodeList.h"
@@ -10,7 +12,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,26 +20,24 @@ namespace {
 // "--------7d44e178b0434": the delimiter without its two leading hyphens.
 const std::string kBoundary = std::string(CPhotoUploader::kDelimiter).substr(2);
 
+// A file of the list: opened without blocking (a FIFO or device named on
+// the command line is no file to upload) and checked on its descriptor.
 class OpenFile {
 public:
-    explicit OpenFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~OpenFile() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int fd() const { return fd_; }
-    /// The size of a regular file, or -1.
-    long long regularFileSize() const {
+    explicit OpenFile(const std::string& path) {
+        platform::FileError error = platform::FileError::None;
         struct stat info {};
-        if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))
-            return -1;
-        return info.st_size;
+        fd_ = platform::openRegularFile(path, error, &info);
+        if (fd_)
+            size_ = info.st_size;
     }
+    int fd() const { return fd_.get(); }
+    /// The size of a regular file, or -1.
+    long long regularFileSize() const { return fd_ ? size_ : -1; }
 
 private:
-    int fd_;
+    platform::UniqueFd fd_;
+    long long size_ = -1;
 };
 
 // A quote or line end in the name would end the header or the parameter and
@@ -199,6 +198,7 @@ bool CPhotoUploader::UploadPhoto(const std::string& path, tessaport::UploadProgr
     request.url = client_.UrlOf("/services/upload/");
     request.post = true;
     request.bodyLength = bodyLength;
+    request.deadlineMs = config_.uploadDeadlineMs;
     request.headers = {"Content-Type:multipart/form-data;boundary=" + kBoundary};
     bool cancelSeen = false;
     std::uint64_t chunks = 0;

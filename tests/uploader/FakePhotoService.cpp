@@ -90,6 +90,7 @@ tessaport::Config FakePhotoService::config() const {
     config.signInPage = "https://signin.example.test/logout";
     config.apiKey = kApiKey;
     config.sharedSecret = kSecret;
+    config.auth = tessaport::AuthMode::Legacy;
     config.connectTimeoutMs = 10000;
     config.sendTimeoutMs = 10000;
     config.receiveTimeoutMs = 10000;

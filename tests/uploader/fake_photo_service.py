@@ -29,6 +29,8 @@ half-way through its body and resets the connection, whatever the mode):
                call) and then resets the connection
   long         pads every good answer with a comment to about `length` bytes
   badcode      every call answers an "err" element whose code is not a number
+  drip         answers as normal, but one byte every `delay` seconds, status
+               line and headers included
 """
 
 import argparse
@@ -129,13 +131,27 @@ class Handler(BaseHTTPRequestHandler):
         return self.server.state
 
     # -- plumbing ---------------------------------------------------------
-    def answer(self, status, text, content_type="text/xml; charset=utf-8"):
+    def answer(self, status, text, content_type="text/xml; charset=utf-8", plain=False):
         body = text.encode("utf-8")
+        if self.state.mode == "drip" and not plain:
+            self.drip(status, content_type, body)
+            return
         self.send_response(status)
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)
+
+    def drip(self, status, content_type, body):
+        head = "HTTP/1.0 %d %s\r\nContent-Type: %s\r\nContent-Length: %d\r\n\r\n" % (
+            status, self.responses.get(status, ("",))[0], content_type, len(body))
+        try:
+            for byte in head.encode("ascii") + body:
+                self.wfile.write(bytes([byte]))
+                self.wfile.flush()
+                time.sleep(self.state.delay)
+        except OSError:
+            pass  # the client gave up, as it should
 
     def reset_connection(self):
         self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
@@ -185,7 +201,7 @@ class Handler(BaseHTTPRequestHandler):
             self.state.length = int(params.get("length", "0"))
             self.state.fail_upload = int(params.get("failupload", "0"))
             self.state.uploads_seen = 0
-        self.answer(200, "ok\n", "text/plain")
+        self.answer(200, "ok\n", "text/plain", plain=True)
 
     # -- REST -------------------------------------------------------------
     def do_GET(self):
