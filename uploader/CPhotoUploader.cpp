@@ -7,6 +7,7 @@
 #include "uploader/CXmlNodeList.h"
 #include "uploader/MakeApiSig.h"
 #include "uploader/MediaType.h"
+#include "uploader/OAuthSigner.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -125,11 +126,14 @@ CPhotoUploader::CPhotoUploader(const tessaport::Config& config, const std::vecto
 std::string CPhotoUploader::BodyHead(const std::string& apiKey, const std::string& token,
                                      const std::string& signature, const std::string& path,
                                      const std::string& mediaType) {
+    return BodyHead({{"api_key", apiKey}, {"auth_token", token}, {"api_sig", signature}}, path, mediaType);
+}
+
+std::string CPhotoUploader::BodyHead(const tessaport::FormParams& fields, const std::string& path,
+                                     const std::string& mediaType) {
     const std::string delimiter = kDelimiter;
     std::string head;
-    for (const auto& [name, value] : {std::pair<const char*, const std::string&>{"api_key", apiKey},
-                                      {"auth_token", token},
-                                      {"api_sig", signature}}) {
+    for (const auto& [name, value] : fields) {
         head +=
             delimiter + "\r\nContent-Disposition:form-data;name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
     }
@@ -182,20 +186,34 @@ bool CPhotoUploader::UploadPhoto(const std::string& path, tessaport::UploadProgr
     if (!client_.HasConnection())
         return false;
     token_ = authInfo_ ? authInfo_->token : std::string();
-    const std::string signature =
-        MakeApiSig(config_.sharedSecret + "api_key" + config_.apiKey + "auth_token" + token_);
+    const bool oauth = config_.auth == tessaport::AuthMode::OAuth;
+    const std::string url =
+        oauth ? config_.uploadBase() + "/services/upload/" : client_.UrlOf("/services/upload/");
+    tessaport::FormParams fields;
+    if (oauth) {
+        // The signature covers the text fields, not the photo.
+        const tessaport::OAuthSigner signer(config_.apiKey, config_.sharedSecret, token_,
+                                            authInfo_ ? authInfo_->tokenSecret : std::string());
+        if (!signer.Sign("POST", url, fields))
+            return false;
+    } else {
+        fields = {{"api_key", config_.apiKey},
+                  {"auth_token", token_},
+                  {"api_sig",
+                   MakeApiSig(config_.sharedSecret + "api_key" + config_.apiKey + "auth_token" + token_)}};
+    }
 
     const OpenFile file(path);
     const long long fileSize = file.regularFileSize();
     if (fileSize < 0)
         return false;
-    BodySource body(BodyHead(config_.apiKey, token_, signature, path, tessaport::mediaTypeOfFile(file.fd())),
-                    file.fd(), static_cast<std::uint64_t>(fileSize), BodyTail());
+    BodySource body(BodyHead(fields, path, tessaport::mediaTypeOfFile(file.fd())), file.fd(),
+                    static_cast<std::uint64_t>(fileSize), BodyTail());
     const std::uint64_t bodyLength = body.length();
     const int lastChunk = clampToInt(bodyLength / kChunkBytes);
 
     HttpRequest request;
-    request.url = client_.UrlOf("/services/upload/");
+    request.url = url;
     request.post = true;
     request.bodyLength = bodyLength;
     request.deadlineMs = config_.uploadDeadlineMs;

@@ -77,6 +77,19 @@ std::vector<DialogCase> cases() {
           "continue."},
          {"OK", "Cancel"},
          false},
+        {"CConfirmAuthWithCode",
+         [] {
+             return std::make_unique<CConfirmAuth>(
+                 [] { return tessaport::BrowserReturn::Waiting; },
+                 [](const std::string&, platform::UserInterface&) { return true; });
+         },
+         kCaption,
+         {"If you allowed Lumetra Pro access\nto your Flickr account, you can now\n click OK to confirm that "
+          "and continue.",
+          "If your browser cannot come back to Lumetra Pro, paste the code Flickr shows:",
+          "Waiting for Flickr's answer in your browser..."},
+         {"OK", "Cancel"},
+         false},
         {"CLoginDlg",
          [] { return std::make_unique<CLoginDlg>("Ann Example"); },
          kCaption,

@@ -42,6 +42,13 @@ DialogResult QtFlowUi::ShowConfirmAuth(const std::function<bool(platform::UserIn
     return resultOf(dialog.exec());
 }
 
+DialogResult
+QtFlowUi::ShowConfirmAuthCode(const std::function<BrowserReturn()>& poll,
+                              const std::function<bool(const std::string&, platform::UserInterface&)>& onOk) {
+    CConfirmAuth dialog(poll, onOk);
+    return resultOf(dialog.exec());
+}
+
 LoginChoice QtFlowUi::ShowLogin(const std::string& userName) {
     CLoginDlg dialog(userName);
     dialog.exec();
