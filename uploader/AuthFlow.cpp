@@ -42,7 +42,7 @@ void AuthFlow::OnSwitchUserLoginOk() {
     OpenInBrowser(config_.signInPage, launcher_);
 }
 
-bool AuthFlow::OnPermissionOkOAuth() {
+bool AuthFlow::OnPermissionOkOAuth(platform::UserInterface& over) {
     // Where the loopback cannot be listened on, the service shows the code
     // for the user to paste instead.
     const bool listening = callback_.Start(std::chrono::milliseconds(config_.callbackTimeoutMs));
@@ -51,8 +51,8 @@ bool AuthFlow::OnPermissionOkOAuth() {
         config_, listening ? callback_.Address() : std::string("oob"), temporary_);
     if (!outcome.ok) {
         callback_.Stop();
-        ui_.Messages().showMessage(texts::kSignInRefused + outcome.message, texts::kCaption,
-                                   platform::MessageButtons::Ok, platform::MessageIcon::Error);
+        over.showMessage(texts::kSignInRefused + outcome.message, texts::kCaption,
+                         platform::MessageButtons::Ok, platform::MessageIcon::Error);
         return false;
     }
     callback_.Expect(temporary_.token);
@@ -93,12 +93,13 @@ bool AuthFlow::OnConfirmCodeOk(const std::string& code, platform::UserInterface&
 
 bool AuthFlow::Authorize() {
     if (config_.auth == AuthMode::Legacy) {
-        if (ui_.ShowAuth([this] { return OnPermissionOk(); }) != DialogResult::Ok)
+        if (ui_.ShowAuth([this](platform::UserInterface&) { return OnPermissionOk(); }) != DialogResult::Ok)
             return false;
         return ui_.ShowConfirmAuth([this](platform::UserInterface& over) { return OnConfirmOk(over); }) ==
                DialogResult::Ok;
     }
-    if (ui_.ShowAuth([this] { return OnPermissionOkOAuth(); }) != DialogResult::Ok)
+    if (ui_.ShowAuth([this](platform::UserInterface& over) { return OnPermissionOkOAuth(over); }) !=
+        DialogResult::Ok)
         return false;
     const DialogResult confirmed =
         ui_.ShowConfirmAuthCode([this] { return PollBrowserReturn(); },

@@ -45,8 +45,9 @@ public:
 
     /// OAuth: "OK" of the permission dialog: starts the loopback listener,
     /// asks for temporary credentials and opens the authorization page;
-    /// false (close with Cancel) when the service refused, after saying why.
-    bool OnPermissionOkOAuth();
+    /// false (close with Cancel) when the service refused, after saying
+    /// why through `over`.
+    bool OnPermissionOkOAuth(platform::UserInterface& over);
     /// OAuth: the confirmation's "OK" with the pasted `code`, or with an
     /// empty code once the browser came back: exchanges the verifier for
     /// the access token and keeps it; on failure tells the user through

@@ -36,8 +36,9 @@ public:
     virtual bool ShowConnect(const std::function<bool()>& testConnection) = 0;
     /// CLoginFailedDlg.
     virtual void ShowLoginFailed() = 0;
-    /// CAuthDlg: "OK" runs `onOk`, which decides whether it closes with OK.
-    virtual DialogResult ShowAuth(const std::function<bool()>& onOk) = 0;
+    /// CAuthDlg: "OK" runs `onOk` with message boxes over the dialog; it
+    /// decides whether the dialog closes with OK.
+    virtual DialogResult ShowAuth(const std::function<bool(platform::UserInterface&)>& onOk) = 0;
     /// CConfirmAuth: "OK" runs `onOk` with message boxes over the dialog.
     virtual DialogResult ShowConfirmAuth(const std::function<bool(platform::UserInterface&)>& onOk) = 0;
     /// CConfirmAuth with the code box of the OAuth sign-in. `poll` is asked

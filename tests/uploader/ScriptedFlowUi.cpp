@@ -90,12 +90,12 @@ void ScriptedFlowUi::ShowLoginFailed() {
     next("CLoginFailedDlg", "ok");
 }
 
-DialogResult ScriptedFlowUi::ShowAuth(const std::function<bool()>& onOk) {
+DialogResult ScriptedFlowUi::ShowAuth(const std::function<bool(platform::UserInterface&)>& onOk) {
     shown.push_back("CAuthDlg");
     const std::string answer = next("CAuthDlg", "ok");
     if (answer != "ok")
         return DialogResult::Cancel;
-    return onOk() ? DialogResult::Ok : DialogResult::Cancel;
+    return onOk(messages) ? DialogResult::Ok : DialogResult::Cancel;
 }
 
 DialogResult ScriptedFlowUi::ShowConfirmAuth(const std::function<bool(platform::UserInterface&)>& onOk) {

@@ -31,7 +31,7 @@ public:
 
     bool ShowConnect(const std::function<bool()>& testConnection) override;
     void ShowLoginFailed() override;
-    tessaport::DialogResult ShowAuth(const std::function<bool()>& onOk) override;
+    tessaport::DialogResult ShowAuth(const std::function<bool(platform::UserInterface&)>& onOk) override;
     tessaport::DialogResult
     ShowConfirmAuth(const std::function<bool(platform::UserInterface&)>& onOk) override;
     tessaport::DialogResult ShowConfirmAuthCode(

@@ -62,7 +62,7 @@ std::vector<DialogCase> cases() {
          {"OK"},
          false},
         {"CAuthDlg",
-         [] { return std::make_unique<CAuthDlg>([] { return true; }); },
+         [] { return std::make_unique<CAuthDlg>([](platform::UserInterface&) { return true; }); },
          kCaption,
          {"Lumetra Pro needs permission\n to connect to your Flickr account.",
           "The permission is granted on the Flickr web site.\nClick OK to visit Flickr, then come back to "

@@ -32,7 +32,7 @@ void QtFlowUi::ShowLoginFailed() {
     dialog.exec();
 }
 
-DialogResult QtFlowUi::ShowAuth(const std::function<bool()>& onOk) {
+DialogResult QtFlowUi::ShowAuth(const std::function<bool(platform::UserInterface&)>& onOk) {
     CAuthDlg dialog(onOk);
     return resultOf(dialog.exec());
 }

@@ -10,7 +10,7 @@ class QtFlowUi final : public FlowUi {
 public:
     bool ShowConnect(const std::function<bool()>& testConnection) override;
     void ShowLoginFailed() override;
-    DialogResult ShowAuth(const std::function<bool()>& onOk) override;
+    DialogResult ShowAuth(const std::function<bool(platform::UserInterface&)>& onOk) override;
     DialogResult ShowConfirmAuth(const std::function<bool(platform::UserInterface&)>& onOk) override;
     DialogResult ShowConfirmAuthCode(
         const std::function<BrowserReturn()>& poll,
