@@ -60,6 +60,12 @@ inline constexpr const char* kGoToFlickr = "Go to Flickr";
 
 inline constexpr const char* kNoPhotoTag = "No photo tag in xml document";
 
+/// Shown instead of everything else when the installation's API key and
+/// secret were never entered.
+inline constexpr const char* kNoCredentials =
+    "Lumetra Pro has no API key and secret for Flickr yet.\r\nTo enter them, run this command in a "
+    "terminal:\r\n\r\n    tessaport --set-credentials";
+
 // The OAuth sign-in.
 /// Above the code box of the confirmation window.
 inline constexpr const char* kPasteCode =
