@@ -120,8 +120,9 @@ TEST_F(CSkyloftAppTest, NoServiceAtAllShowsTheTips) {
 }
 
 TEST_F(CSkyloftAppTest, FailureInTheMiddleOfTheThirdOfFiveShowsTheCount) {
-    // A body well beyond the socket buffers, so the cut comes mid-transfer.
-    const Strings paths = files(5, 3 * 1024 * 1024);
+    // A body well beyond the socket buffers (the client's send buffer grows
+    // to 4 MiB on loopback), so the cut comes mid-transfer.
+    const Strings paths = files(5, 12 * 1024 * 1024);
     ui_.onShow = [this](const std::string& dialog) {
         if (dialog == "CSkyloftDlg")
             service_.control("failupload=3");

@@ -614,6 +614,14 @@ def parse_multipart(body, boundary):
 class Server(ThreadingHTTPServer):
     daemon_threads = True
 
+    def server_bind(self):
+        # A fixed, small receive buffer (inherited by every connection)
+        # instead of the kernel's auto-tuned one, which on loopback grows to
+        # tens of megabytes: a body cut half-way must really be cut while
+        # the client is still sending, however slow the machine.
+        self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 64 * 1024)
+        super().server_bind()
+
     def handle_error(self, request, client_address):
         pass  # clients that give up (time-out tests) are expected
 
