@@ -3,7 +3,10 @@
 // state. Owned by the batch window (or the headless command) for the length
 // of the run; processors read the options and update the state.
 
+#include "engine/CaptionSettings.h"
+#include "engine/EffectSettings.h"
 #include "engine/OperationKind.h"
+#include "engine/SkipNote.h"
 
 #include <cstddef>
 #include <string>
@@ -44,12 +47,31 @@ struct BatchJob {
     int skipSameFormat = 1;
     int inputFormat = 0; ///< carried from the dialog; no processor reads it
 
+    // Caption & Frame.
+    CaptionSettings caption;
+
+    // Effects.
+    EffectSettings effects;
+
+    // Crop: one picture, the rectangle drawn in the crop window.
+    int cropEnabled = 0;    ///< 1 when a rectangle was drawn; 0 skips the picture
+    std::string cropSource; ///< the picture shown in the crop window
+    int cropX = 0;          ///< top-left corner in picture pixels
+    int cropY = 0;
+    int cropWidth = 0; ///< size in picture pixels
+    int cropHeight = 0;
+    int cropAddSuffix = 1; ///< 1: name the result with "_cropped"
+
     // Run state.
     int processedCount = 0;
     int skippedCount = 0;
     std::string errorLog;
     bool leaveUnchanged = false;
     std::size_t position = 0; ///< index of the picture being processed
+    /// Every picture not processed, in list order, with its reason.
+    std::vector<SkipNote> skipNotes;
+    /// Pictures a cancelled run never reached; neither processed nor skipped.
+    int notProcessedCount = 0;
 
     /// Appends the error-log line of a failed write: CR LF, the result path,
     /// " : ", the writer's error text.

@@ -2,6 +2,7 @@
 
 #include "imaging/IS40Exif.h"
 #include "imaging/IS40Jpeg.h"
+#include "imaging/jpeg/JpegHeader.h"
 #include "imaging/jpeg/JpegMarker.h"
 
 #include <algorithm>
@@ -40,16 +41,49 @@ bool headerInside(std::span<const std::uint8_t> b) {
     return false;
 }
 
-std::unique_ptr<ExifReader> readerFor(const std::string& path) {
-    // The metadata sits before the picture data: read just the start of
-    // the file, and all of it only when the segments run past that.
+// The start of the file, where the metadata sits: all of it only when the
+// segments run past that.
+std::unique_ptr<Source> headerOf(const std::string& path) {
     constexpr std::size_t kHeaderBytes = 256 * 1024;
     auto src = Source::openFilePrefix(path, kHeaderBytes);
     if (src && !src->complete() && !headerInside(src->bytes()))
         src = Source::openFile(path);
+    return src;
+}
+
+std::unique_ptr<ExifReader> readerFor(const std::string& path) {
+    const auto src = headerOf(path);
     if (!src)
         return nullptr;
     return IS40_EXIFCreateReader(*src); // the reader keeps what it needs
+}
+
+// The source's EXIF segment as a block (FF E1, length, payload), exactly as
+// the file holds it.
+std::vector<std::uint8_t> rawBlockOf(const std::string& path) {
+    const auto src = headerOf(path);
+    const auto header = src ? JpegHeader::parse(src->bytes()) : std::nullopt;
+    const JpegSegment* exif = header ? header->exifSegment() : nullptr;
+    if (!exif)
+        return {};
+    const std::size_t length = exif->payload.size() + 2;
+    std::vector<std::uint8_t> block{0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
+                                    static_cast<std::uint8_t>(length & 0xFF)};
+    block.insert(block.end(), exif->payload.begin(), exif->payload.end());
+    return block;
+}
+
+// True when `block` still holds every tag and the thumbnail of `source`,
+// plus `added` tags: near the segment's 64 KB limit the serialiser drops the
+// thumbnail or large tags to make room.
+bool keepsEverything(const ExifReader& source, const std::optional<std::vector<std::uint8_t>>& block,
+                     std::size_t added) {
+    constexpr std::size_t kBlockHead = 4 + 6; // FF E1, length, "Exif\0\0"
+    if (!block || block->size() <= kBlockHead)
+        return false;
+    const auto written = ExifReader::fromTiff(std::span(*block).subspan(kBlockHead));
+    return written && written->tagCount() >= source.tagCount() + added &&
+           written->thumbnail().size() == source.thumbnail().size();
 }
 
 std::unique_ptr<ExifWriter> writerWithTagsOf(const ExifReader& reader) {
@@ -111,10 +145,16 @@ bool CExif::CopyExifWithDescription(const std::string& sourcePath) {
         return false;
     const auto* text = reinterpret_cast<const std::uint8_t*>(kDescription);
     const auto length = static_cast<std::uint32_t>(std::strlen(kDescription));
-    if (!IS40_EXIFWriterAddTag(*writer, kDescriptionTag, 2, length, std::span(text, length)))
-        return false;
-    const auto block = IS40_EXIFWriteTags(*writer);
-    return block && queue(*block);
+    const bool added = !IS40_EXIFGetString(*reader, kDescriptionTag, kExifIfdAll).has_value();
+    if (IS40_EXIFWriterAddTag(*writer, kDescriptionTag, 2, length, std::span(text, length))) {
+        const auto block = IS40_EXIFWriteTags(*writer);
+        if (keepsEverything(*reader, block, added ? 1 : 0))
+            return queue(*block);
+    }
+    // The description does not fit beside everything the source holds: the
+    // source's block goes whole, without it.
+    const auto raw = rawBlockOf(sourcePath);
+    return !raw.empty() && queue(raw);
 }
 
 bool CExif::CopyExifSetOrientation(const std::string& sourcePath, std::uint16_t tag, int value) {
@@ -125,8 +165,12 @@ bool CExif::CopyExifSetOrientation(const std::string& sourcePath, std::uint16_t 
     if (!writer)
         return false;
     auto block = IS40_EXIFWriteTags(*writer);
-    if (!block)
-        return false;
+    if (!keepsEverything(*reader, block, 0)) {
+        // Rewritten, the block would lose part of itself: patch the source's own.
+        block = rawBlockOf(sourcePath);
+        if (block->empty())
+            return false;
+    }
     if (value != 0)
         patchShort(*block, tag, static_cast<std::uint16_t>(value));
     return queue(*block);

@@ -1,6 +1,7 @@
 #include "engine/CFileManager.h"
 
 #include "engine/JpegSizeSearch.h"
+#include "engine/OutputClaims.h"
 #include "imaging/FormatCode.h"
 #include "imaging/IS40Files.h"
 #include "imaging/IS40Jpeg.h"
@@ -55,6 +56,29 @@ bool otherPictureFormat(std::span<const std::uint8_t> b) {
     return starts("GIF87a"sv) || starts("GIF89a"sv) || (starts("RIFF"sv) && starts("WEBP"sv, 8)) ||
            starts("8BPS"sv) || starts("\x00\x00\x00\x0C" "jP  "sv) || starts("ftypheic"sv, 4) ||
            starts("ftypheix"sv, 4) || starts("ftypmif1"sv, 4) || starts("ftypavif"sv, 4);
+}
+
+// A running batch never lets one picture replace another of its pictures or
+// results; the reason goes to the record like any write failure.
+bool refusedByBatch(const std::string& path, PictureRecord& record) {
+    OutputClaims* claims = OutputClaims::active();
+    if (!claims)
+        return false;
+    const auto reason = claims->refuse(path);
+    if (!reason)
+        return false;
+    record.errorText = *reason;
+    return true;
+}
+
+bool finishWrite(bool ok, const std::string& path, PictureRecord& record) {
+    if (!ok) {
+        record.errorText = writeErrorText(imaging::IS40_GetLastError());
+        return false;
+    }
+    if (OutputClaims* claims = OutputClaims::active())
+        claims->wrote(path);
+    return true;
 }
 
 void fillRecord(PictureRecord& record, Image image, int format, const std::string& path) {
@@ -228,6 +252,8 @@ bool CFileManager::WritePicture(const std::string& path, PictureRecord& record) 
         record.errorText = writeErrorText(imaging::Error::BadParameter);
         return false;
     }
+    if (refusedByBatch(path, record))
+        return false;
     auto dest = imaging::IS40_OpenFileDest(path);
     std::uint64_t written = 0;
     if (dest) {
@@ -256,22 +282,20 @@ bool CFileManager::WritePicture(const std::string& path, PictureRecord& record) 
     if (format == imaging::kFormatJpeg)
         imaging::IS40_ClearJPGOutputMarkers();
     const bool ok = written > 0 && imaging::IS40_CloseDest(std::move(dest));
-    if (!ok)
-        record.errorText = writeErrorText(imaging::IS40_GetLastError());
-    return ok;
+    return finishWrite(ok, path, record);
 }
 
 bool CFileManager::WriteTiff1Bit(const std::string& path, PictureRecord& record) {
     record.errorText.clear();
+    if (refusedByBatch(path, record))
+        return false;
     auto dest = imaging::IS40_OpenFileDest(path);
     const std::uint64_t written =
         dest ? imaging::IS40_WriteTIFF(*dest, record.image, record.palette.empty() ? nullptr : &record.palette, 4,
                                        &record.tiffInfo)
              : 0;
     const bool ok = written > 0 && imaging::IS40_CloseDest(std::move(dest));
-    if (!ok)
-        record.errorText = writeErrorText(imaging::IS40_GetLastError());
-    return ok;
+    return finishWrite(ok, path, record);
 }
 
 std::uint64_t CFileManager::FitJpegToSize(std::uint64_t limit, PictureRecord& record) {

@@ -4,6 +4,9 @@
 #include "engine/MarkerQueueGuard.h"
 #include "engine/OutputNaming.h"
 #include "imaging/FormatCode.h"
+#include "platform/fs/FileAccess.h"
+#include "settings/LoadLocalizedString.h"
+#include "settings/MessageFormat.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -12,8 +15,6 @@
 namespace engine {
 
 namespace {
-
-constexpr const char* kTakenError = "Cannot write to file. : written by another picture of this batch";
 
 // True when both paths name one file (the same name, or two spellings of it
 // on a case-insensitive file system).
@@ -46,26 +47,14 @@ bool ConvertProcessor::ConvertPicture(BatchJob& job, std::size_t index) {
         return false;
     }
 
-    if (record.format == job.outputFormat && job.skipSameFormat) {
-        const std::string target = unchangedCopyTarget(source, job.customFolder);
-        copyUnchanged(source, target); // a failed copy skips the picture all the same
-        job.pictures[index] = target;
-        job.leaveUnchanged = true;
-        return false;
-    }
+    if (record.format == job.outputFormat && job.skipSameFormat)
+        return leavePictureUnchanged(job, index, job.customFolder);
 
+    // Two sources with one title (a.jpg, a.png) convert to one file: the
+    // batch's claims keep the later one from replacing the other picture or
+    // the earlier one's result.
     const std::string result = convertedPath(source, job.customFolder, job.addSuffix != 0, extension);
     const bool replacesSource = job.customFolder.empty() && !job.addSuffix;
-    // Two sources with one title (a.jpg, a.png) convert to one file. When the
-    // sources are deleted, the later write would destroy the only copy of
-    // the earlier picture, so the later one is left as it is.
-    if (replacesSource && !sameFile(source, result) && std::filesystem::exists(result) &&
-        std::find(job.pictures.begin(), job.pictures.begin() + static_cast<std::ptrdiff_t>(index), result) !=
-            job.pictures.begin() + static_cast<std::ptrdiff_t>(index)) {
-        job.logWriteFailure(result, kTakenError);
-        job.leaveUnchanged = true;
-        return false;
-    }
     job.pictures[index] = result;
 
     if (record.format == imaging::kFormatJpeg)
@@ -91,8 +80,17 @@ bool ConvertProcessor::ConvertPicture(BatchJob& job, std::size_t index) {
         return false;
     }
     if (replacesSource && !sameFile(source, result)) {
-        std::error_code ec;
-        std::filesystem::remove(source, ec); // a source that stays is no loss
+        // A source the user protected, or may not remove from its folder, is
+        // kept: removing it is the user's right, not the folder's.
+        if (platform::mayRemove(source)) {
+            std::error_code ec;
+            std::filesystem::remove(source, ec); // a source that stays is no loss
+        } else {
+            job.logWriteFailure(
+                source,
+                settings::formatMessage(
+                    settings::LoadLocalizedString(settings::strings::kSourceKeptNotRemovable), {result}));
+        }
     }
     job.leaveUnchanged = false;
     return true;

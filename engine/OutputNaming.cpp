@@ -1,7 +1,8 @@
 #include "engine/OutputNaming.h"
 
-#include "imaging/io/AtomicFile.h"
+#include "engine/OutputClaims.h"
 #include "imaging/FormatCode.h"
+#include "imaging/io/AtomicFile.h"
 #include "imaging/io/Source.h"
 
 #include <filesystem>
@@ -84,12 +85,46 @@ std::string unchangedCopyTarget(std::string_view source, std::string_view custom
     return folderWithSeparator(customFolder) + splitPath(source).fileName;
 }
 
+namespace {
+thread_local std::size_t unchangedCopies = 0;
+} // namespace
+
+std::size_t unchangedCopiesOnThisThread() {
+    return unchangedCopies;
+}
+
 bool copyUnchanged(const std::string& source, const std::string& target) {
+    OutputClaims* claims = OutputClaims::active();
+    ++unchangedCopies;
     std::error_code ec;
-    if (source == target || std::filesystem::equivalent(source, target, ec))
+    if (source == target || std::filesystem::equivalent(source, target, ec)) {
+        if (claims)
+            claims->wrote(target);
         return true;
+    }
+    if (claims && claims->refuse(target))
+        return false;
     const auto in = imaging::Source::openFile(source);
-    return in && imaging::AtomicFile::writeAll(target, in->bytes());
+    if (!in || !imaging::AtomicFile::writeAll(target, in->bytes()))
+        return false;
+    if (claims)
+        claims->wrote(target);
+    return true;
+}
+
+bool leavePictureUnchanged(BatchJob& job, std::size_t index, std::string_view folder) {
+    const std::string source = job.pictures[index];
+    const std::string target = unchangedCopyTarget(source, folder);
+    job.leaveUnchanged = true;
+    if (OutputClaims* claims = OutputClaims::active()) {
+        if (const auto reason = claims->refuse(target)) {
+            job.logWriteFailure(target, *reason);
+            return false;
+        }
+    }
+    copyUnchanged(source, target); // a failed copy skips the picture all the same
+    job.pictures[index] = target;
+    return false;
 }
 
 std::string extensionForFormat(int formatCode) {

@@ -1,6 +1,9 @@
 #pragma once
 // Where a batch writes each picture and under which name. Paths use '/'.
 
+#include "engine/BatchJob.h"
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -36,8 +39,23 @@ std::string unchangedCopyTarget(std::string_view source, std::string_view custom
 
 /// Copies `source` to `target`, replacing it (through a temporary file, so a
 /// failed copy leaves the old target whole); copying a file onto itself does
-/// nothing. True when the target holds the source's bytes afterwards.
+/// nothing. Within a batch, a target that is another of its pictures or
+/// results is not replaced. True when the target holds the source's bytes
+/// afterwards.
 bool copyUnchanged(const std::string& source, const std::string& target);
+
+/// Leaves the picture job.pictures[index] as it is: copies it unchanged to
+/// unchangedCopyTarget(picture, folder) and points its entry at the copy. A
+/// copy that would replace another picture of the batch or its result is not
+/// made: the reason goes to the error log and the entry keeps the picture.
+/// Sets leaveUnchanged and returns false, as the picture counts as skipped.
+bool leavePictureUnchanged(BatchJob& job, std::size_t index, std::string_view folder);
+
+/// How many times copyUnchanged was called on the calling thread. A
+/// processor copies a picture unchanged exactly when its rule leaves the
+/// picture as it is, so the runner compares this around each picture to
+/// tell such skips from failures.
+std::size_t unchangedCopiesOnThisThread();
 
 /// The extension a conversion writes for a format code (".tiff" for TIFF),
 /// or "" for an unknown code.

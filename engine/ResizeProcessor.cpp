@@ -3,6 +3,7 @@
 #include "engine/CExif.h"
 #include "engine/MarkerQueueGuard.h"
 #include "engine/OutputNaming.h"
+#include "engine/PictureTurn.h"
 #include "engine/ResizeTarget.h"
 #include "imaging/FormatCode.h"
 #include "imaging/IS40Pixels.h"
@@ -28,10 +29,22 @@ bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
     const std::string source = job.pictures[index];
     MarkerQueueGuard markers;
 
+    // The box applies to the picture as displayed: a picture stored sideways
+    // (EXIF orientation 5 to 8) is fitted with the box turned the same way.
+    const int orientation = CExif::ReadExifNumber(source, CExif::kOrientationTag);
+    const bool sideways = PictureTurn::forOrientation(orientation).swapsSides();
+    const auto storedTarget = [&job, sideways](int w, int h) {
+        if (!sideways)
+            return resizeTarget(job.resizeType, job.customWidth, job.customHeight, job.keepAspect != 0, w, h);
+        const Size shown =
+            resizeTarget(job.resizeType, job.customWidth, job.customHeight, job.keepAspect != 0, h, w);
+        return Size{shown.height, shown.width};
+    };
+
     // A JPEG that will shrink is decoded at the smallest DCT scale still
     // covering the target; the resampler then brings it to the exact size.
-    const auto targetFor = [&job](int w, int h, int& tw, int& th) {
-        const Size s = resizeTarget(job.resizeType, job.customWidth, job.customHeight, job.keepAspect != 0, w, h);
+    const auto targetFor = [&storedTarget](int w, int h, int& tw, int& th) {
+        const Size s = storedTarget(w, h);
         tw = s.width;
         th = s.height;
     };
@@ -49,7 +62,7 @@ bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
         return false;
     }
 
-    const Size target = resizeTarget(job.resizeType, job.customWidth, job.customHeight, job.keepAspect != 0, w, h);
+    const Size target = storedTarget(w, h);
     if (target.width == 0 && target.height == 0) {
         showMessage(ui_, settings::strings::kInvalidPictureSize);
         return false;
@@ -57,23 +70,18 @@ bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
 
     // Resize chooses between beside-the-source and the custom folder by its flag.
     const std::string folder = job.sameAsSource ? std::string() : job.customFolder;
-    if (job.doNotEnlarge && (w < target.width || h < target.height)) {
-        const std::string copy = unchangedCopyTarget(source, folder);
-        copyUnchanged(source, copy);
-        job.pictures[index] = copy;
-        job.leaveUnchanged = true;
-        return false;
-    }
+    if (job.doNotEnlarge && (w < target.width || h < target.height))
+        return leavePictureUnchanged(job, index, folder);
 
-    const std::string suffix = "_" + std::to_string(target.width) + "x" + std::to_string(target.height);
+    // The suffix names the size a viewer shows.
+    const Size shown = sideways ? Size{target.height, target.width} : target;
+    const std::string suffix = "_" + std::to_string(shown.width) + "x" + std::to_string(shown.height);
     const std::string result = resultPath(source, folder, job.addSuffix != 0, suffix);
     job.pictures[index] = result;
 
-    if (record.format == imaging::kFormatJpeg) {
-        // The pixels are not turned, so the source's orientation stays true.
-        const int orientation = CExif::ReadExifNumber(source, CExif::kOrientationTag);
+    // The pixels are not turned, so the source's orientation stays true.
+    if (record.format == imaging::kFormatJpeg)
         CExif::CopyExifSetOrientation(source, CExif::kOrientationTag, orientation);
-    }
 
     imaging::Image resized = imaging::IS40_ResizeImage(record.image, target.width, target.height);
     if (resized.empty()) {

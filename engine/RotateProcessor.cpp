@@ -2,15 +2,17 @@
 
 #include "engine/CExif.h"
 #include "engine/MarkerQueueGuard.h"
+#include "engine/OutputClaims.h"
 #include "engine/OutputNaming.h"
-#include "imaging/io/Dest.h"
+#include "engine/PictureTurn.h"
 #include "imaging/FormatCode.h"
 #include "imaging/IS40Exif.h"
 #include "imaging/IS40Jpeg.h"
 #include "imaging/IS40Pixels.h"
+#include "imaging/io/Dest.h"
+#include "imaging/io/Source.h"
 #include "imaging/jpeg/JpegMarker.h"
 #include "imaging/jpeg/JpegTransform.h"
-#include "imaging/io/Source.h"
 
 #include <optional>
 #include <span>
@@ -26,88 +28,33 @@ constexpr const char* kLosslessWriteError = "Could not write to file.";
 // Pixels are turned upright, so the written orientation says "as stored";
 // any other value would make viewers turn the picture a second time.
 constexpr std::uint32_t kOrientationNormal = 1;
-constexpr int kNoRotation = -1;
-
-enum class Mirror { None, LeftRight, TopBottom };
-
-// One of the eight ways to rearrange a picture: a quick rotation followed
-// by a mirror when re-encoding, one transform code when lossless.
-struct Turn {
-    int direction; ///< IS40_QuickRotate direction (0 clockwise, 1 half, 2 counter-clockwise), or kNoRotation
-    Mirror mirror;
-    int transform; ///< IS40_JPGTransform code
-};
-
-std::optional<Turn> turnForAngle(int angle) {
-    switch (angle) {
-    case 90:
-        return Turn{0, Mirror::None, imaging::kJpegTransformRotate90};
-    case -90:
-        return Turn{2, Mirror::None, imaging::kJpegTransformRotate270};
-    case 180:
-        return Turn{1, Mirror::None, imaging::kJpegTransformRotate180};
-    default:
-        return std::nullopt;
-    }
-}
-
-// What brings a picture stored with this EXIF orientation upright, by the
-// tag's published meaning. Nothing for 1 (already upright), a missing tag
-// or a value the tag does not define.
-std::optional<Turn> turnForOrientation(int orientation) {
-    switch (orientation) {
-    case 2:
-        return Turn{kNoRotation, Mirror::LeftRight, imaging::kJpegTransformFlipHorizontal};
-    case 3:
-        return turnForAngle(180);
-    case 4:
-        return Turn{kNoRotation, Mirror::TopBottom, imaging::kJpegTransformFlipVertical};
-    case 5: // transpose: a clockwise quarter turn, then left-right
-        return Turn{0, Mirror::LeftRight, imaging::kJpegTransformTranspose};
-    case 6:
-        return turnForAngle(90);
-    case 7: // transverse: a clockwise quarter turn, then top-bottom
-        return Turn{0, Mirror::TopBottom, imaging::kJpegTransformTransverse};
-    case 8:
-        return turnForAngle(-90);
-    default:
-        return std::nullopt;
-    }
-}
-
 bool knownAngle(int angle) {
-    return angle == 0 || turnForAngle(angle).has_value();
+    return angle == 0 || PictureTurn::forAngle(angle).has_value();
 }
 
-bool isQuarterTurn(const Turn& turn) {
-    return turn.direction == 0 || turn.direction == 2;
+// The turn to apply to the stored pixels: what the EXIF orientation of a
+// JPEG asks for, so that the chosen angle turns the picture as displayed,
+// followed by the chosen angle (none for 0). Nothing when there is nothing
+// to do.
+std::optional<PictureTurn> turnFor(int angle, int orientation) {
+    const PictureTurn shown = PictureTurn::forOrientation(orientation);
+    if (angle == 0)
+        return shown.isIdentity() ? std::nullopt : std::optional<PictureTurn>(shown);
+    return shown.then(*PictureTurn::forAngle(angle));
 }
 
 // The turned picture (1-bit pictures stay 1-bit); empty when it cannot be
 // made (out of memory).
-imaging::Image applyTurn(imaging::Image image, const Turn& turn) {
-    if (turn.direction != kNoRotation) {
-        image = image.bitsPerPixel == 1 ? imaging::IS40_QuickRotate1Bit(image, turn.direction)
-                                        : imaging::IS40_QuickRotateImage(image, turn.direction);
-        if (image.empty())
-            return image;
-    }
-    bool ok = true;
-    if (turn.mirror == Mirror::LeftRight)
-        ok = imaging::IS40_HorizontalFlipImage(image);
-    else if (turn.mirror == Mirror::TopBottom)
-        ok = imaging::IS40_VerticalFlipImage(image);
-    return ok ? std::move(image) : imaging::Image{};
-}
-
-// Copies the picture unchanged into the destination and counts it skipped.
-bool leaveAsItIs(BatchJob& job, std::size_t index) {
-    const std::string source = job.pictures[index];
-    const std::string target = unchangedCopyTarget(source, job.customFolder);
-    copyUnchanged(source, target); // a failed copy skips the picture all the same
-    job.pictures[index] = target;
-    job.leaveUnchanged = true;
-    return false;
+imaging::Image applyTurn(imaging::Image image, const PictureTurn& turn) {
+    if (turn.mirror && turn.quarters == 2) // a mirror and a half turn: top and bottom change places
+        return imaging::IS40_VerticalFlipImage(image) ? std::move(image) : imaging::Image{};
+    if (turn.mirror && !imaging::IS40_HorizontalFlipImage(image))
+        return {};
+    if (turn.quarters == 0)
+        return image;
+    const int direction = turn.quarters - 1; // IS40_QuickRotate: 0 clockwise, 1 half, 2 counter-clockwise
+    return image.bitsPerPixel == 1 ? imaging::IS40_QuickRotate1Bit(image, direction)
+                                   : imaging::IS40_QuickRotateImage(image, direction);
 }
 
 // The EXIF block of a turned JPEG: every tag and the thumbnail of `reader`,
@@ -185,13 +132,11 @@ bool RotateProcessor::RotatePicture(BatchJob& job, std::size_t index, int angle,
         return RotateLossless(job, index, angle);
     }
 
-    std::optional<Turn> turn;
-    if (angle != 0)
-        turn = turnForAngle(angle);
-    else if (record.format == imaging::kFormatJpeg)
-        turn = turnForOrientation(CExif::ReadExifNumber(source, CExif::kOrientationTag));
+    const int orientation =
+        record.format == imaging::kFormatJpeg ? CExif::ReadExifNumber(source, CExif::kOrientationTag) : 0;
+    const std::optional<PictureTurn> turn = turnFor(angle, orientation);
     if (!turn)
-        return leaveAsItIs(job, index);
+        return leavePictureUnchanged(job, index, job.customFolder);
 
     imaging::Image turned = applyTurn(std::move(record.image), *turn);
     if (turned.empty()) {
@@ -199,7 +144,7 @@ bool RotateProcessor::RotatePicture(BatchJob& job, std::size_t index, int angle,
         return false;
     }
     record.image = std::move(turned);
-    if (record.image.bitsPerPixel == 1 && isQuarterTurn(*turn))
+    if (record.image.bitsPerPixel == 1 && turn->swapsSides())
         std::swap(record.tiffInfo.xResolution, record.tiffInfo.yResolution);
     record.jpegQuality = quality;
 
@@ -227,11 +172,10 @@ bool RotateProcessor::RotateLossless(BatchJob& job, std::size_t index, int angle
     const std::string source = job.pictures[index];
     MarkerQueueGuard markers;
 
-    const std::optional<Turn> turn =
-        angle != 0 ? turnForAngle(angle)
-                   : turnForOrientation(CExif::ReadExifNumber(source, CExif::kOrientationTag));
+    const std::optional<PictureTurn> turn =
+        turnFor(angle, CExif::ReadExifNumber(source, CExif::kOrientationTag));
     if (!turn)
-        return leaveAsItIs(job, index);
+        return leavePictureUnchanged(job, index, job.customFolder);
 
     // The transform goes to memory: no scratch file can be left behind or
     // collide with another batch. Blocks only move whole, so a picture whose
@@ -240,7 +184,7 @@ bool RotateProcessor::RotateLossless(BatchJob& job, std::size_t index, int angle
     // smaller than an MCU along such a side cannot be turned and is skipped.
     auto input = imaging::Source::openFile(source);
     auto transformed = imaging::Dest::openMemory();
-    if (!input || !imaging::IS40_JPGTransform(*input, *transformed, turn->transform)) {
+    if (!input || !imaging::IS40_JPGTransform(*input, *transformed, turn->transformCode())) {
         job.leaveUnchanged = true;
         return false;
     }
@@ -249,11 +193,19 @@ bool RotateProcessor::RotateLossless(BatchJob& job, std::size_t index, int angle
 
     const std::string result = resultPath(source, job.customFolder, job.addSuffix != 0, kSuffix);
     job.pictures[index] = result;
+    OutputClaims* claims = OutputClaims::active();
+    if (const auto reason = claims ? claims->refuse(result) : std::nullopt) {
+        job.logWriteFailure(result, *reason);
+        job.leaveUnchanged = true;
+        return false;
+    }
     if (!writeTurnedJpeg(*turned, result)) {
         job.logWriteFailure(result, kLosslessWriteError);
         job.leaveUnchanged = true;
         return false;
     }
+    if (claims)
+        claims->wrote(result);
     job.leaveUnchanged = false;
     return true;
 }

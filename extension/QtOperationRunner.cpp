@@ -1,8 +1,16 @@
 #include "extension/QtOperationRunner.h"
 
+#include "dialogs/convert/CConvertFormat.h"
+#include "dialogs/crop/CPreview.h"
 #include "dialogs/progress/CProgressDlg.h"
+#include "dialogs/rename/CRename.h"
 #include "dialogs/resize/COptionsDlg.h"
+#include "dialogs/rotate/CCRotate.h"
+#include "engine/CaptionProcessor.h"
 #include "engine/ConvertProcessor.h"
+#include "engine/CropProcessor.h"
+#include "engine/EffectsProcessor.h"
+#include "engine/RenameProcessor.h"
 #include "engine/ResizeProcessor.h"
 #include "engine/RotateProcessor.h"
 #include "platform/shell/Menu.h"
@@ -11,6 +19,7 @@
 #include "settings/MessageFormat.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <memory>
 
 namespace extension {
@@ -50,9 +59,27 @@ std::unique_ptr<engine::PictureProcessor> processorFor(engine::OperationKind ope
         return std::make_unique<engine::RotateProcessor>(ui);
     case engine::OperationKind::Convert:
         return std::make_unique<engine::ConvertProcessor>(ui);
+    case engine::OperationKind::CaptionFrame:
+        return std::make_unique<engine::CaptionProcessor>(ui);
+    case engine::OperationKind::Effects:
+        return std::make_unique<engine::EffectsProcessor>(ui);
+    case engine::OperationKind::Crop:
+        return std::make_unique<engine::CropProcessor>(ui);
+    case engine::OperationKind::Rename:
+        return std::make_unique<engine::RenameProcessor>(ui);
     default:
         return nullptr;
     }
+}
+
+// Shows an options dialog modally over the active window; on OK copies its
+// choices into `job`.
+template <class Dialog> bool confirmed(platform::UserInterface& ui, engine::BatchJob& job) {
+    Dialog dialog(ui, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    dialog.options().applyTo(job);
+    return true;
 }
 
 } // namespace
@@ -68,11 +95,26 @@ std::string QtOperationRunner::notAvailableText(engine::OperationKind operation)
 bool QtOperationRunner::showOptions(engine::BatchJob& job) {
     // Each operation's dialog is wired here as it joins the build.
     switch (job.operation) {
-    case engine::OperationKind::Resize: {
-        COptionsDlg dialog(ui_, QApplication::activeWindow());
+    case engine::OperationKind::Resize:
+        return confirmed<COptionsDlg>(ui_, job);
+    case engine::OperationKind::Rotate:
+        return confirmed<CCRotate>(ui_, job);
+    case engine::OperationKind::Convert:
+        return confirmed<CConvertFormat>(ui_, job);
+    case engine::OperationKind::Rename: {
+        CRename dialog(ui_, job.pictures, QApplication::activeWindow());
         if (dialog.exec() != QDialog::Accepted)
             return false;
-        dialog.options().applyTo(job);
+        job.newNames = dialog.newNames();
+        return true;
+    }
+    case engine::OperationKind::Crop: {
+        // The window shows and crops the first picture only.
+        CPreview window(job.pictures, ui_, QApplication::activeWindow());
+        window.setWindowIcon(QIcon(QStringLiteral(":/lumetra/menu/lumetra.png")));
+        if (window.exec() != QDialog::Accepted)
+            return false;
+        window.jobValues().applyTo(job);
         return true;
     }
     default:
@@ -83,6 +125,11 @@ bool QtOperationRunner::showOptions(engine::BatchJob& job) {
 }
 
 void QtOperationRunner::runBatch(const engine::BatchJob& job) {
+    engine::BatchJob copy = job;
+    runBatchAndReport(copy);
+}
+
+void QtOperationRunner::runBatchAndReport(engine::BatchJob& job) {
     std::unique_ptr<engine::PictureProcessor> processor = processorFor(job.operation, ui_);
     if (!processor) {
         ui_.showMessage(notAvailableText(job.operation), "Lumetra Pro", platform::MessageButtons::Ok,
@@ -93,6 +140,7 @@ void QtOperationRunner::runBatch(const engine::BatchJob& job) {
     // Every choice the dialog made travels with the job; its run state is fresh.
     progress.job() = job;
     progress.exec();
+    job = progress.job();
 }
 
 void QtOperationRunner::runNextOperation(engine::OperationKind operation,

@@ -1,5 +1,7 @@
 #include "extension/ShellExtServices.h"
 
+#include "common/OpenInBrowser.h"
+#include "dialogs/widgets/ProgramIcon.h"
 #include "extension/CAbout.h"
 #include "extension/ModuleLocation.h"
 #include "extension/QtOperationRunner.h"
@@ -9,6 +11,7 @@
 #include "platform/ui/UserInterface.h"
 
 #include <QApplication>
+#include <cstdlib>
 
 namespace extension {
 
@@ -28,6 +31,24 @@ struct Console {
     QtOperationRunner runner{ui};
 };
 
+// An automation client need not be a Qt program: the first call that shows
+// a dialog makes the application object, when there is a display for it.
+bool ensureWindows() {
+    if (haveWindows())
+        return true;
+    if (QCoreApplication::instance())
+        return false;
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        return false;
+    static int argc = 1;
+    static char name[] = "quorvix";
+    static char* argv[] = {name, nullptr};
+    // Kept until the process ends: the client may call again, and tearing
+    // it down in the client's exit would race the client's own teardown.
+    static QApplication* app = new QApplication(argc, argv);
+    return app != nullptr;
+}
+
 void showAbout(platform::UserInterface& ui, const BrowserLauncher& browser) {
     if (!haveWindows()) {
         ui.showMessage(CAbout::versionLine(), "Lumetra Pro");
@@ -43,6 +64,10 @@ ShellExtServices ShellExtServices::defaults() {
     // Qt windows need a QApplication; a host without one gets the console.
     ShellExtServices s;
     if (haveWindows()) {
+        // Message boxes and pickers carry the program's icon too, unless
+        // the host has an icon of its own.
+        if (QApplication::windowIcon().isNull())
+            QApplication::setWindowIcon(dialogs::programIcon());
         static Desktop desktop;
         s.ui = &desktop.ui;
         s.operations = &desktop.runner;
@@ -53,12 +78,22 @@ ShellExtServices ShellExtServices::defaults() {
     }
     s.launcher = &platform::defaultProcessLauncher();
     platform::UserInterface* ui = s.ui;
-    s.browser = [ui](const std::string& address) { return ui->openLink(address); };
+    s.browser = webBrowser(*s.launcher);
     s.detectFormat = &imaging::FileProbe::detectFormat;
     s.moduleFolder = ModuleLocation::folder();
     BrowserLauncher browser = s.browser;
     s.about = [ui, browser] { showAbout(*ui, browser); };
+    s.automationServices = [](ShellExtServices& call) {
+        if (!ensureWindows())
+            return false;
+        call = defaults();
+        return true;
+    };
     return s;
+}
+
+BrowserLauncher ShellExtServices::webBrowser(platform::ProcessLauncher& launcher) {
+    return [&launcher](const std::string& address) { return OpenInBrowser(address, launcher); };
 }
 
 } // namespace extension

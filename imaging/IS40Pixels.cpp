@@ -1,9 +1,9 @@
 #include "imaging/IS40Pixels.h"
 
+#include "imaging/Error.h"
 #include "imaging/pixels/BrightnessContrast.h"
 #include "imaging/pixels/Crop.h"
 #include "imaging/pixels/Duotone.h"
-#include "imaging/Error.h"
 #include "imaging/pixels/FillRect.h"
 #include "imaging/pixels/Flip.h"
 #include "imaging/pixels/Grayscale.h"
@@ -20,6 +20,13 @@ bool isDirection(int direction) {
     return direction >= 0 && direction <= 2;
 }
 
+// A picture made from another keeps its colour profile.
+Image withProfileOf(const Image& source, Image result) {
+    if (!result.empty())
+        result.iccProfile = source.iccProfile;
+    return result;
+}
+
 } // namespace
 
 Image IS40_ResizeImage(const Image& source, int width, int height, int mode) {
@@ -28,11 +35,11 @@ Image IS40_ResizeImage(const Image& source, int width, int height, int mode) {
         return {};
     }
     static const Resampler resampler;
-    return resampler.resize(source, width, height);
+    return withProfileOf(source, resampler.resize(source, width, height));
 }
 
 Image IS40_CropImage(const Image& source, const Rect& rect) {
-    return cropImage(source, rect);
+    return withProfileOf(source, cropImage(source, rect));
 }
 
 Image IS40_QuickRotateImage(const Image& source, int direction) {
@@ -40,7 +47,7 @@ Image IS40_QuickRotateImage(const Image& source, int direction) {
         setLastError(Error::BadParameter);
         return {};
     }
-    return quickRotate(source, static_cast<RotateDirection>(direction));
+    return withProfileOf(source, quickRotate(source, static_cast<RotateDirection>(direction)));
 }
 
 Image IS40_QuickRotate1Bit(const Image& source, int direction) {
@@ -48,7 +55,7 @@ Image IS40_QuickRotate1Bit(const Image& source, int direction) {
         setLastError(Error::BadParameter);
         return {};
     }
-    return quickRotate(source, static_cast<RotateDirection>(direction));
+    return withProfileOf(source, quickRotate(source, static_cast<RotateDirection>(direction)));
 }
 
 bool IS40_HorizontalFlipImage(Image& image) {

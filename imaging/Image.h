@@ -15,6 +15,11 @@ struct Image {
     int bitsPerPixel = 24;  ///< 24 or 1
     std::size_t stride = 0; ///< bytes per row
     std::vector<std::uint8_t> pixels;
+    /// The ICC colour profile the pixels are in, as read from their file;
+    /// empty when it had none (sRGB is then assumed). Writers that can hold
+    /// a profile embed it, and operations that make a new picture from this
+    /// one carry it over.
+    std::vector<std::uint8_t> iccProfile;
 
     bool empty() const { return width <= 0 || height <= 0 || pixels.empty(); }
     std::uint8_t* row(int y) { return pixels.data() + static_cast<std::size_t>(y) * stride; }

@@ -154,12 +154,48 @@ enum StringId : int {
     kCopyRegistryError = 3000,
     kSupportMailAddress = 3001,
     kCommandNotAvailable = 3090,
+    // Error-log reasons of the batch's file safety (3100-3149)
+    kOtherPictureOfBatch = 3100,
+    kAlreadyWrittenInBatch = 3101,
+    kSourceKeptNotRemovable = 3102,
 
     // Reading pictures: the memory a picture may use, and files that are not pictures' files
     kValuePictureMemoryLimit = 3150, ///< settings value: megabytes the work on one picture may use
     kPictureOverBudget = 3151,
     kPictureIsFolder = 3152,
     kPictureNotRegularFile = 3153,
+
+    // The summary, its details and the progress window
+    kBrowserNotStarted = 3200,
+    kMailNotStarted = 3201,
+    kSummaryOkButton = 3210,
+    kSummaryOpenFolderButton = 3211,
+    kSummaryNextOperationButton = 3212,
+    kSummaryDetailsButton = 3213,
+    kDetailsCaption = 3214,
+    kDetailsIntro = 3215,
+    kDetailsCloseButton = 3216,
+    kSummaryCaption = 3217,
+    kSummaryNotReached = 3220,
+    kSummaryNotEnlarged = 3221,
+    kSummaryNoTurnNeeded = 3222,
+    kSummarySameFormat = 3223,
+    kSummaryLeftAsItIs = 3224,
+    kReasonNotEnlarged = 3230,
+    kReasonNoTurnNeeded = 3231,
+    kReasonSameFormat = 3232,
+    kReasonLeftAsItIs = 3233,
+    kReasonRefused = 3234,
+    kReasonNotReached = 3235,
+    kReasonWriteFailed = 3236,
+    kProgressCancelButton = 3250,
+    kProgressPicture = 3251,
+    kProgressCancelling = 3252,
+
+    // Rename names and failures
+    kRenameErrorName = 3300,
+    kRenameDuplicateName = 3301,
+    kRenameFailed = 3302,
 };
 
 } // namespace settings::strings

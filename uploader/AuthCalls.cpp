@@ -6,12 +6,16 @@
 #include "uploader/CXmlNodeList.h"
 #include "uploader/MakeApiSig.h"
 #include "uploader/QueryValue.h"
+#include "uploader/StoredToken.h"
 #include "uploader/TokenStore.h"
 
 using tessaport::queryValue;
 
 void LoadStoredToken(CAuthInfo& info, tessaport::TokenStore& store) {
-    info.token = store.Load().value_or(std::string());
+    // A token of the OAuth sign-in is no token of this one.
+    const auto text = store.Load();
+    const auto stored = text ? tessaport::StoredToken::Parse(*text) : std::nullopt;
+    info.token = stored && stored->mode == tessaport::AuthMode::Legacy ? stored->token : std::string();
 }
 
 bool StoreToken(const CAuthInfo& info, tessaport::TokenStore& store) {

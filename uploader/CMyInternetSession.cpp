@@ -2,6 +2,7 @@
 
 #include "uploader/Config.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <curl/curl.h>
@@ -33,8 +34,12 @@ struct Transfer {
     bool answerTooLong = false;
     bool supplierStopped = false;
     bool stalled = false;
+    bool overDeadline = false;
     long sendLimitMs = 0;
     long receiveLimitMs = 0;
+    long deadlineMs = 0;
+    Clock::time_point start = Clock::now();
+    Clock::duration waited{}; ///< spent inside the body supplier
     Clock::time_point lastActivity = Clock::now();
     curl_off_t lastUp = 0;
     curl_off_t lastDown = 0;
@@ -57,7 +62,9 @@ size_t onBodyWanted(char* buffer, size_t size, size_t count, void* user) {
     const std::uint64_t left = t->request->bodyLength - t->result->bodySent;
     if (left == 0)
         return 0;
+    const auto asked = Clock::now();
     const auto supplied = t->request->body(buffer, size * count);
+    t->waited += Clock::now() - asked;
     if (!supplied || *supplied == 0 || *supplied > size * count || *supplied > left) {
         t->supplierStopped = true;
         return CURL_READFUNC_ABORT;
@@ -73,6 +80,12 @@ size_t onBodyWanted(char* buffer, size_t size, size_t count, void* user) {
 int onProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
     auto* t = static_cast<Transfer*>(user);
     const auto now = Clock::now();
+    // The stall limits restart with every byte; a peer that drips one byte
+    // at a time is stopped by the deadline of the whole exchange.
+    if (now - t->start - t->waited > std::chrono::milliseconds(t->deadlineMs)) {
+        t->overDeadline = true;
+        return 1;
+    }
     if (downloaded != t->lastDown || uploaded != t->lastUp) {
         t->lastDown = downloaded;
         t->lastUp = uploaded;
@@ -93,7 +106,7 @@ TransportError classify(CURLcode code, const Transfer& t) {
         return TransportError::None;
     if (t.answerTooLong)
         return TransportError::AnswerTooLong;
-    if (t.stalled || code == CURLE_OPERATION_TIMEDOUT)
+    if (t.stalled || t.overDeadline || code == CURLE_OPERATION_TIMEDOUT)
         return TransportError::TimedOut;
     if (t.supplierStopped)
         return TransportError::Aborted;
@@ -126,7 +139,7 @@ void CMyInternetSession::CurlCleanup::operator()(void* handle) const {
 
 CMyInternetSession::CMyInternetSession(const tessaport::Config& config)
     : connectTimeoutMs_(config.connectTimeoutMs), sendTimeoutMs_(config.sendTimeoutMs),
-      receiveTimeoutMs_(config.receiveTimeoutMs) {
+      receiveTimeoutMs_(config.receiveTimeoutMs), callDeadlineMs_(config.callDeadlineMs) {
     initialiseCurlOnce();
     handle_.reset(curl_easy_init());
 }
@@ -152,6 +165,7 @@ HttpResult CMyInternetSession::Perform(const HttpRequest& request) {
     transfer.result = &result;
     transfer.sendLimitMs = sendTimeoutMs_;
     transfer.receiveLimitMs = receiveTimeoutMs_;
+    transfer.deadlineMs = request.deadlineMs > 0 ? request.deadlineMs : callDeadlineMs_;
 
     // Headers curl would add on its own that the service's requests never
     // carried: accepted types and the 100-continue handshake.
@@ -177,7 +191,7 @@ HttpResult CMyInternetSession::Perform(const HttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
     curl_easy_setopt(curl, CURLOPT_USERAGENT, UserAgent());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs_);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(connectTimeoutMs_, transfer.deadlineMs));
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onAnswerBytes);
@@ -194,6 +208,8 @@ HttpResult CMyInternetSession::Perform(const HttpRequest& request) {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     }
 
+    transfer.start = Clock::now();
+    transfer.lastActivity = transfer.start;
     const CURLcode code = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);

@@ -18,7 +18,7 @@ struct Config;
 enum class TransportError {
     None,           ///< an answer arrived (any status)
     CannotConnect,  ///< host unknown or connection refused
-    TimedOut,       ///< connecting took too long, or the transfer stalled
+    TimedOut,       ///< connecting took too long, the transfer stalled, or the deadline passed
     ConnectionLost, ///< the peer closed or reset the connection mid-way
     AnswerTooLong,  ///< the answer exceeded CMyInternetSession::kMaxAnswerBytes
     Aborted,        ///< the body supplier stopped the request (cancel, file changed)
@@ -36,6 +36,10 @@ struct HttpRequest {
     std::uint64_t bodyLength = 0;     ///< declared Content-Length of a POST
     BodySupplier body;                ///< required for a POST with a body
     std::vector<std::string> headers; ///< "Name:value" lines without line ends
+    /// Longest time the whole exchange may take, connect to last answer
+    /// byte; 0 takes the session's call deadline. Time the body supplier
+    /// spends waiting (a held worker) does not count.
+    long deadlineMs = 0;
 };
 
 /// What came back.
@@ -77,4 +81,5 @@ private:
     long connectTimeoutMs_;
     long sendTimeoutMs_;
     long receiveTimeoutMs_;
+    long callDeadlineMs_;
 };

@@ -1,16 +1,18 @@
 #include "uploader/CPhotoUploader.h"
 
+#include "platform/fs/RegularFile.h"
+#include "platform/fs/UniqueFd.h"
 #include "uploader/CXmlDocument.h"
 #include "uploader/CXmlNode.h"
 #include "uploader/CXmlNodeList.h"
 #include "uploader/MakeApiSig.h"
 #include "uploader/MediaType.h"
+#include "uploader/OAuthSigner.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,26 +21,24 @@ namespace {
 // "--------7d44e178b0434": the delimiter without its two leading hyphens.
 const std::string kBoundary = std::string(CPhotoUploader::kDelimiter).substr(2);
 
+// A file of the list: opened without blocking (a FIFO or device named on
+// the command line is no file to upload) and checked on its descriptor.
 class OpenFile {
 public:
-    explicit OpenFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~OpenFile() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int fd() const { return fd_; }
-    /// The size of a regular file, or -1.
-    long long regularFileSize() const {
+    explicit OpenFile(const std::string& path) {
+        platform::FileError error = platform::FileError::None;
         struct stat info {};
-        if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))
-            return -1;
-        return info.st_size;
+        fd_ = platform::openRegularFile(path, error, &info);
+        if (fd_)
+            size_ = info.st_size;
     }
+    int fd() const { return fd_.get(); }
+    /// The size of a regular file, or -1.
+    long long regularFileSize() const { return fd_ ? size_ : -1; }
 
 private:
-    int fd_;
+    platform::UniqueFd fd_;
+    long long size_ = -1;
 };
 
 // A quote or line end in the name would end the header or the parameter and
@@ -126,11 +126,14 @@ CPhotoUploader::CPhotoUploader(const tessaport::Config& config, const std::vecto
 std::string CPhotoUploader::BodyHead(const std::string& apiKey, const std::string& token,
                                      const std::string& signature, const std::string& path,
                                      const std::string& mediaType) {
+    return BodyHead({{"api_key", apiKey}, {"auth_token", token}, {"api_sig", signature}}, path, mediaType);
+}
+
+std::string CPhotoUploader::BodyHead(const tessaport::FormParams& fields, const std::string& path,
+                                     const std::string& mediaType) {
     const std::string delimiter = kDelimiter;
     std::string head;
-    for (const auto& [name, value] : {std::pair<const char*, const std::string&>{"api_key", apiKey},
-                                      {"auth_token", token},
-                                      {"api_sig", signature}}) {
+    for (const auto& [name, value] : fields) {
         head +=
             delimiter + "\r\nContent-Disposition:form-data;name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
     }
@@ -183,22 +186,37 @@ bool CPhotoUploader::UploadPhoto(const std::string& path, tessaport::UploadProgr
     if (!client_.HasConnection())
         return false;
     token_ = authInfo_ ? authInfo_->token : std::string();
-    const std::string signature =
-        MakeApiSig(config_.sharedSecret + "api_key" + config_.apiKey + "auth_token" + token_);
+    const bool oauth = config_.auth == tessaport::AuthMode::OAuth;
+    const std::string url =
+        oauth ? config_.uploadBase() + "/services/upload/" : client_.UrlOf("/services/upload/");
+    tessaport::FormParams fields;
+    if (oauth) {
+        // The signature covers the text fields, not the photo.
+        const tessaport::OAuthSigner signer(config_.apiKey, config_.sharedSecret, token_,
+                                            authInfo_ ? authInfo_->tokenSecret : std::string());
+        if (!signer.Sign("POST", url, fields))
+            return false;
+    } else {
+        fields = {{"api_key", config_.apiKey},
+                  {"auth_token", token_},
+                  {"api_sig",
+                   MakeApiSig(config_.sharedSecret + "api_key" + config_.apiKey + "auth_token" + token_)}};
+    }
 
     const OpenFile file(path);
     const long long fileSize = file.regularFileSize();
     if (fileSize < 0)
         return false;
-    BodySource body(BodyHead(config_.apiKey, token_, signature, path, tessaport::mediaTypeOfFile(file.fd())),
-                    file.fd(), static_cast<std::uint64_t>(fileSize), BodyTail());
+    BodySource body(BodyHead(fields, path, tessaport::mediaTypeOfFile(file.fd())), file.fd(),
+                    static_cast<std::uint64_t>(fileSize), BodyTail());
     const std::uint64_t bodyLength = body.length();
     const int lastChunk = clampToInt(bodyLength / kChunkBytes);
 
     HttpRequest request;
-    request.url = client_.UrlOf("/services/upload/");
+    request.url = url;
     request.post = true;
     request.bodyLength = bodyLength;
+    request.deadlineMs = config_.uploadDeadlineMs;
     request.headers = {"Content-Type:multipart/form-data;boundary=" + kBoundary};
     bool cancelSeen = false;
     std::uint64_t chunks = 0;

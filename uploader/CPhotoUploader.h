@@ -5,6 +5,7 @@
 #include "uploader/CAuthInfo.h"
 #include "uploader/CRestClient.h"
 #include "uploader/Config.h"
+#include "uploader/FormEncoding.h"
 #include "uploader/UploadProgress.h"
 
 #include <atomic>
@@ -56,6 +57,10 @@ public:
     /// file part's head declaring `mediaType`.
     static std::string BodyHead(const std::string& apiKey, const std::string& token,
                                 const std::string& signature, const std::string& path,
+                                const std::string& mediaType);
+    /// The same with the text fields `fields` in their order (the OAuth
+    /// upload's protocol parameters).
+    static std::string BodyHead(const tessaport::FormParams& fields, const std::string& path,
                                 const std::string& mediaType);
     /// The multipart text after the file's bytes.
     static std::string BodyTail();

@@ -1,10 +1,13 @@
 #include "uploader/CSkyloftApp.h"
 
+#include "platform/ui/UserInterface.h"
+#include "uploader/ApiCredentials.h"
 #include "uploader/AuthFlow.h"
 #include "uploader/CPhotoUploader.h"
 #include "uploader/CRestClient.h"
 #include "uploader/FlowUi.h"
 #include "uploader/ShowUploadedPhotos.h"
+#include "uploader/UploaderTexts.h"
 
 using tessaport::ClosingChoice;
 using tessaport::DialogResult;
@@ -14,6 +17,13 @@ CSkyloftApp::CSkyloftApp(const tessaport::Config& config, tessaport::TokenStore&
     : config_(config), store_(store), ui_(ui), launcher_(launcher), paths_(std::move(paths)) {}
 
 int CSkyloftApp::Run() {
+    // Without them no request can be signed, and the connection check would
+    // blame the network.
+    if (!tessaport::ApiCredentials{config_.apiKey, config_.sharedSecret}.Valid()) {
+        ui_.Messages().showMessage(tessaport::texts::kNoCredentials, tessaport::texts::kCaption,
+                                   platform::MessageButtons::Ok, platform::MessageIcon::Error);
+        return 0;
+    }
     if (!ui_.ShowConnect([this] { return TestConnection(config_); })) {
         ui_.ShowLoginFailed();
         return 0;

@@ -6,6 +6,7 @@
 #include "uploader/CXmlNode.h"
 #include "uploader/CXmlNodeList.h"
 #include "uploader/MakeApiSig.h"
+#include "uploader/OAuthCalls.h"
 #include "uploader/QueryValue.h"
 #include "uploader/UploaderTexts.h"
 
@@ -22,12 +23,19 @@ void showError(platform::UserInterface& ui, const std::string& text) {
 
 std::string GetPostedTime(const std::string& photoId, const CAuthInfo& info, const tessaport::Config& config,
                           platform::UserInterface& ui) {
-    const std::string sig = MakeApiSig(config.sharedSecret + "api_key" + config.apiKey + "auth_token" +
-                                       info.token + "methodflickr.photos.getInfophoto_id" + photoId);
+    std::string path;
+    if (config.auth == tessaport::AuthMode::OAuth) {
+        path = tessaport::SignedRestPath(config, info,
+                                         {{"method", "flickr.photos.getInfo"}, {"photo_id", photoId}});
+    } else {
+        const std::string sig = MakeApiSig(config.sharedSecret + "api_key" + config.apiKey + "auth_token" +
+                                           info.token + "methodflickr.photos.getInfophoto_id" + photoId);
+        path = "/services/rest/?method=flickr.photos.getInfo&api_key=" + queryValue(config.apiKey) +
+               "&photo_id=" + queryValue(photoId) + "&auth_token=" + queryValue(info.token) +
+               "&api_sig=" + sig;
+    }
     CRestClient client(config);
-    if (!client.RestGet("/services/rest/?method=flickr.photos.getInfo&api_key=" + queryValue(config.apiKey) +
-                        "&photo_id=" + queryValue(photoId) + "&auth_token=" + queryValue(info.token) +
-                        "&api_sig=" + sig)) {
+    if (!client.RestGet(path)) {
         showError(ui, tessaport::texts::GetInfoFailed(client.GetErrorText()));
         return {};
     }

@@ -1,7 +1,11 @@
 #include "uploader/TokenFile.h"
 
+#include "platform/fs/RegularFile.h"
+#include "platform/fs/UniqueFd.h"
+
 #include <cerrno>
-#include <fcntl.h>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,30 +13,6 @@
 namespace tessaport {
 
 namespace {
-
-// Tokens are short; anything bigger is not a file we wrote.
-constexpr off_t kMaxTokenBytes = 64 * 1024;
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    /// Closes now and reports whether that worked.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 bool writeAll(int fd, const std::string& text) {
     std::size_t done = 0;
@@ -56,27 +36,45 @@ bool makeFolder(const std::filesystem::path& folder) {
     return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
+// Closes and reports whether the data reached the file.
+bool closeChecked(platform::UniqueFd& fd) {
+    return ::close(fd.release()) == 0;
+}
+
 } // namespace
 
 std::optional<std::string> TokenFile::Read() const {
-    Descriptor fd(::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (fd.get() < 0)
-        return std::nullopt;
+    platform::FileError error = platform::FileError::None;
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
-        info.st_size > kMaxTokenBytes)
+    platform::UniqueFd fd = platform::openRegularFile(path_, error, &info);
+    if (!fd)
         return std::nullopt;
-    std::string text(static_cast<std::size_t>(info.st_size), '\0');
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::read(fd.get(), text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
+    // The open follows links; the path itself must be the file that was
+    // opened, not a link someone put in its place.
+    struct stat link {};
+    if (::lstat(path_.c_str(), &link) != 0 || !S_ISREG(link.st_mode) || link.st_dev != info.st_dev ||
+        link.st_ino != info.st_ino)
+        return std::nullopt;
+    if (info.st_uid != ::geteuid() || info.st_size > static_cast<off_t>(kMaxBytes))
+        return std::nullopt;
+    if ((info.st_mode & 077) != 0) {
+        // Tightened on the descriptor that was checked, so it is this file
+        // that becomes private.
+        if (::fchmod(fd.get(), 0600) != 0) {
+            std::fprintf(
+                stderr,
+                "tessaport: %s may be read by other users and cannot be made private; it is not used\n",
+                path_.c_str());
+            return std::nullopt;
+        }
+        std::fprintf(stderr, "tessaport: %s could be read by other users; it is now private (mode 0600)\n",
+                     path_.c_str());
     }
-    text.resize(done);
+    std::string text(kMaxBytes + 1, '\0');
+    const long long got = platform::readFully(fd.get(), text.data(), text.size());
+    if (got < 0 || static_cast<std::size_t>(got) > kMaxBytes)
+        return std::nullopt;
+    text.resize(static_cast<std::size_t>(got));
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
     if (text.empty())
@@ -84,17 +82,17 @@ std::optional<std::string> TokenFile::Read() const {
     return text;
 }
 
-bool TokenFile::Write(const std::string& token) const {
+bool TokenFile::Write(const std::string& secret) const {
     const std::filesystem::path target(path_);
     if (!makeFolder(target.parent_path()))
         return false;
     // mkstemp opens with O_EXCL and mode 0600 whatever the umask.
     std::string temporary = path_ + ".XXXXXX";
-    Descriptor fd(::mkstemp(temporary.data()));
-    if (fd.get() < 0)
+    platform::UniqueFd fd(::mkstemp(temporary.data()));
+    if (!fd)
         return false;
-    const bool written = ::fchmod(fd.get(), 0600) == 0 && writeAll(fd.get(), token + "\n") &&
-                         ::fsync(fd.get()) == 0 && fd.close() &&
+    const bool written = ::fchmod(fd.get(), 0600) == 0 && writeAll(fd.get(), secret + "\n") &&
+                         ::fsync(fd.get()) == 0 && closeChecked(fd) &&
                          ::rename(temporary.c_str(), path_.c_str()) == 0;
     if (!written)
         ::unlink(temporary.c_str());

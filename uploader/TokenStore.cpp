@@ -30,8 +30,9 @@ std::string loginName() {
 } // namespace
 
 TokenStore::TokenStore(const std::string& version, const std::string& user, std::string fallbackPath,
-                       std::unique_ptr<LegacyTokenSource> legacy)
-    : vault_(kProduct, version, user), file_(std::move(fallbackPath)), legacy_(std::move(legacy)) {}
+                       std::unique_ptr<LegacyTokenSource> legacy, SecretServiceVault::Item item)
+    : vault_(kProduct, version, user, item), file_(std::move(fallbackPath)), legacy_(std::move(legacy)),
+      item_(item) {}
 
 TokenStore TokenStore::ForCurrentUser() {
     return TokenStore(LUMETRA_PRO_VERSION, loginName(),
@@ -39,13 +40,19 @@ TokenStore TokenStore::ForCurrentUser() {
                       std::make_unique<RegistryLegacyToken>(LUMETRA_PRO_VERSION));
 }
 
+TokenStore TokenStore::ApiCredentialsOfCurrentUser() {
+    return TokenStore(LUMETRA_PRO_VERSION, loginName(),
+                      platform::configFolder() + "/lumetra-pro/tessaport-credentials", nullptr,
+                      SecretServiceVault::Item::ApiCredentials);
+}
+
 void TokenStore::WarnFallback() const {
-    static std::atomic<bool> warned{false};
-    if (!warned.exchange(true)) {
+    static std::atomic<bool> warned[2] = {false, false};
+    const bool token = item_ == SecretServiceVault::Item::UploadToken;
+    if (!warned[token ? 0 : 1].exchange(true)) {
         std::fprintf(stderr,
-                     "tessaport: no Secret Service is available; the upload token is kept in %s, readable by "
-                     "you only\n",
-                     file_.path().c_str());
+                     "tessaport: no Secret Service is available; %s kept in %s, readable by you only\n",
+                     token ? "the upload token is" : "the API key and secret are", file_.path().c_str());
     }
 }
 

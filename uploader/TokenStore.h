@@ -1,7 +1,8 @@
 #pragma once
-// Keeps the upload token between runs, protected for the current user: in
-// the Secret Service, or where none answers, in a file only the user may
-// read. A plain-text token of an earlier installation is taken over once.
+// Keeps a secret of tessaport between runs, protected for the current user:
+// in the Secret Service, or where none answers, in a file only the user may
+// read. A plain-text upload token of an earlier installation is taken over
+// once.
 
 #include "uploader/LegacyTokenSource.h"
 #include "uploader/SecretServiceVault.h"
@@ -21,12 +22,17 @@ public:
     /// A store for product version `version` and user `user`, with the
     /// fallback file at `fallbackPath`; `legacy` may be null.
     TokenStore(const std::string& version, const std::string& user, std::string fallbackPath,
-               std::unique_ptr<LegacyTokenSource> legacy);
+               std::unique_ptr<LegacyTokenSource> legacy,
+               SecretServiceVault::Item item = SecretServiceVault::Item::UploadToken);
 
     /// The store of the current user: this build's version, the login name,
     /// <config folder>/lumetra-pro/tessaport-token, the settings store's
     /// plain-text value.
     static TokenStore ForCurrentUser();
+    /// The current user's store of the API key and secret (no earlier
+    /// plain-text form): <config folder>/lumetra-pro/tessaport-credentials
+    /// where no Secret Service answers.
+    static TokenStore ApiCredentialsOfCurrentUser();
 
     /// The stored token, or nullopt when there is none or it is unreadable.
     std::optional<std::string> Load();
@@ -44,6 +50,7 @@ private:
     SecretServiceVault vault_;
     TokenFile file_;
     std::unique_ptr<LegacyTokenSource> legacy_;
+    SecretServiceVault::Item item_;
     Place lastPlace_ = Place::Nowhere;
 };
 

@@ -60,6 +60,30 @@ inline constexpr const char* kGoToFlickr = "Go to Flickr";
 
 inline constexpr const char* kNoPhotoTag = "No photo tag in xml document";
 
+/// Shown instead of everything else when the installation's API key and
+/// secret were never entered.
+inline constexpr const char* kNoCredentials =
+    "Lumetra Pro has no API key and secret for Flickr yet.\r\nTo enter them, run this command in a "
+    "terminal:\r\n\r\n    tessaport --set-credentials";
+
+// The OAuth sign-in.
+/// Above the code box of the confirmation window.
+inline constexpr const char* kPasteCode =
+    "If your browser cannot come back to Lumetra Pro, paste the code Flickr shows:";
+/// Below the code box while the browser's return is awaited.
+inline constexpr const char* kWaitingForBrowser = "Waiting for Flickr's answer in your browser...";
+/// Below the code box once the browser's return is no longer awaited.
+inline constexpr const char* kBrowserDidNotReturn =
+    "Your browser did not come back: paste the code Flickr shows, then click OK.";
+/// The page the browser shows when it brought the answer back.
+inline constexpr const char* kCallbackReceivedPage =
+    "Lumetra Pro has received Flickr's answer. You can close this page and return to Lumetra Pro.";
+/// The page for anything else sent to the program's address.
+inline constexpr const char* kCallbackRefusedPage =
+    "This is not the answer Lumetra Pro is waiting for. Please return to Lumetra Pro.";
+/// The temporary credentials were refused; then the service's message.
+inline constexpr const char* kSignInRefused = "Flickr did not start the sign-in:\r\n";
+
 /// "Signed in as %s" with `userName`.
 std::string SignedInAs(const std::string& userName);
 /// "Uploading image file: %d of %d".

@@ -46,6 +46,12 @@ struct ConvertOptions {
 
     /// True when the quality radios and the size-limit switch apply: JPEG output.
     bool jpegOutput() const { return outputFormat == imaging::kFormatJpeg; }
+    /// Enabling of the JPEG controls: the switch with JPEG output, the size
+    /// box while the switch is on, the quality radios while it is off (the
+    /// size search then picks the quality).
+    bool sizeLimitSwitchEnabled() const { return jpegOutput(); }
+    bool sizeLimitBoxEnabled() const { return jpegOutput() && output.maxFileSizeOn != 0; }
+    bool qualityRadiosEnabled() const { return jpegOutput() && output.maxFileSizeOn == 0; }
     /// Index of the output format in kOutputFormats, or -1 (none).
     static int formatIndex(int code);
     /// The code of the list entry whose text is `text`, or nullopt.

@@ -44,4 +44,11 @@ void RotateOptions::chooseSameAsSource(bool same) {
     customFolderFlag = same ? 0 : 1;
 }
 
+int RotateOptions::angleIndex(int angle) {
+    for (std::size_t i = 0; i < kRotateAngles.size(); ++i)
+        if (kRotateAngles[i] == angle)
+            return static_cast<int>(i);
+    return -1;
+}
+
 } // namespace dialogs

@@ -31,6 +31,11 @@ struct RotateOptions {
     /// Chooses "Same as source" (true) or "Custom folder" (false), keeping
     /// the custom-folder flag in step.
     void chooseSameAsSource(bool same);
+
+    /// The quality radios matter only while the rotation re-encodes.
+    bool qualityRadiosEnabled() const { return losslessRotate == 0; }
+    /// Index into kRotateAngles of the radio for `angle`, or -1 (none).
+    static int angleIndex(int angle);
 };
 
 } // namespace dialogs

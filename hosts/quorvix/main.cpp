@@ -7,6 +7,7 @@
 #include "hosts/quorvix/HelpLocation.h"
 #include "hosts/quorvix/HostCommandLine.h"
 #include "hosts/quorvix/PopupMenu.h"
+#include "hosts/quorvix/RegisterCommand.h"
 #include "hosts/quorvix/ShellSession.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,12 +45,6 @@ int usageError(const std::string& text) {
 
 bool haveDisplay() {
     return std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-}
-
-// The help pages are found through "AppPath"; keep it pointing at the pages
-// installed with this program.
-void recordHelpLocation() {
-    hosts::HelpLocation::record(hosts::HelpLocation::appFolder(hosts::HelpLocation::programFolder()));
 }
 
 // Creates the menu object and hands it the files; false when the program
@@ -118,8 +114,9 @@ int runPopup(int argc, char** argv, const HostCommandLine& line) {
     menu.reset();
     if (!chosen)
         return kExitOk;
-    recordHelpLocation();
-    session.invoke(*chosen - ShellSession::kFirstId);
+    const std::uint32_t offset = *chosen - ShellSession::kFirstId;
+    hosts::HelpLocation::beforeCommand(offset);
+    session.invoke(offset);
     return kExitOk;
 }
 
@@ -147,7 +144,7 @@ int runInvoke(int argc, char** argv, const HostCommandLine& line) {
         complain("none of the files is a picture Lumetra Pro can open");
         return kExitFailed;
     }
-    recordHelpLocation();
+    hosts::HelpLocation::beforeCommand(line.offset);
     if (session.invoke(line.offset) == platform::E_INVALIDARG)
         return usageError(std::to_string(line.offset) + " is not a command of the menu");
     return kExitOk;
@@ -180,6 +177,10 @@ int run(int argc, char** argv) {
         return runBatch(line);
     case HostCommandLine::Mode::Popup:
         return runPopup(argc, argv, line);
+    case HostCommandLine::Mode::Register:
+    case HostCommandLine::Mode::Unregister:
+        return hosts::RegisterCommand::run(line.mode == HostCommandLine::Mode::Unregister, line.scope,
+                                           std::cerr);
     }
     return kExitUsage;
 }

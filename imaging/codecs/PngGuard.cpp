@@ -44,11 +44,17 @@ bool PngGuard::readImage(png_structp png, png_bytepp rows) {
     return true;
 }
 
-bool PngGuard::writeHeader(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height, int level) {
+bool PngGuard::writeHeader(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height, int level,
+                           png_const_bytep profile, png_uint_32 profileLength) {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (profile && profileLength > 0) {
+        // libpng checks the profile; what it rejects is dropped with a warning.
+        png_set_benign_errors(png, 1);
+        png_set_iCCP(png, info, "ICC Profile", PNG_COMPRESSION_TYPE_BASE, profile, profileLength);
+    }
     png_set_compression_level(png, level);
     png_write_info(png, info);
     return true;

@@ -24,9 +24,11 @@ public:
     /// png_read_image into the row pointers (interlaced pictures).
     static bool readImage(png_structp png, png_bytepp rows);
 
-    /// Sets an 8-bit RGB, non-interlaced header with zlib `level` and
-    /// writes the info chunks.
-    static bool writeHeader(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height, int level);
+    /// Sets an 8-bit RGB, non-interlaced header with zlib `level` and the
+    /// colour `profile` (none when empty; one libpng finds unfit is left out
+    /// rather than failing the picture) and writes the info chunks.
+    static bool writeHeader(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height, int level,
+                            png_const_bytep profile, png_uint_32 profileLength);
     static bool writeRow(png_structp png, png_const_bytep row);
     static bool writeEnd(png_structp png, png_infop info);
 };

@@ -2,6 +2,7 @@
 
 #include "imaging/codecs/CodecSupport.h"
 #include "imaging/codecs/PngGuard.h"
+#include "imaging/colour/IccProfile.h"
 
 #include <cstring>
 #include <memory>
@@ -145,6 +146,17 @@ std::optional<Image> decode(const ByteInput& in) {
         return fail(Error::ReadFailed);
     }
 
+    // The colour profile travels with the pixels when it describes them as
+    // they come out (RGB); a gray one does not once gray is expanded.
+    std::vector<std::uint8_t> profile;
+    png_charp profileName = nullptr;
+    int profileCompression = 0;
+    png_bytep profileData = nullptr;
+    png_uint_32 profileLength = 0;
+    if (png_get_iCCP(s.png, s.info, &profileName, &profileCompression, &profileData, &profileLength) != 0 &&
+        iccProfileFits({profileData, profileLength}, 3))
+        profile.assign(profileData, profileData + profileLength);
+
     int passes = 1;
     if (!PngGuard::expandToRgb(s.png, s.info, passes))
         return failed();
@@ -177,6 +189,7 @@ std::optional<Image> decode(const ByteInput& in) {
         for (png_uint_32 y = 0; y < height; ++y)
             convertRow(rows[y], img->row(static_cast<int>(y)), img->width, channels, depth);
     }
+    img->iccProfile = std::move(profile);
     setLastError(Error::None);
     return img;
 }

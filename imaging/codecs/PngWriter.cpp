@@ -2,6 +2,7 @@
 
 #include "imaging/codecs/CodecSupport.h"
 #include "imaging/codecs/PngGuard.h"
+#include "imaging/colour/IccProfile.h"
 
 #include <new>
 
@@ -33,8 +34,11 @@ std::uint64_t encode(Dest& dest, const Image& img, int level) {
     PngGuard::install(s.png);
     png_set_write_fn(s.png, &dest, writeCallback, flushCallback);
     const std::uint64_t before = dest.size();
+    const bool withProfile = iccProfileFits(img.iccProfile, 3);
     bool ok = PngGuard::writeHeader(s.png, s.info, static_cast<png_uint_32>(img.width),
-                                    static_cast<png_uint_32>(img.height), level);
+                                    static_cast<png_uint_32>(img.height), level,
+                                    withProfile ? img.iccProfile.data() : nullptr,
+                                    withProfile ? static_cast<png_uint_32>(img.iccProfile.size()) : 0);
     for (int y = 0; ok && y < img.height; ++y)
         ok = PngGuard::writeRow(s.png, img.row(y));
     ok = ok && PngGuard::writeEnd(s.png, s.info);

@@ -2,6 +2,7 @@
 
 #include "imaging/codecs/CodecSupport.h"
 #include "imaging/codecs/TiffMemoryIo.h"
+#include "imaging/colour/IccProfile.h"
 
 #include <algorithm>
 #include <climits>
@@ -508,6 +509,16 @@ std::optional<Image> readThroughRgba(TIFF* tif, const Layout& l, Error onFailure
     return img;
 }
 
+// The page's colour profile travels with the pixels when it describes them
+// as they come out: RGB for colour, gray for a bilevel page kept at 1 bit.
+void keepProfile(TIFF* tif, Image& img) {
+    std::uint32_t length = 0;
+    const std::uint8_t* data = nullptr;
+    if (TIFFGetField(tif, TIFFTAG_ICCPROFILE, &length, &data) && data &&
+        iccProfileFits({data, length}, img.bitsPerPixel == 1 ? 1 : 3))
+        img.iccProfile.assign(data, data + length);
+}
+
 // Working memory of the direct path besides the picture: a strip or tile of
 // the file decoded, and the rows gathered from it.
 std::uint64_t directWorkBytes(TIFF* tif, const Layout& l) {
@@ -555,8 +566,10 @@ std::optional<Image> decode(const ByteInput& in, int bitsPerPixel, Palette* pale
 
     if (!bilevel && !planDirect(tif, l)) {
         auto img = readThroughRgba(tif, l, extent.cutOff ? Error::Truncated : Error::Corrupt);
-        if (img)
+        if (img) {
+            keepProfile(tif, *img);
             setLastError(Error::None);
+        }
         return img;
     }
     const std::uint64_t work = directWorkBytes(tif, l);
@@ -586,6 +599,7 @@ std::optional<Image> decode(const ByteInput& in, int bitsPerPixel, Palette* pale
             *palette = {0x00000000u, 0x00FFFFFFu};
         }
     }
+    keepProfile(tif, *img);
     setLastError(Error::None);
     return img;
 }

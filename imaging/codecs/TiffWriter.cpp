@@ -2,6 +2,7 @@
 
 #include "imaging/codecs/CodecSupport.h"
 #include "imaging/codecs/TiffMemoryIo.h"
+#include "imaging/colour/IccProfile.h"
 
 #include <cstring>
 #include <new>
@@ -134,6 +135,9 @@ std::uint64_t encode(Dest& dest, const Image& img, const Palette* palette, int c
         }
         rowBytes = (static_cast<std::size_t>(img.width) + 7) / 8;
     }
+    if (iccProfileFits(img.iccProfile, img.bitsPerPixel == 1 ? 1 : 3))
+        TIFFSetField(tif, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(img.iccProfile.size()),
+                     img.iccProfile.data());
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
     // libtiff codes in place (the predictor rewrites the row), so each row
     // goes through a scratch copy.

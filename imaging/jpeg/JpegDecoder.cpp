@@ -1,9 +1,13 @@
 #include "imaging/jpeg/JpegDecoder.h"
 
 #include "imaging/Error.h"
-#include "imaging/jpeg/JpegErrorManager.h"
 #include "imaging/Limits.h"
 #include "imaging/MemoryBudget.h"
+#include "imaging/colour/IccProfile.h"
+#include "imaging/jpeg/JpegErrorManager.h"
+#include "imaging/jpeg/JpegHeader.h"
+#include "imaging/jpeg/JpegIccProfile.h"
+#include "imaging/jpeg/JpegInputSource.h"
 
 #include <algorithm>
 #include <array>
@@ -144,6 +148,22 @@ std::uint64_t coefficientBytes(const jpeg_decompress_struct& cinfo) {
     return total;
 }
 
+// The header of a streamed file, up to its first scan, read again for its
+// metadata; empty beyond what a header with the largest colour profile
+// (255 segments of 64 KB) and EXIF could take.
+std::vector<std::uint8_t> headerOf(const ByteInput& input, std::uint64_t end) {
+    constexpr std::uint64_t kMaxHeader = 20u << 20;
+    if (end > kMaxHeader)
+        return {};
+    try {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end));
+        if (input.read(0, bytes.data(), bytes.size()) == static_cast<long long>(bytes.size()))
+            return bytes;
+    } catch (const std::bad_alloc&) {
+    }
+    return {};
+}
+
 bool isFourComponent(const jpeg_decompress_struct& cinfo) {
     return cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
 }
@@ -222,6 +242,8 @@ Image JpegDecoder::decode(const ByteInput& input, int scaleEighths) {
     if (!openHeader(h, input))
         return {};
     jpeg_decompress_struct& cinfo = h.cinfo();
+    const auto memory = input.contiguous();
+    const std::uint64_t headerEnd = memory ? memory->size() : jpegInputConsumed(&cinfo);
     const bool cmyk = isFourComponent(cinfo);
     const bool inverted = cmyk && cinfo.saw_Adobe_marker;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
@@ -301,6 +323,14 @@ Image JpegDecoder::decode(const ByteInput& input, int scaleEighths) {
     // Every row is in; trouble after the last one (a damaged trailer) does
     // not spoil the picture.
     jpegFinishDecompress(cinfo);
+    // The colour profile travels with the pixels when it describes them
+    // (an RGB profile; CMYK and gray ones no longer do once the pixels are RGB).
+    const std::vector<std::uint8_t> streamedHeader = memory ? std::vector<std::uint8_t>{} : headerOf(input, headerEnd);
+    if (const auto header = JpegHeader::parse(memory ? *memory : std::span<const std::uint8_t>(streamedHeader))) {
+        std::vector<std::uint8_t> profile = readJpegIccProfile(*header);
+        if (iccProfileFits(profile, 3))
+            img.iccProfile = std::move(profile);
+    }
     setLastError(Error::None);
     return img;
 }

@@ -1,11 +1,14 @@
 #include "imaging/jpeg/JpegEncoder.h"
 
 #include "imaging/Error.h"
+#include "imaging/colour/IccProfile.h"
 #include "imaging/jpeg/JpegErrorManager.h"
+#include "imaging/jpeg/JpegIccProfile.h"
 
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace imaging {
 
@@ -122,9 +125,24 @@ std::uint64_t JpegEncoder::encode(Dest& dest, const Image& image, int quality,
     if (!jpegSetupCompress(cinfo, JCS_RGB, 3, quality, quality < kFullChromaQuality, !exifOrJfif) ||
         !jpegStartCompress(cinfo))
         return failed(dest, h.failure());
-    for (const JpegMarker& m : markers)
-        if (!jpegWriteMarker(cinfo, m.code, m.payload.data(), static_cast<unsigned>(m.payload.size())))
-            return failed(dest, h.failure());
+    // The picture's own colour profile goes after APP0 and APP1, as cameras
+    // place it, unless the given markers already carry one.
+    std::vector<JpegMarker> profile;
+    if (!image.iccProfile.empty() && iccProfileFits(image.iccProfile, 3) &&
+        std::none_of(markers.begin(), markers.end(),
+                     [](const JpegMarker& m) { return isJpegIccMarker(m.code, m.payload); }))
+        profile = jpegIccMarkers(image.iccProfile);
+    const auto write = [&cinfo](std::span<const JpegMarker> list) {
+        for (const JpegMarker& m : list)
+            if (!jpegWriteMarker(cinfo, m.code, m.payload.data(), static_cast<unsigned>(m.payload.size())))
+                return false;
+        return true;
+    };
+    const auto firstAfterApp1 =
+        std::find_if(markers.begin(), markers.end(), [](const JpegMarker& m) { return m.code > kJpegApp1; });
+    const std::size_t split = static_cast<std::size_t>(firstAfterApp1 - markers.begin());
+    if (!write(markers.first(split)) || !write(profile) || !write(markers.subspan(split)))
+        return failed(dest, h.failure());
 
     std::array<JSAMPROW, 16> rows{};
     while (cinfo.next_scanline < cinfo.image_height) {

@@ -74,4 +74,9 @@ void jpegInstallInputSource(j_decompress_ptr cinfo, const ByteInput& input) {
     cinfo->src = &src->pub;
 }
 
+std::uint64_t jpegInputConsumed(j_decompress_ptr cinfo) {
+    const auto* src = reinterpret_cast<const InputSource*>(cinfo->src);
+    return src->offset - src->pub.bytes_in_buffer;
+}
+
 } // namespace imaging

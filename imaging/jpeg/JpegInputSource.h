@@ -17,4 +17,8 @@ namespace imaging {
 /// call (jpegInputSource in JpegErrorManager).
 void jpegInstallInputSource(j_decompress_ptr cinfo, const ByteInput& input);
 
+/// Bytes of the input libjpeg has taken so far (after jpeg_read_header: the
+/// whole header up to the first scan). Only for a source installed above.
+std::uint64_t jpegInputConsumed(j_decompress_ptr cinfo);
+
 } // namespace imaging

@@ -3,12 +3,13 @@
 #include "../imaging/ExifFixtures.h"
 #include "../imaging/JpegFixtures.h"
 #include "TempDir.h"
-#include "imaging/io/Dest.h"
+#include "imaging/IS40Jpeg.h"
 #include "imaging/exif/ExifReader.h"
 #include "imaging/exif/ExifStructure.h"
-#include "imaging/IS40Jpeg.h"
+#include "imaging/io/Dest.h"
 #include "imaging/jpeg/JpegHeader.h"
 #include "imaging/jpeg/JpegMarkerQueue.h"
+#include "platform/process/ProcessLauncher.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -115,6 +116,85 @@ INSTANTIATE_TEST_SUITE_P(Cases, CExifOrientation,
                                            OrientationCase{"ZeroKeepsTheBlock", true, 6, 0, 6},
                                            OrientationCase{"ZeroKeepsTheBlockLittle", false, 3, 0, 3},
                                            OrientationCase{"NoTagNothingPatched", false, -1, 6, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A block that fills its segment: 15 KB texts, a user comment sized to leave
+// `room` bytes or one more, and the thumbnail `thumb`, written by exiftool.
+std::size_t exifPayloadSize(const std::string& path) {
+    const auto bytes = readFile(path);
+    const auto header = imaging::JpegHeader::parse(bytes);
+    return header && header->exifSegment() ? header->exifSegment()->payload.size() : 0;
+}
+
+bool makeFullExifJpeg(const std::string& path, const std::string& thumb, bool bigEndian, std::size_t room) {
+    const auto make = [&](std::size_t comment) {
+        auto dest = imaging::Dest::openMemory();
+        imaging::IS40_WriteJPG(*dest, makePhoto(40, 30), 80);
+        writeFile(path, dest->memory());
+        return platform::runAndWait(
+                   "exiftool",
+                   {"-q", "-q", "-overwrite_original",
+                    std::string("-ExifByteOrder=") + (bigEndian ? "Big-endian" : "Little-endian"),
+                    "-Make=Maker", "-Orientation#=6", "-ImageDescription=" + std::string(15000, 'd'),
+                    "-Artist=" + std::string(15000, 'a'), "-Copyright=" + std::string(15000, 'c'),
+                    "-ExifIFD:UserComment=" + std::string(comment, 'u'), "-ThumbnailImage<=" + thumb,
+                    path}) == 0;
+    };
+    // The payload grows byte for byte with the comment.
+    if (!make(1000))
+        return false;
+    // Values are padded to even lengths, so the payload moves in steps of two.
+    const std::size_t first = exifPayloadSize(path);
+    const std::size_t grow = (imaging::kJpegMaxPayload - room - first) & ~std::size_t{1};
+    return make(1000 + grow) && exifPayloadSize(path) == first + grow;
+}
+
+struct FullBlockCase {
+    const char* name;
+    bool bigEndian;
+    bool description; ///< CopyExifWithDescription; otherwise CopyExifSetOrientation to 8
+};
+
+class CExifFullBlock : public CExifTest, public ::testing::WithParamInterface<FullBlockCase> {};
+
+// Near the 64 KB limit there is no room for the description: rather than
+// let the serialiser drop the thumbnail, the source's block goes whole.
+TEST_P(CExifFullBlock, KeepsTheSourcesBlockWhole) {
+    const FullBlockCase& c = GetParam();
+    const std::string source = dir.file("src.jpg");
+    const std::string thumb = dir.file("thumb.jpg");
+    auto t = imaging::Dest::openMemory();
+    imaging::IS40_WriteJPG(*t, makePhoto(96, 72, 9), 90);
+    writeFile(thumb, t->memory());
+    ASSERT_GT(t->memory().size(), 4000u);
+    ASSERT_LT(t->memory().size(), 12000u);
+    ASSERT_TRUE(makeFullExifJpeg(source, thumb, c.bigEndian, 2));
+
+    ASSERT_TRUE(c.description ? CExif::CopyExifWithDescription(source)
+                              : CExif::CopyExifSetOrientation(source, CExif::kOrientationTag, 8));
+    const std::string out = writePicture("out.jpg");
+    EXPECT_EQ(app1Count(out), 1);
+    const std::string tags =
+        "-ExifByteOrder -IFD0:Make -IFD0:ImageDescription# -IFD0:Artist# -IFD0:Copyright# "
+        "-ExifIFD:UserComment#";
+    const std::string before = exiftoolValue(source, tags);
+    const std::string after = exiftoolValue(out, tags);
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_TRUE(after == before) << "every tag is there, whole";
+    const auto reader = imaging::ExifReader::fromJpeg(readFile(out));
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->thumbnail(), readFile(thumb)) << "the thumbnail is kept";
+    EXPECT_EQ(CExif::ReadExifNumber(out, CExif::kOrientationTag), c.description ? 6 : 8);
+    if (c.description) {
+        EXPECT_EQ(exiftoolValue(out, "-IFD0:Exif_0x00fa"), "") << "no room for the description";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CExifFullBlock,
+                         ::testing::Values(FullBlockCase{"DescriptionLittleEndian", false, true},
+                                           FullBlockCase{"DescriptionBigEndian", true, true},
+                                           FullBlockCase{"OrientationLittleEndian", false, false},
+                                           FullBlockCase{"OrientationBigEndian", true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CExifTest, SourcesWithoutExifQueueNothing) {

@@ -3,13 +3,14 @@
 #include "TempDir.h"
 #include "engine/BatchRunner.h"
 #include "imaging/ExifFixtures.h"
+#include "imaging/FormatCode.h"
 #include "imaging/IS40Jpeg.h"
+#include "platform/process/ProcessLauncher.h"
 #include "platform/ui/ScriptedUserInterface.h"
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
 using engine::BatchJob;
 using engine::CFileManager;
@@ -103,7 +104,8 @@ TEST_F(ResizeProcessorTest, WritesThePresetSizeBesideTheSourceWithTheSizeSuffix)
 
 TEST_F(ResizeProcessorTest, JpegKeepsItsExifAndOrientationAndShrinksFromAReducedDecode) {
     const std::string src = dir.file("photo.jpg");
-    ASSERT_TRUE(exif_fixtures::makeExifJpeg(src, {/*bigEndian*/ false, /*orientation*/ 6, /*thumbnail*/ true}));
+    ASSERT_TRUE(
+        exif_fixtures::makeExifJpeg(src, {/*bigEndian*/ false, /*orientation*/ 3, /*thumbnail*/ true}));
     BatchJob j = job({src});
     j.resizeType = 5;
     j.customWidth = 8;
@@ -113,7 +115,7 @@ TEST_F(ResizeProcessorTest, JpegKeepsItsExifAndOrientationAndShrinksFromAReduced
     const PictureRecord out = read(j.pictures[0]);
     EXPECT_EQ(out.width(), 8u);
     EXPECT_EQ(out.height(), 6u);
-    EXPECT_EQ(exif_fixtures::exiftoolValue(j.pictures[0], "-IFD0:Orientation -IFD0:Make"), "6\nMaker");
+    EXPECT_EQ(exif_fixtures::exiftoolValue(j.pictures[0], "-IFD0:Orientation -IFD0:Make"), "3\nMaker");
 
     // The next JPEG of the batch gets no EXIF from the previous one.
     const std::string plain = picture("plain.jpg", 40, 30, 3);
@@ -214,3 +216,54 @@ TEST_F(ResizeProcessorTest, ABatchCountsAndReplacesEntries) {
     EXPECT_EQ(j.skippedCount, 1);
     EXPECT_EQ(j.pictures, (std::vector<std::string>{dir.file("a_30x20.png"), dir.file("b.png"), dir.file("c_30x20.tga")}));
 }
+
+namespace {
+
+struct DisplayedCase {
+    const char* name;
+    int orientation; ///< 0: no EXIF
+    int resizeType;
+    int keepAspect;
+    int storedWidth, storedHeight; ///< of the result
+    const char* resultName;
+};
+
+class ResizeAsDisplayed : public ResizeProcessorTest, public ::testing::WithParamInterface<DisplayedCase> {};
+
+// A camera portrait is stored landscape with orientation 6: the box, the
+// size and the name follow what a viewer shows, the tag stays.
+TEST_P(ResizeAsDisplayed, BoxAndNameFollowThePictureAsDisplayed) {
+    const DisplayedCase& c = GetParam();
+    const std::string src = picture("photo.jpg", 1600, 1200, imaging::kFormatJpeg);
+    if (c.orientation != 0) {
+        ASSERT_EQ(platform::runAndWait("exiftool", {"-q", "-overwrite_original", "-Make=Maker",
+                                                    "-Orientation#=" + std::to_string(c.orientation), src}),
+                  0);
+    }
+    BatchJob j = job({src});
+    j.resizeType = c.resizeType;
+    j.keepAspect = c.keepAspect;
+    ASSERT_TRUE(run(j));
+    EXPECT_EQ(j.pictures[0], dir.file(c.resultName));
+    const PictureRecord out = read(j.pictures[0]);
+    EXPECT_EQ(out.width(), static_cast<std::uint32_t>(c.storedWidth));
+    EXPECT_EQ(out.height(), static_cast<std::uint32_t>(c.storedHeight));
+    EXPECT_EQ(exif_fixtures::exiftoolValue(j.pictures[0], "-IFD0:Orientation"),
+              c.orientation ? std::to_string(c.orientation) : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResizeAsDisplayed,
+    ::testing::Values(DisplayedCase{"NoExif", 0, 3, 1, 1024, 768, "photo_1024x768.jpg"},
+                      DisplayedCase{"Upright", 1, 3, 1, 1024, 768, "photo_1024x768.jpg"},
+                      DisplayedCase{"UpsideDown", 3, 3, 1, 1024, 768, "photo_1024x768.jpg"},
+                      DisplayedCase{"MirroredTransposed", 5, 3, 1, 768, 576, "photo_576x768.jpg"},
+                      DisplayedCase{"TurnedClockwise", 6, 3, 1, 768, 576, "photo_576x768.jpg"},
+                      DisplayedCase{"Transverse", 7, 3, 1, 768, 576, "photo_576x768.jpg"},
+                      DisplayedCase{"TurnedCounterClockwise", 8, 3, 1, 768, 576, "photo_576x768.jpg"},
+                      DisplayedCase{"StretchedToTheBox", 6, 2, 0, 600, 800, "photo_800x600.jpg"},
+                      DisplayedCase{"HandheldStretched", 6, 4, 0, 320, 240, "photo_240x320.jpg"},
+                      DisplayedCase{"HandheldKeepingAspect", 8, 4, 1, 320, 240, "photo_240x320.jpg"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -177,7 +177,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnCase{"Pcx180", imaging::kFormatPcx, -1, 180, false, "FED/CBA"},
                       TurnCase{"Tiff24Bit90", imaging::kFormatTiff, -1, 90, false, "DA/EB/FC"},
                       TurnCase{"Jpeg90", kJpg, -1, 90, false, "DA/EB/FC"},
-                      TurnCase{"JpegExifMinus90", kJpg, 6, -90, false, "CF/BE/AD"},
+                      // A chosen angle turns the picture as its orientation shows it.
+                      TurnCase{"JpegOrientation6ThenMinus90", kJpg, 6, -90, false, "ABC/DEF"},
+                      TurnCase{"JpegOrientation6Then90", kJpg, 6, 90, false, "FED/CBA"},
+                      TurnCase{"JpegOrientation8Then180", kJpg, 8, 180, false, "DA/EB/FC"},
+                      TurnCase{"JpegOrientation5Then90", kJpg, 5, 90, false, "CBA/FED"},
+                      TurnCase{"JpegOrientation2Then180", kJpg, 2, 180, false, "DEF/ABC"},
                       TurnCase{"JpegExif180", kJpg, 1, 180, false, "FED/CBA"},
                       TurnCase{"PngBasedOnExif", imaging::kFormatPng, -1, 0, false, nullptr},
                       TurnCase{"BmpBasedOnExif", imaging::kFormatBmp, -1, 0, false, nullptr},
@@ -194,7 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnCase{"Orientation9", kJpg, 9, 0, false, nullptr},
                       TurnCase{"Lossless90", kJpg, -1, 90, true, "DA/EB/FC"},
                       TurnCase{"LosslessExifMinus90", kJpg, 1, -90, true, "CF/BE/AD"},
-                      TurnCase{"LosslessExif180", kJpg, 3, 180, true, "FED/CBA"},
+                      TurnCase{"LosslessOrientation3Then180", kJpg, 3, 180, true, "ABC/DEF"},
+                      TurnCase{"LosslessOrientation6Then90", kJpg, 6, 90, true, "FED/CBA"},
+                      TurnCase{"LosslessOrientation7ThenMinus90", kJpg, 7, -90, true, "CBA/FED"},
                       TurnCase{"LosslessOrientation1", kJpg, 1, 0, true, nullptr},
                       TurnCase{"LosslessWithoutExif", kJpg, -1, 0, true, nullptr},
                       TurnCase{"LosslessOrientation2", kJpg, 2, 0, true, "CBA/FED"},
@@ -512,8 +519,10 @@ TEST_F(RotateProcessorTest, ABatchPointsEveryEntryAtItsResult) {
     EXPECT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(app1Count(job.pictures[2]), 1);
     EXPECT_EQ(app1Count(job.pictures[3]), 0) << "the previous picture's EXIF block stays with it";
-    for (const std::string& result : {job.pictures[0], job.pictures[2], job.pictures[3]})
-        EXPECT_EQ(patchGrid(readPicture(result)), "DA/EB/FC");
+    EXPECT_EQ(patchGrid(readPicture(job.pictures[0])), "DA/EB/FC");
+    EXPECT_EQ(patchGrid(readPicture(job.pictures[2])), "FED/CBA")
+        << "a quarter turn of what orientation 6 shows";
+    EXPECT_EQ(patchGrid(readPicture(job.pictures[3])), "DA/EB/FC");
 }
 
 } // namespace

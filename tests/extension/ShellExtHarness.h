@@ -25,10 +25,17 @@ public:
         return confirm;
     }
     void runBatch(const engine::BatchJob& job) override { batches.push_back(job); }
+    void runBatchAndReport(engine::BatchJob& job) override {
+        batches.push_back(job);
+        if (onRun)
+            onRun(job);
+    }
 
     bool confirm = false;
     /// Plays the dialog's part on OK: changes the job as the dialog would.
     std::function<void(engine::BatchJob&)> onOptions;
+    /// Plays the batch's part: leaves the results in the job as a run would.
+    std::function<void(engine::BatchJob&)> onRun;
     std::vector<engine::BatchJob> shown;
     std::vector<engine::BatchJob> batches;
 };
@@ -39,6 +46,7 @@ protected:
     platform::RecordingProcessLauncher launcher;
     RecordingOperationRunner runner;
     std::vector<std::string> browsed;
+    bool browserStarts = true;
     int aboutShown = 0;
 
     extension::ShellExtServices services() {
@@ -47,7 +55,7 @@ protected:
         s.launcher = &launcher;
         s.browser = [this](const std::string& address) {
             browsed.push_back(address);
-            return true;
+            return browserStarts;
         };
         s.operations = &runner;
         s.detectFormat = &imaging::FileProbe::detectFormat;

@@ -17,9 +17,10 @@ printf 'not a picture' > notes.jpg
 out=$("$quorvix" batch resize --preset 2 --keep-aspect on --dest same --name suffix photo.jpg notes.jpg 2>err.txt) \
   || fail "batch exited $?"
 [ "$(tail -n 1 <<<"$out")" = "1 picture(s) processed successfully, 1 skipped" ] || fail "summary: $out"
-[ -f photo_800x533.jpg ] || fail "photo_800x533.jpg missing"
-[ "$(identify -format '%w %h' photo_800x533.jpg)" = "800 533" ] || fail "size $(identify photo_800x533.jpg)"
-[ "$(exiftool -s -s -s -n -Make -Orientation photo_800x533.jpg | tr '\n' ' ')" = "Lumetra 6 " ] || fail "EXIF not kept"
+# Orientation 6: shown as a 2000 x 3000 portrait, fitted as shown, stored as it was.
+[ -f photo_400x600.jpg ] || fail "photo_400x600.jpg missing"
+[ "$(identify -format '%w %h' photo_400x600.jpg)" = "600 400" ] || fail "size $(identify photo_400x600.jpg)"
+[ "$(exiftool -s -s -s -n -Make -Orientation photo_400x600.jpg | tr '\n' ' ')" = "Lumetra 6 " ] || fail "EXIF not kept"
 grep -q "Cannot read picture file ($work/notes.jpg)" err.txt || fail "no message for the unreadable file: $(cat err.txt)"
 [ ! -e "$work/config/HKEY_CURRENT_USER.reg" ] || fail "the batch command stored settings"
 
@@ -28,14 +29,26 @@ mkdir -p "$LUMETRA_PRO_CONFIG_DIR"
 printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Norvane\\Lumetra Pro\\2.5]\r\n"ResizeType"=dword:00000001\r\n"ResizeKeepAspect"=dword:00000001\r\n"FileName"=dword:00000001\r\n"Overwrite"=dword:00000001\r\n' \
   >"$LUMETRA_PRO_CONFIG_DIR/HKEY_CURRENT_USER.reg"
 "$quorvix" batch resize photo.jpg >/dev/null 2>&1 || fail "batch with stored settings"
-[ "$(identify -format '%w %h' photo_640x426.jpg)" = "640 426" ] || fail "stored preset not used"
+[ "$(identify -format '%w %h' photo_320x480.jpg)" = "480 320" ] || fail "stored preset not used"
 
-# Rotate and convert through the same command.
-"$quorvix" batch rotate --angle 90 --dest same --name suffix photo_800x533.jpg >/dev/null 2>&1 || fail "rotate"
-[ "$(identify -format '%w %h' photo_800x533_rot.jpg)" = "533 800" ] || fail "rotate size"
-[ "$(exiftool -s -s -s -n -Orientation photo_800x533_rot.jpg)" = "1" ] || fail "a turned picture is written upright"
-"$quorvix" batch convert --format png --dest same --name suffix photo_800x533_rot.jpg >/dev/null 2>&1 || fail "convert"
-[ "$(identify -format '%m %w %h' photo_800x533_rot_cnv.png)" = "PNG 533 800" ] || fail "convert result"
+# An earlier version's settings are migrated first, as the menu's commands do.
+mkdir migrate
+cp photo.jpg migrate/
+printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Norvane\\Lumetra Pro\\2.3]\r\n"ResizeType"=dword:00000002\r\n"FileName"=dword:00000001\r\n"Overwrite"=dword:00000001\r\n' \
+  >"$work/migrate.reg"
+LUMETRA_PRO_CONFIG_DIR="$work/migrate-config" bash -c 'mkdir -p "$LUMETRA_PRO_CONFIG_DIR" &&
+  cp "$1" "$LUMETRA_PRO_CONFIG_DIR/HKEY_CURRENT_USER.reg" && "$2" batch resize migrate/photo.jpg' _ "$work/migrate.reg" "$quorvix" \
+  >/dev/null 2>&1 || fail "batch after an earlier version"
+[ "$(identify -format '%w %h' migrate/photo_400x600.jpg)" = "600 400" ] || fail "earlier version's preset not used"
+tr -d '\r' <"$work/migrate-config/HKEY_CURRENT_USER.reg" | grep -A9 -F '[HKEY_CURRENT_USER\Software\Norvane\Lumetra Pro\2.5]' \
+  | grep -q '"OLD Reg Copied 2.0"=dword:00000001' || fail "migration not marked: $(cat "$work/migrate-config/HKEY_CURRENT_USER.reg")"
+
+# Rotate and convert through the same command: a quarter turn of the portrait as shown.
+"$quorvix" batch rotate --angle 90 --dest same --name suffix photo_400x600.jpg >/dev/null 2>&1 || fail "rotate"
+[ "$(identify -format '%w %h' photo_400x600_rot.jpg)" = "600 400" ] || fail "rotate size"
+[ "$(exiftool -s -s -s -n -Orientation photo_400x600_rot.jpg)" = "1" ] || fail "a turned picture is written upright"
+"$quorvix" batch convert --format png --dest same --name suffix photo_400x600_rot.jpg >/dev/null 2>&1 || fail "convert"
+[ "$(identify -format '%m %w %h' photo_400x600_rot_cnv.png)" = "PNG 600 400" ] || fail "convert result"
 
 # Usage errors exit 2 with a message.
 set +e

@@ -115,7 +115,7 @@ TEST(ReadAuthAnswerTest, TakesWhatIsThereAndKeepsTheRest) {
     for (const auto& c : cases) {
         CXmlDocument document;
         ASSERT_TRUE(document.LoadXml(c.answer));
-        CAuthInfo info{"old name", "old token", "old id", ""};
+        CAuthInfo info{"old name", "old token", "old id", "", ""};
         ReadAuthAnswer(info, document);
         EXPECT_EQ(info.token, c.token) << c.answer;
         EXPECT_EQ(info.userId, c.userId) << c.answer;

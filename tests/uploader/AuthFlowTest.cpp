@@ -2,9 +2,11 @@
 
 #include "UploaderRunFixture.h"
 #include "uploader/AuthCalls.h"
+#include "uploader/StoredToken.h"
 #include "uploader/UploaderTexts.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -219,6 +221,192 @@ TEST_F(AuthFlowTest, PermissionCancelledAfterChangeOfUserLeavesNoStoredToken) {
     ui_.answers["CAuthDlg"] = {"cancel"};
     EXPECT_FALSE(run());
     EXPECT_EQ(storedToken(), std::nullopt);
+}
+
+// The OAuth sign-in: the same windows, the verifier brought back by the
+// browser to the loopback listener or pasted into the confirmation.
+class AuthFlowOAuthTest : public AuthFlowTest {
+protected:
+    void TearDown() override {
+        if (browser_.joinable())
+            browser_.join();
+    }
+
+    bool runOAuth() {
+        auto store = makeStore();
+        tessaport::AuthFlow flow(oauth_, *store, ui_, launcher_);
+        const bool authorized = flow.Run();
+        info_ = flow.Info();
+        return authorized;
+    }
+
+    /// The authorization page the flow opened last.
+    std::string authorizationAddress() const {
+        const auto addresses = browserAddresses();
+        return addresses.empty() ? std::string() : addresses.back();
+    }
+
+    /// When the confirmation shows, the user allows access in a browser
+    /// that follows the service back to the program.
+    void browserComesBack() {
+        ui_.onShow = [this](const std::string& dialog) {
+            if (dialog == "CConfirmAuth")
+                browser_ = std::thread([this, address = authorizationAddress()] {
+                    browserPage_ = testing_support::Browse(address, true).body;
+                });
+        };
+    }
+
+    /// The address the service sends the browser back to, as a user would
+    /// copy it from a browser that could not open it.
+    std::string callbackAddress() const {
+        return testing_support::Browse(authorizationAddress(), false).location;
+    }
+
+    std::optional<tessaport::StoredToken> stored() const {
+        const auto text = storedToken();
+        return text ? tessaport::StoredToken::Parse(*text) : std::nullopt;
+    }
+
+    tessaport::Config oauth_ = service_.oauthConfig();
+    std::thread browser_;
+    std::string browserPage_;
+};
+
+TEST_F(AuthFlowOAuthTest, BrowserBringsTheVerifierBackAndTheTokenIsKeptWithItsSecret) {
+    browserComesBack();
+    EXPECT_TRUE(runOAuth());
+    browser_.join();
+    EXPECT_EQ(ui_.shown, (Strings{"CAuthDlg", "CConfirmAuth", kSignedIn}));
+    EXPECT_NE(browserPage_.find("You can close this page and return to Lumetra Pro."), std::string::npos)
+        << browserPage_;
+    EXPECT_EQ(info_.userId, "12345678@N00");
+    const auto kept = stored();
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->mode, tessaport::AuthMode::OAuth);
+    EXPECT_EQ(kept->token, info_.token);
+    EXPECT_EQ(kept->secret, info_.tokenSecret);
+    // The page asks for write access and names the temporary token only.
+    const std::string address = authorizationAddress();
+    EXPECT_EQ(address.rfind(oauth_.authorizeUrl + "?oauth_token=", 0), 0u) << address;
+    EXPECT_NE(address.find("&perms=write"), std::string::npos);
+    EXPECT_TRUE(service_.refused().empty());
+    EXPECT_TRUE(ui_.messages.messages.empty());
+}
+
+struct PasteCase {
+    const char* name;
+    bool wholeAddress; ///< the address the browser could not open, or only the code
+    bool late;         ///< pasted once the listener has given up
+};
+
+class AuthFlowOAuthPasteTest : public AuthFlowOAuthTest, public ::testing::WithParamInterface<PasteCase> {};
+
+// Where the browser cannot reach the program, the user pastes the code (or
+// the whole address) into the confirmation, before or after the listener
+// has given up.
+TEST_P(AuthFlowOAuthPasteTest, PastedCodeSignsIn) {
+    oauth_.callbackTimeoutMs = 300;
+    ui_.onShow = [this](const std::string& dialog) {
+        if (dialog != "CConfirmAuth")
+            return;
+        const std::string address = callbackAddress();
+        const std::string pasted =
+            GetParam().wholeAddress ? address : address.substr(address.find("oauth_verifier=") + 15);
+        ui_.answers["CConfirmAuth"] = {std::string(GetParam().late ? "late:" : "code:") + pasted};
+    };
+    EXPECT_TRUE(runOAuth());
+    const Strings late{"CAuthDlg", "CConfirmAuth", "CConfirmAuth:gave up", kSignedIn};
+    const Strings early{"CAuthDlg", "CConfirmAuth", kSignedIn};
+    EXPECT_EQ(ui_.shown, GetParam().late ? late : early);
+    EXPECT_EQ(stored()->token, info_.token);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AuthFlowOAuthPasteTest,
+                         ::testing::Values(PasteCase{"Code", false, false},
+                                           PasteCase{"WholeAddress", true, false},
+                                           PasteCase{"CodeAfterTheListenerGaveUp", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AuthFlowOAuthTest, WrongCodeIsRefusedWithTheServicesWordAndNothingIsKept) {
+    ui_.answers["CConfirmAuth"] = {"code:not-the-code"};
+    EXPECT_FALSE(runOAuth());
+    EXPECT_EQ(ui_.shown, (Strings{"CAuthDlg", "CConfirmAuth"}));
+    ASSERT_EQ(ui_.messages.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages.messages[0].text,
+              std::string(tessaport::texts::kNotAllowed) + "\r\n\r\nverifier_invalid");
+    EXPECT_EQ(storedToken(), std::nullopt);
+}
+
+TEST_F(AuthFlowOAuthTest, StoredTokenIsReusedAndARevokedOneLeadsToTheAuthorization) {
+    browserComesBack();
+    ASSERT_TRUE(runOAuth());
+    browser_.join();
+    const std::string first = info_.token;
+
+    ui_.shown.clear();
+    ui_.onShow = {};
+    EXPECT_TRUE(runOAuth());
+    EXPECT_EQ(ui_.shown, Strings{kSignedIn});
+    EXPECT_EQ(info_.token, first);
+    EXPECT_EQ(countRequests("flickr.test.login"), 1u);
+
+    ASSERT_TRUE(service_.control("mode=revoke"));
+    ui_.shown.clear();
+    browserComesBack();
+    EXPECT_TRUE(runOAuth());
+    EXPECT_EQ(ui_.shown, (Strings{"CAuthDlg", "CConfirmAuth", kSignedIn}));
+    EXPECT_NE(info_.token, first);
+    EXPECT_EQ(stored()->token, info_.token);
+    EXPECT_EQ(service_.refused().back(), "/services/rest/\ttoken_rejected");
+}
+
+TEST_F(AuthFlowOAuthTest, WrongSignatureIsRefusedAndTheUserIsTold) {
+    oauth_.sharedSecret = "0000000000000000";
+    EXPECT_FALSE(runOAuth());
+    EXPECT_EQ(ui_.shown, Strings{"CAuthDlg"});
+    ASSERT_EQ(ui_.messages.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages.messages[0].text, "Flickr did not start the sign-in:\r\nsignature_invalid");
+    EXPECT_EQ(service_.refused(), Strings{"/services/oauth/request_token\tsignature_invalid"});
+    EXPECT_TRUE(launcher_.launches.empty());
+}
+
+struct ExchangeCase {
+    const char* name;
+    const char* control;
+    Strings shown;
+};
+
+class AuthFlowOAuthExchangeTest : public AuthFlowOAuthTest,
+                                  public ::testing::WithParamInterface<ExchangeCase> {};
+
+// A token of the legacy sign-in is exchanged once where the service offers
+// that; else the user authorizes again and the legacy token goes.
+TEST_P(AuthFlowOAuthExchangeTest, LegacyTokenIsExchangedOrReplaced) {
+    storeValidToken();
+    ASSERT_TRUE(service_.control(GetParam().control));
+    browserComesBack();
+    EXPECT_TRUE(runOAuth());
+    EXPECT_EQ(ui_.shown, GetParam().shown);
+    EXPECT_EQ(countRequests("flickr.auth.oauth.getAccessToken"), 1u);
+    const auto kept = stored();
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->mode, tessaport::AuthMode::OAuth);
+    EXPECT_EQ(kept->token, info_.token);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AuthFlowOAuthExchangeTest,
+    ::testing::Values(ExchangeCase{"Offered", "mode=normal", {kSignedIn}},
+                      ExchangeCase{"NotOffered", "mode=noexchange", {"CAuthDlg", "CConfirmAuth", kSignedIn}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AuthFlowOAuthTest, ExchangeWithoutAnAnswerKeepsTheLegacyTokenForTheNextRun) {
+    const std::string legacy = storeValidToken();
+    ASSERT_TRUE(service_.control("mode=cut"));
+    ui_.answers["CAuthDlg"] = {"cancel"};
+    EXPECT_FALSE(runOAuth());
+    EXPECT_EQ(storedToken(), legacy);
 }
 
 } // namespace

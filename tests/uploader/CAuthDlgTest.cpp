@@ -15,7 +15,7 @@ class CAuthDlgOkTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(CAuthDlgOkTest, OkRunsTheActionWhichDecidesTheResult) {
     int runs = 0;
-    CAuthDlg dialog([&] {
+    CAuthDlg dialog([&](platform::UserInterface&) {
         ++runs;
         return GetParam();
     });
@@ -28,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(Results, CAuthDlgOkTest, ::testing::Bool());
 
 TEST(CAuthDlgTest, CancelClosesWithoutTheAction) {
     bool ran = false;
-    CAuthDlg dialog([&] { return ran = true; });
+    CAuthDlg dialog([&](platform::UserInterface&) { return ran = true; });
     QTimer::singleShot(0, &dialog, [&] { button(dialog, "cancelButton")->click(); });
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
     EXPECT_FALSE(ran);
@@ -36,7 +36,7 @@ TEST(CAuthDlgTest, CancelClosesWithoutTheAction) {
 
 TEST(CAuthDlgTest, EnterDoesNothingEvenOnAFocusedButton) {
     bool ran = false;
-    CAuthDlg dialog([&] { return ran = true; });
+    CAuthDlg dialog([&](platform::UserInterface&) { return ran = true; });
     dialog.show();
     for (const char* name : {"okButton", "cancelButton"}) {
         button(dialog, name)->setFocus();

@@ -4,6 +4,7 @@
 #include "TempDir.h"
 #include "uploader/AuthCalls.h"
 #include "uploader/MakeApiSig.h"
+#include "uploader/OAuthCalls.h"
 
 #include <chrono>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -91,7 +93,10 @@ TEST_F(CPhotoUploaderTest, ListsTheOpenableFilesInOrder) {
     const std::string a = writeFile("a.jpg", "abc");
     const std::string b = writeFile("b.jpg", "");
     std::filesystem::create_directory(files_.file("folder"));
-    const auto uploader = engine({a, files_.file("missing.jpg"), files_.file("folder"), a, b});
+    // A FIFO would block the open: it is no file to upload.
+    ASSERT_EQ(::mkfifo(files_.file("fifo.jpg").c_str(), 0600), 0);
+    const auto uploader = engine(
+        {a, files_.file("missing.jpg"), files_.file("folder"), files_.file("fifo.jpg"), "/dev/zero", a, b});
     EXPECT_EQ(uploader->GetFileList(), (std::vector<std::string>{a, a, b}));
     EXPECT_EQ(uploader->GetTotalBytes(), 6u);
     EXPECT_EQ(uploader->GetBytesSent(), 0u);
@@ -133,6 +138,54 @@ TEST_F(CPhotoUploaderTest, SendsTheFileUnchangedInTheDocumentedRequest) {
         "&photo_id=" + id + "&auth_token=" + auth_.token + "&api_sig=" + sig));
     EXPECT_NE(client.GetAnswerText().find("posted=\"1700000003\""), std::string::npos)
         << client.GetAnswerText();
+}
+
+TEST_F(CPhotoUploaderTest, OAuthUploadGoesToTheUploadHostSignedOverItsFieldsOnly) {
+    const auto oauth = service_.oauthConfig();
+    CAuthInfo info;
+    tessaport::TemporaryCredentials temporary;
+    ASSERT_TRUE(tessaport::RequestTemporaryCredentials(oauth, "oob", temporary).ok);
+    const auto page = testing_support::Browse(tessaport::AuthorizationAddress(oauth, temporary), true).body;
+    const auto start = page.find("<code>") + 6;
+    ASSERT_TRUE(tessaport::RequestAccessToken(oauth, temporary,
+                                              page.substr(start, page.find("</code>") - start), info)
+                    .ok);
+
+    std::vector<std::string> paths;
+    for (int i = 1; i <= 3; ++i)
+        paths.push_back(
+            writeFile("photo " + std::to_string(i) + ".jpg", randomBytes(3000 * i, "\xff\xd8\xff")));
+    auto uploader = std::make_unique<CPhotoUploader>(oauth, paths);
+    uploader->SetAuthInfo(&info);
+    RecordingProgress progress;
+    for (const auto& path : paths)
+        ASSERT_TRUE(uploader->UploadPhoto(path, progress)) << uploader->GetClient().GetErrorText();
+    ASSERT_EQ(uploader->GetPhotoIds().size(), 3u);
+    EXPECT_TRUE(service_.refused().empty());
+
+    for (int i = 0; i < 3; ++i) {
+        // The service numbers its uploads within the photo identifiers.
+        const std::string n = std::to_string(std::stoll(uploader->GetPhotoIds()[i]) - 4000000000LL);
+        EXPECT_TRUE(service_.stored("upload-" + n + ".data") == randomBytes(3000 * (i + 1), "\xff\xd8\xff"));
+        const std::string meta = service_.stored("upload-" + n + ".meta");
+        EXPECT_NE(meta.find("host=localhost:" + std::to_string(service_.port())), std::string::npos) << meta;
+        const std::string body = service_.stored("upload-" + n + ".body");
+        for (const char* field : {"oauth_consumer_key", "oauth_nonce", "oauth_signature_method",
+                                  "oauth_timestamp", "oauth_token", "oauth_version", "oauth_signature"})
+            EXPECT_NE(body.find("Content-Disposition:form-data;name=\"" + std::string(field) + "\"\r\n"),
+                      std::string::npos)
+                << field;
+        // Neither secret, nor the legacy fields.
+        EXPECT_EQ(body.find(oauth.sharedSecret), std::string::npos);
+        EXPECT_EQ(body.find(info.tokenSecret), std::string::npos);
+        EXPECT_EQ(body.find("name=\"api_sig\""), std::string::npos);
+    }
+
+    // A token the service no longer knows is refused.
+    ASSERT_TRUE(service_.control("mode=revoke"));
+    EXPECT_FALSE(uploader->UploadPhoto(paths[0], progress));
+    EXPECT_EQ(uploader->GetClient().GetErrorCode(), 98);
+    EXPECT_EQ(service_.refused().back(), "/services/upload/\ttoken_rejected");
 }
 
 TEST_F(CPhotoUploaderTest, SendsAnEmptyFile) {

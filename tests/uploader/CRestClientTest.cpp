@@ -2,13 +2,22 @@
 
 #include "FakePhotoService.h"
 #include "TempDir.h"
+#include "uploader/AuthCalls.h"
+#include "uploader/CPhotoUploader.h"
 
 #include <chrono>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
 
 using testing_support::FakePhotoService;
+
+struct NullProgress : tessaport::UploadProgress {
+    void SetRange(int, int) override {}
+    void SetPosition(int) override {}
+    void SetCompletedText(const std::string&) override {}
+};
 
 const std::string kEcho =
     std::string("/services/rest/?api_key=") + FakePhotoService::kApiKey + "&method=flickr.test.echo";
@@ -93,6 +102,52 @@ TEST_F(CRestClientTest, StalledAnswerTimesOut) {
     EXPECT_GE(elapsed, std::chrono::milliseconds(900));
     EXPECT_LT(elapsed, std::chrono::seconds(8));
 }
+
+struct DeadlineCase {
+    const char* name;
+    bool upload;
+};
+
+class CRestClientDeadlineTest : public CRestClientTest, public ::testing::WithParamInterface<DeadlineCase> {};
+
+// A peer that answers one byte at a time never trips the stall limits, which
+// restart with every byte; the deadline of the whole exchange ends it.
+TEST_P(CRestClientDeadlineTest, DrippingPeerIsStoppedByTheDeadline) {
+    auto config = service_.config();
+    CAuthInfo auth;
+    if (GetParam().upload) {
+        ASSERT_TRUE(RequestFrob(auth, config));
+        ASSERT_TRUE(RequestToken(auth, config));
+    }
+    config.receiveTimeoutMs = 60000;
+    config.sendTimeoutMs = 60000;
+    (GetParam().upload ? config.uploadDeadlineMs : config.callDeadlineMs) = 1500;
+    ASSERT_TRUE(service_.control("mode=drip&delay=0.2"));
+
+    const auto start = std::chrono::steady_clock::now();
+    TransportError error = TransportError::None;
+    if (GetParam().upload) {
+        testing_support::TempDir files;
+        const std::string path = files.file("photo.jpg");
+        std::ofstream(path, std::ios::binary) << std::string(5000, 'x');
+        CPhotoUploader engine(config, {path});
+        engine.SetAuthInfo(&auth);
+        NullProgress progress;
+        EXPECT_FALSE(engine.UploadPhoto(path, progress));
+        error = engine.GetClient().GetTransportError();
+    } else {
+        CRestClient client(config);
+        EXPECT_FALSE(client.RestGet(kEcho));
+        error = client.GetTransportError();
+    }
+    EXPECT_EQ(error, TransportError::TimedOut);
+    // The whole answer would take a minute or more at this pace.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, CRestClientDeadlineTest,
+                         ::testing::Values(DeadlineCase{"RestCall", false}, DeadlineCase{"Upload", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CRestClientTest, NextCallResetsTheCodeButKeepsTheErrorText) {
     CRestClient client(service_.config());

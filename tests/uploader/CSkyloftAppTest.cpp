@@ -62,6 +62,15 @@ TEST_F(CSkyloftAppTest, WholeRunEndsAtTheUploadedPhotosPage) {
     EXPECT_EQ(ui_.upload.completedTexts.back(), "Completed: 100%");
 }
 
+TEST_F(CSkyloftAppTest, WithoutApiCredentialsTheUserIsToldHowToEnterThem) {
+    config_.sharedSecret.clear();
+    EXPECT_EQ(run(files(1)), 0);
+    EXPECT_TRUE(ui_.shown.empty());
+    ASSERT_EQ(ui_.messages.messages.size(), 1u);
+    EXPECT_NE(ui_.messages.messages[0].text.find("tessaport --set-credentials"), std::string::npos);
+    EXPECT_TRUE(service_.requests().empty());
+}
+
 TEST_F(CSkyloftAppTest, SecondRunReusesTheStoredToken) {
     ui_.answers["CUploadFinish"] = {"ok"};
     run(files(1));
@@ -111,8 +120,9 @@ TEST_F(CSkyloftAppTest, NoServiceAtAllShowsTheTips) {
 }
 
 TEST_F(CSkyloftAppTest, FailureInTheMiddleOfTheThirdOfFiveShowsTheCount) {
-    // A body well beyond the socket buffers, so the cut comes mid-transfer.
-    const Strings paths = files(5, 3 * 1024 * 1024);
+    // A body well beyond the socket buffers (the client's send buffer grows
+    // to 4 MiB on loopback), so the cut comes mid-transfer.
+    const Strings paths = files(5, 12 * 1024 * 1024);
     ui_.onShow = [this](const std::string& dialog) {
         if (dialog == "CSkyloftDlg")
             service_.control("failupload=3");

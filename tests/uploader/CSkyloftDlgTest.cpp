@@ -108,28 +108,30 @@ TEST_F(CSkyloftDlgTest, UploadsEveryFileShowingThumbnailsAndClosesWithOk) {
     EXPECT_EQ(dialog.UploadingText(), "Uploading image file:");
     EXPECT_EQ(dialog.CompletedText(), "Completed:");
 
-    QSize thumbnailSize;
+    // Every change the window shows is recorded as it happens, however
+    // briefly it stays on screen.
+    QList<QSize> thumbnailSizes;
     QStringList texts;
-    const int result = execWatched(dialog, *uploader, [&] {
-        if (!dialog.Thumbnail().isNull() && thumbnailSize.isEmpty()) {
-            thumbnailSize = dialog.Thumbnail().size();
-            if (const char* folder = std::getenv("TESSAPORT_SHOTS_DIR"))
-                dialog.grab().save(QString::fromUtf8(folder) + "/CSkyloftDlg-running.png");
-        }
-        if (texts.isEmpty() || texts.back() != dialog.UploadingText())
-            texts << dialog.UploadingText();
+    QObject::connect(&dialog, &CSkyloftDlg::ThumbnailShown, [&](const QImage& thumbnail) {
+        thumbnailSizes << (thumbnail.isNull() ? QSize() : thumbnail.size());
+        if (const char* folder = std::getenv("TESSAPORT_SHOTS_DIR"); folder && thumbnailSizes.size() == 1)
+            dialog.grab().save(QString::fromUtf8(folder) + "/CSkyloftDlg-running.png");
     });
+    QObject::connect(&dialog, &CSkyloftDlg::UploadingTextShown, [&](const QString& text) { texts << text; });
+    const int result = execWatched(dialog, *uploader);
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(uploader->GetPhotoIds().size(), 3u);
     const tessaport::BoxSize box = dialog.ThumbnailBox();
     EXPECT_GT(box.width, 50);
-    EXPECT_EQ(thumbnailSize, QSize(box.width, box.height));
+    // a.png, then none for the text file, then c.png, then none at the end.
+    const QSize full(box.width, box.height);
+    EXPECT_EQ(thumbnailSizes, (QList<QSize>{full, QSize(), full, QSize()}));
     EXPECT_TRUE(dialog.Thumbnail().isNull());
     EXPECT_EQ(dialog.UploadingText(), "Images uploaded succesfully!");
     EXPECT_EQ(dialog.CompletedText(), "Completed: 100%");
     EXPECT_EQ(dialog.BarValue(), dialog.BarMaximum());
-    EXPECT_TRUE(texts.contains("Uploading image file: 1 of 3") ||
-                texts.contains("Uploading image file: 2 of 3"));
+    EXPECT_EQ(texts, (QStringList{"Uploading image file: 1 of 3", "Uploading image file: 2 of 3",
+                                  "Uploading image file: 3 of 3", "Images uploaded succesfully!"}));
     EXPECT_TRUE(questionUi_.questions.empty());
 }
 

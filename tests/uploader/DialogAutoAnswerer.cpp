@@ -73,9 +73,9 @@ void DialogAutoAnswerer::Poll() {
         if (auto* box = qobject_cast<QMessageBox*>(window)) {
             const auto buttons = box->buttons();
             if (!buttons.isEmpty())
-                buttons.front()->click();
+                QMetaObject::invokeMethod(buttons.front(), &QAbstractButton::click, Qt::QueuedConnection);
         } else if (auto* dialog = qobject_cast<QDialog*>(window)) {
-            dialog->reject();
+            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
         }
         return;
     }
@@ -91,7 +91,10 @@ void DialogAutoAnswerer::Answer(QWidget* window) {
     if (QAbstractButton* button = buttonWithText(window, queue.front())) {
         queue.pop_front();
         window->setProperty(kAnswered, true);
-        button->click();
+        // Clicked once this poll has returned: a click that opens a message
+        // box runs a nested event loop, in which this poll's timer must be
+        // free to fire again and answer that box.
+        QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
     }
 }
 

@@ -24,6 +24,11 @@ size_t discard(char*, size_t size, size_t count, void*) {
     return size * count;
 }
 
+size_t keep(char* data, size_t size, size_t count, void* user) {
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
 } // namespace
 
 FakePhotoService::FakePhotoService(std::string storeFolder) : store_(std::move(storeFolder)) {
@@ -90,9 +95,22 @@ tessaport::Config FakePhotoService::config() const {
     config.signInPage = "https://signin.example.test/logout";
     config.apiKey = kApiKey;
     config.sharedSecret = kSecret;
+    config.auth = tessaport::AuthMode::Legacy;
     config.connectTimeoutMs = 10000;
     config.sendTimeoutMs = 10000;
     config.receiveTimeoutMs = 10000;
+    return config;
+}
+
+tessaport::Config FakePhotoService::oauthConfig() const {
+    tessaport::Config config = this->config();
+    const std::string base = "http://127.0.0.1:" + std::to_string(port_) + "/services/oauth/";
+    config.auth = tessaport::AuthMode::OAuth;
+    config.requestTokenUrl = base + "request_token";
+    config.authorizeUrl = base + "authorize";
+    config.accessTokenUrl = base + "access_token";
+    config.uploadHost = "localhost:" + std::to_string(port_);
+    config.callbackTimeoutMs = 30000;
     return config;
 }
 
@@ -111,12 +129,20 @@ bool FakePhotoService::control(const std::string& query) const {
     return code == CURLE_OK && status == 200;
 }
 
-std::vector<std::string> FakePhotoService::requests() const {
+std::vector<std::string> FakePhotoService::lines(const std::string& name) const {
     std::vector<std::string> lines;
-    std::ifstream in(store_ + "/requests.log");
+    std::ifstream in(store_ + "/" + name);
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+std::vector<std::string> FakePhotoService::requests() const {
+    return lines("requests.log");
+}
+
+std::vector<std::string> FakePhotoService::refused() const {
+    return lines("oauth-refused.log");
 }
 
 std::string FakePhotoService::stored(const std::string& name) const {
@@ -126,6 +152,26 @@ std::string FakePhotoService::stored(const std::string& name) const {
 
 bool FakePhotoService::hasStored(const std::string& name) const {
     return ::access((store_ + "/" + name).c_str(), F_OK) == 0;
+}
+
+BrowserVisit Browse(const std::string& url, bool follow) {
+    BrowserVisit visit;
+    CURL* curl = curl_easy_init();
+    if (!curl)
+        return visit;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, keep);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &visit.body);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 20L);
+    if (curl_easy_perform(curl) == CURLE_OK) {
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &visit.status);
+        char* location = nullptr;
+        if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+            visit.location = location;
+    }
+    curl_easy_cleanup(curl);
+    return visit;
 }
 
 } // namespace testing_support

@@ -24,8 +24,11 @@ public:
     bool running() const { return port_ > 0; }
     int port() const { return port_; }
 
-    /// Settings that reach this service over plain HTTP.
+    /// Settings that reach this service over plain HTTP, legacy sign-in.
     tessaport::Config config() const;
+    /// The same for the OAuth sign-in; uploads go to "localhost:PORT", so
+    /// that the upload host is told apart from the API host.
+    tessaport::Config oauthConfig() const;
     /// Sends "/control?<query>", e.g. "mode=slow&delay=3"; true when it took.
     bool control(const std::string& query) const;
     /// The logged request lines ("GET /path?query HTTP/1.0\tuser-agent").
@@ -34,11 +37,25 @@ public:
     std::string stored(const std::string& name) const;
     /// Whether the service wrote that file.
     bool hasStored(const std::string& name) const;
+    /// The requests of the OAuth side it refused, as "PATH<TAB>problem".
+    std::vector<std::string> refused() const;
 
 private:
+    std::vector<std::string> lines(const std::string& name) const;
+
     std::string store_;
     pid_t pid_ = -1;
     int port_ = 0;
 };
+
+/// What a browser got for one address.
+struct BrowserVisit {
+    long status = 0;
+    std::string location; ///< the Location header of a redirect
+    std::string body;
+};
+
+/// Visits `url` as a browser would, following redirects when `follow`.
+BrowserVisit Browse(const std::string& url, bool follow);
 
 } // namespace testing_support

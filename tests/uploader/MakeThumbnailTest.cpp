@@ -5,9 +5,11 @@
 #include "imaging/IS40Jpeg.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -125,5 +127,68 @@ TEST(MakeThumbnailTest, WhatIsNoReadablePictureGivesNone) {
     EXPECT_FALSE(MakeThumbnail(png, 0, 80).has_value());
     EXPECT_TRUE(MakeThumbnail(png, 1, 1).has_value());
 }
+
+// Bytes this process has read through read(2) and its kin so far.
+long long bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    long long value = 0;
+    while (io >> name >> value) {
+        if (name == "rchar:")
+            return value;
+    }
+    return -1;
+}
+
+// A file of `size` bytes starting with `head`, its rest a hole that takes no
+// disk space.
+std::string sparseFile(const TempDir& dir, const std::string& name, const std::string& head,
+                       std::uint64_t size) {
+    const std::string path = dir.file(name);
+    std::ofstream(path, std::ios::binary) << head;
+    std::filesystem::resize_file(path, size);
+    return path;
+}
+
+struct UnreadCase {
+    const char* name;
+    std::function<std::string(const TempDir&)> make; ///< returns the path
+};
+
+class MakeThumbnailUnreadTest : public ::testing::TestWithParam<UnreadCase> {};
+
+// A thumbnail never costs more than a glance at a file that cannot give
+// one: no blocking on a FIFO, no reading of a large non-picture, no reading
+// of a picture beyond the size limit.
+TEST_P(MakeThumbnailUnreadTest, GivesNoneAfterReadingAtMostTheFilesEdges) {
+    TempDir dir;
+    const std::string path = GetParam().make(dir);
+    const long long before = bytesReadSoFar();
+    ASSERT_GE(before, 0) << "no /proc/self/io";
+    EXPECT_FALSE(MakeThumbnail(path, 100, 80).has_value());
+    EXPECT_LT(bytesReadSoFar() - before, 1024 * 1024);
+}
+
+const std::string kPngSignature("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MakeThumbnailUnreadTest,
+    ::testing::Values(UnreadCase{"Fifo",
+                                 [](const TempDir& dir) {
+                                     EXPECT_EQ(::mkfifo(dir.file("fifo.jpg").c_str(), 0600), 0);
+                                     return dir.file("fifo.jpg");
+                                 }},
+                      UnreadCase{"DevZero", [](const TempDir&) { return std::string("/dev/zero"); }},
+                      UnreadCase{"LargeNonPicture",
+                                 [](const TempDir& dir) {
+                                     return sparseFile(dir, "video.jpg", "RIFF....AVI LIST",
+                                                       kMaxThumbnailFileBytes - 1);
+                                 }},
+                      UnreadCase{"PictureBeyondTheLimit",
+                                 [](const TempDir& dir) {
+                                     return sparseFile(dir, "huge.png", kPngSignature,
+                                                       kMaxThumbnailFileBytes + 1);
+                                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "uploader/UploadThreadProc.h"
 #include "uploader/UploaderTexts.h"
 
+#include <chrono>
 #include <thread>
 
 namespace testing_support {
@@ -89,12 +90,12 @@ void ScriptedFlowUi::ShowLoginFailed() {
     next("CLoginFailedDlg", "ok");
 }
 
-DialogResult ScriptedFlowUi::ShowAuth(const std::function<bool()>& onOk) {
+DialogResult ScriptedFlowUi::ShowAuth(const std::function<bool(platform::UserInterface&)>& onOk) {
     shown.push_back("CAuthDlg");
     const std::string answer = next("CAuthDlg", "ok");
     if (answer != "ok")
         return DialogResult::Cancel;
-    return onOk() ? DialogResult::Ok : DialogResult::Cancel;
+    return onOk(messages) ? DialogResult::Ok : DialogResult::Cancel;
 }
 
 DialogResult ScriptedFlowUi::ShowConfirmAuth(const std::function<bool(platform::UserInterface&)>& onOk) {
@@ -103,6 +104,29 @@ DialogResult ScriptedFlowUi::ShowConfirmAuth(const std::function<bool(platform::
     if (answer != "ok")
         return DialogResult::Cancel;
     return onOk(messages) ? DialogResult::Ok : DialogResult::Cancel;
+}
+
+DialogResult ScriptedFlowUi::ShowConfirmAuthCode(
+    const std::function<tessaport::BrowserReturn()>& poll,
+    const std::function<bool(const std::string&, platform::UserInterface&)>& onOk) {
+    shown.push_back("CConfirmAuth");
+    const std::string answer = next("CConfirmAuth", "ok");
+    if (answer.rfind("code:", 0) == 0)
+        return onOk(answer.substr(5), messages) ? DialogResult::Ok : DialogResult::Cancel;
+    if (answer != "ok" && answer.rfind("late:", 0) != 0)
+        return DialogResult::Cancel;
+    // As the window does: poll until the browser is back or given up.
+    auto state = tessaport::BrowserReturn::Waiting;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while ((state = poll()) == tessaport::BrowserReturn::Waiting &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (state == tessaport::BrowserReturn::Arrived)
+        return onOk("", messages) ? DialogResult::Ok : DialogResult::Cancel;
+    shown.push_back("CConfirmAuth:gave up");
+    if (answer.rfind("late:", 0) == 0)
+        return onOk(answer.substr(5), messages) ? DialogResult::Ok : DialogResult::Cancel;
+    return DialogResult::Cancel;
 }
 
 LoginChoice ScriptedFlowUi::ShowLogin(const std::string& userName) {

@@ -31,9 +31,12 @@ public:
 
     bool ShowConnect(const std::function<bool()>& testConnection) override;
     void ShowLoginFailed() override;
-    tessaport::DialogResult ShowAuth(const std::function<bool()>& onOk) override;
+    tessaport::DialogResult ShowAuth(const std::function<bool(platform::UserInterface&)>& onOk) override;
     tessaport::DialogResult
     ShowConfirmAuth(const std::function<bool(platform::UserInterface&)>& onOk) override;
+    tessaport::DialogResult ShowConfirmAuthCode(
+        const std::function<tessaport::BrowserReturn()>& poll,
+        const std::function<bool(const std::string&, platform::UserInterface&)>& onOk) override;
     tessaport::LoginChoice ShowLogin(const std::string& userName) override;
     tessaport::DialogResult ShowSwitchUserLogin(const std::function<void()>& onOk) override;
     tessaport::DialogResult ShowSwitchUser() override;
@@ -44,7 +47,11 @@ public:
 
     /// Answers per dialog class name ("CAuthDlg", ...), front first: "ok",
     /// "cancel", "changeuser", "go", "escape" (the connection window closed
-    /// before its check). Without an answer: the first button.
+    /// before its check). Without an answer: the first button. The OAuth
+    /// confirmation takes "ok" (wait until the browser is back; Cancel
+    /// should it give up), "code:TEXT" (paste TEXT and click OK at once),
+    /// "late:TEXT" (wait until the browser's return is given up, then paste
+    /// TEXT) and "cancel"; the time waited is at most a minute.
     std::map<std::string, std::deque<std::string>> answers;
     /// Runs when a dialog opens, before it is answered (e.g. to change the
     /// fake service's behaviour).

@@ -75,6 +75,21 @@ TEST_F(SecretServiceVaultTest, KeyedByProductVersionAndUser) {
     EXPECT_EQ(SecretServiceVault("Lumetra Pro", "2.5", "tester").Lookup(outcome), "72157-token");
 }
 
+// The API credentials are an item of their own: keeping or forgetting one
+// leaves the other alone, and the OAuth token keeps its secret with it.
+TEST_F(SecretServiceVaultTest, CredentialsAndTokenAreSeparateItems) {
+    ASSERT_TRUE(makeStore().Store("oauth1\n72157-at\nf00dface"));
+    TokenStore credentials("2.5", "tester", dir_.file("lumetra-pro/tessaport-credentials"), nullptr,
+                           SecretServiceVault::Item::ApiCredentials);
+    ASSERT_TRUE(credentials.Store("a1b2c3d4e5f60718293a4b5c6d7e8f90\nf00dfacecafe1234"));
+    EXPECT_EQ(credentials.LastPlace(), TokenStore::Place::SecretService);
+    EXPECT_EQ(makeStore().Load(), "oauth1\n72157-at\nf00dface");
+    EXPECT_TRUE(makeStore().Forget());
+    EXPECT_EQ(credentials.Load(), "a1b2c3d4e5f60718293a4b5c6d7e8f90\nf00dfacecafe1234");
+    EXPECT_TRUE(credentials.Forget());
+    EXPECT_EQ(credentials.Load(), std::nullopt);
+}
+
 TEST_F(SecretServiceVaultTest, FallbackFileMovesIntoTheSecretService) {
     ASSERT_TRUE(tessaport::TokenFile(dir_.file("lumetra-pro/tessaport-token")).Write("72157-from-file"));
     auto store = makeStore();

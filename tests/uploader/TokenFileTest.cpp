@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,18 +47,81 @@ TEST(TokenFileTest, WritesAFileOnlyTheUserMayReadWhateverTheUmask) {
     EXPECT_TRUE(file.Remove());
 }
 
-TEST(TokenFileTest, RefusesWhatItDidNotWrite) {
+struct RefusedCase {
+    const char* name;
+    std::function<std::string(const TempDir&)> make; ///< returns the path
+};
+
+class TokenFileRefusedTest : public ::testing::TestWithParam<RefusedCase> {};
+
+// None of these blocks, grows without end or is followed elsewhere.
+TEST_P(TokenFileRefusedTest, GivesNoToken) {
     TempDir dir;
     std::ofstream(dir.file("real")) << "72157-token\n";
-    std::filesystem::create_symlink(dir.file("real"), dir.file("link"));
-    EXPECT_EQ(tessaport::TokenFile(dir.file("link")).Read(), std::nullopt);
-    std::filesystem::create_directory(dir.file("folder"));
-    EXPECT_EQ(tessaport::TokenFile(dir.file("folder")).Read(), std::nullopt);
-    std::ofstream(dir.file("huge")) << std::string(100000, 'x');
-    EXPECT_EQ(tessaport::TokenFile(dir.file("huge")).Read(), std::nullopt);
-    std::ofstream(dir.file("empty")) << "\n";
-    EXPECT_EQ(tessaport::TokenFile(dir.file("empty")).Read(), std::nullopt);
+    ::chmod(dir.file("real").c_str(), 0600);
+    EXPECT_EQ(tessaport::TokenFile(GetParam().make(dir)).Read(), std::nullopt);
     EXPECT_EQ(tessaport::TokenFile(dir.file("real")).Read(), "72157-token");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TokenFileRefusedTest,
+    ::testing::Values(RefusedCase{"SymbolicLink",
+                                  [](const TempDir& dir) {
+                                      std::filesystem::create_symlink(dir.file("real"), dir.file("link"));
+                                      return dir.file("link");
+                                  }},
+                      RefusedCase{"Folder",
+                                  [](const TempDir& dir) {
+                                      std::filesystem::create_directory(dir.file("folder"));
+                                      return dir.file("folder");
+                                  }},
+                      RefusedCase{"Fifo",
+                                  [](const TempDir& dir) {
+                                      EXPECT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+                                      return dir.file("fifo");
+                                  }},
+                      RefusedCase{"DevZero", [](const TempDir&) { return std::string("/dev/zero"); }},
+                      RefusedCase{"TooLarge",
+                                  [](const TempDir& dir) {
+                                      std::ofstream(dir.file("huge"))
+                                          << std::string(tessaport::TokenFile::kMaxBytes + 1, 'x');
+                                      return dir.file("huge");
+                                  }},
+                      RefusedCase{"OnlyALineEnd",
+                                  [](const TempDir& dir) {
+                                      std::ofstream(dir.file("empty")) << "\n";
+                                      return dir.file("empty");
+                                  }},
+                      RefusedCase{"AnotherUsersFile",
+                                  [](const TempDir& dir) {
+                                      std::ofstream(dir.file("theirs")) << "72157-theirs\n";
+                                      // As root the file can be given away;
+                                      // otherwise a system file stands in.
+                                      if (::chown(dir.file("theirs").c_str(), 65534, 65534) != 0)
+                                          return std::string("/etc/hostname");
+                                      return dir.file("theirs");
+                                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TokenFileTest, FileOthersMayReadIsMadePrivateBeforeUseAndStderrSaysSo) {
+    TempDir dir;
+    for (const mode_t mode : {0644, 0660, 0602}) {
+        SCOPED_TRACE(mode);
+        std::ofstream(dir.file("token")) << "72157-token\n";
+        ASSERT_EQ(::chmod(dir.file("token").c_str(), mode), 0);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(tessaport::TokenFile(dir.file("token")).Read(), "72157-token");
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(modeOf(dir.file("token")), 0600u);
+        EXPECT_NE(said.find(dir.file("token") + " could be read by other users; it is now private"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("72157-token"), std::string::npos);
+    }
+    // A private file is used without a word.
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(tessaport::TokenFile(dir.file("token")).Read(), "72157-token");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(TokenFileTest, WriteFailsCleanlyWhereNoFolderCanBeMade) {

@@ -62,7 +62,7 @@ std::vector<DialogCase> cases() {
          {"OK"},
          false},
         {"CAuthDlg",
-         [] { return std::make_unique<CAuthDlg>([] { return true; }); },
+         [] { return std::make_unique<CAuthDlg>([](platform::UserInterface&) { return true; }); },
          kCaption,
          {"Lumetra Pro needs permission\n to connect to your Flickr account.",
           "The permission is granted on the Flickr web site.\nClick OK to visit Flickr, then come back to "
@@ -75,6 +75,19 @@ std::vector<DialogCase> cases() {
          {"If you allowed Lumetra Pro access\nto your Flickr account, you can now\n click OK to confirm that "
           "and "
           "continue."},
+         {"OK", "Cancel"},
+         false},
+        {"CConfirmAuthWithCode",
+         [] {
+             return std::make_unique<CConfirmAuth>(
+                 [] { return tessaport::BrowserReturn::Waiting; },
+                 [](const std::string&, platform::UserInterface&) { return true; });
+         },
+         kCaption,
+         {"If you allowed Lumetra Pro access\nto your Flickr account, you can now\n click OK to confirm that "
+          "and continue.",
+          "If your browser cannot come back to Lumetra Pro, paste the code Flickr shows:",
+          "Waiting for Flickr's answer in your browser..."},
          {"OK", "Cancel"},
          false},
         {"CLoginDlg",

@@ -2,12 +2,13 @@
 
 #include "ui_CAuthDlg.h"
 #include "uploader/UploaderTexts.h"
+#include "uploader/dialogs/DisplayUserInterface.h"
 
 #include <QKeyEvent>
 
 using namespace tessaport;
 
-CAuthDlg::CAuthDlg(std::function<bool()> onOk, QWidget* parent)
+CAuthDlg::CAuthDlg(std::function<bool(platform::UserInterface&)> onOk, QWidget* parent)
     : UploaderDialog(parent), form_(std::make_unique<Ui::CAuthDlg>()), onOk_(std::move(onOk)) {
     form_->setupUi(this);
     ApplyConventions(texts::kCaption, form_->header);
@@ -30,7 +31,8 @@ void CAuthDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CAuthDlg::pressOk() {
-    if (onOk_ && onOk_())
+    DisplayUserInterface over(this);
+    if (onOk_ && onOk_(over))
         accept();
     else
         reject();

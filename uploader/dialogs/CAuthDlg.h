@@ -10,12 +10,16 @@
 namespace Ui {
 class CAuthDlg;
 }
+namespace platform {
+class UserInterface;
+}
 
 class CAuthDlg : public tessaport::UploaderDialog {
     Q_OBJECT
 public:
-    /// "OK" runs `onOk`: true closes with OK, false with Cancel.
-    explicit CAuthDlg(std::function<bool()> onOk, QWidget* parent = nullptr);
+    /// "OK" runs `onOk` with message boxes over this dialog: true closes
+    /// with OK, false with Cancel.
+    explicit CAuthDlg(std::function<bool(platform::UserInterface&)> onOk, QWidget* parent = nullptr);
     ~CAuthDlg() override;
 
 protected:
@@ -26,5 +30,5 @@ private:
     void pressOk();
 
     std::unique_ptr<Ui::CAuthDlg> form_;
-    std::function<bool()> onOk_;
+    std::function<bool(platform::UserInterface&)> onOk_;
 };

@@ -31,10 +31,20 @@ CSkyloftDlg::CSkyloftDlg(CPhotoUploader& engine, platform::UserInterface* ui, QW
         [this](int position) { form_->progress->setValue(position); }, Qt::QueuedConnection);
     connect(bridge_.get(), &UploadBridge::CompletedTextChanged, form_->completedText, &QLabel::setText,
             Qt::QueuedConnection);
-    connect(bridge_.get(), &UploadBridge::UploadingTextChanged, form_->uploadingText, &QLabel::setText,
-            Qt::QueuedConnection);
-    connect(bridge_.get(), &UploadBridge::ThumbnailChanged, form_->picture, &ThumbnailView::SetThumbnail,
-            Qt::QueuedConnection);
+    connect(
+        bridge_.get(), &UploadBridge::UploadingTextChanged, this,
+        [this](const QString& text) {
+            form_->uploadingText->setText(text);
+            emit UploadingTextShown(text);
+        },
+        Qt::QueuedConnection);
+    connect(
+        bridge_.get(), &UploadBridge::ThumbnailChanged, this,
+        [this](const QImage& thumbnail) {
+            form_->picture->SetThumbnail(thumbnail);
+            emit ThumbnailShown(thumbnail);
+        },
+        Qt::QueuedConnection);
     connect(bridge_.get(), &UploadBridge::CloseRequested, this, &CSkyloftDlg::Finish, Qt::QueuedConnection);
     connect(form_->cancelButton, &QPushButton::clicked, this, &CSkyloftDlg::PressCancel);
 }

@@ -53,6 +53,12 @@ public:
     /// "Cancel": while the worker runs, holds it and asks whether to stop.
     void PressCancel();
 
+signals:
+    /// The picture box has just been given `thumbnail` (null: none).
+    void ThumbnailShown(const QImage& thumbnail);
+    /// The "Uploading image file" text has just become `text`.
+    void UploadingTextShown(const QString& text);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

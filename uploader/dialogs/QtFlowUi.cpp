@@ -32,13 +32,20 @@ void QtFlowUi::ShowLoginFailed() {
     dialog.exec();
 }
 
-DialogResult QtFlowUi::ShowAuth(const std::function<bool()>& onOk) {
+DialogResult QtFlowUi::ShowAuth(const std::function<bool(platform::UserInterface&)>& onOk) {
     CAuthDlg dialog(onOk);
     return resultOf(dialog.exec());
 }
 
 DialogResult QtFlowUi::ShowConfirmAuth(const std::function<bool(platform::UserInterface&)>& onOk) {
     CConfirmAuth dialog(onOk);
+    return resultOf(dialog.exec());
+}
+
+DialogResult
+QtFlowUi::ShowConfirmAuthCode(const std::function<BrowserReturn()>& poll,
+                              const std::function<bool(const std::string&, platform::UserInterface&)>& onOk) {
+    CConfirmAuth dialog(poll, onOk);
     return resultOf(dialog.exec());
 }
 

@@ -10,8 +10,11 @@ class QtFlowUi final : public FlowUi {
 public:
     bool ShowConnect(const std::function<bool()>& testConnection) override;
     void ShowLoginFailed() override;
-    DialogResult ShowAuth(const std::function<bool()>& onOk) override;
+    DialogResult ShowAuth(const std::function<bool(platform::UserInterface&)>& onOk) override;
     DialogResult ShowConfirmAuth(const std::function<bool(platform::UserInterface&)>& onOk) override;
+    DialogResult ShowConfirmAuthCode(
+        const std::function<BrowserReturn()>& poll,
+        const std::function<bool(const std::string&, platform::UserInterface&)>& onOk) override;
     LoginChoice ShowLogin(const std::string& userName) override;
     DialogResult ShowSwitchUserLogin(const std::function<void()>& onOk) override;
     DialogResult ShowSwitchUser() override;

@@ -1,0 +1,184 @@
+#include "engine/BuildNewNames.h"
+
+#include "engine/OutputNaming.h"
+#include "platform/registry/Utf16.h"
+#include "settings/LoadLocalizedString.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+namespace engine {
+
+namespace {
+
+constexpr std::string_view kRefusedCharacters = "[]/\\:><?";
+// A name may hold 259 characters; Linux file systems take 255 bytes of UTF-8
+// per name (NAME_MAX), the tighter bound, since a character never takes
+// fewer bytes than UTF-16 units. A longer name could only fail its rename.
+constexpr std::size_t kMaxNameUnits = 259;
+constexpr std::size_t kMaxNameBytes = 255;
+constexpr int kMaxDigits = 9;
+
+std::tm localNow() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return local;
+}
+
+std::string formatTime(const std::tm& when, const char* format) {
+    char text[32];
+    const std::size_t n = std::strftime(text, sizeof text, format, &when);
+    return std::string(text, n);
+}
+
+bool isLower(char c) {
+    return c >= 'a' && c <= 'z';
+}
+bool isUpper(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+char toLower(char c) {
+    return isUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
+}
+char toUpper(char c) {
+    return isLower(c) ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string asciiLower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), toLower);
+    return text;
+}
+
+// Replaces every `token` from the start of the text; the search goes on
+// after each inserted text, so what was inserted is never searched again.
+template <typename Replacement> void replaceAll(std::string& text, std::string_view token, Replacement next) {
+    std::size_t from = 0;
+    while ((from = text.find(token, from)) != std::string::npos) {
+        const std::string value = next();
+        text.replace(from, token.size(), value);
+        from += value.size();
+    }
+}
+
+void applyCase(std::string& name, RenameCase caseChoice) {
+    switch (caseChoice) {
+    case RenameCase::AllLower:
+        std::transform(name.begin(), name.end(), name.begin(), toLower);
+        break;
+    case RenameCase::AllUpper:
+        std::transform(name.begin(), name.end(), name.begin(), toUpper);
+        break;
+    case RenameCase::FirstUpper:
+        for (std::size_t i = 0; i < name.size(); ++i)
+            name[i] = i == 0 ? toUpper(name[i]) : toLower(name[i]);
+        break;
+    case RenameCase::Unchanged:
+        break;
+    }
+}
+
+bool isBlank(std::string_view mask) {
+    return mask.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+bool hasToken(std::string_view mask) {
+    for (std::string_view token : {"[N]", "[YMD]", "[HMS]", "[C]"})
+        if (mask.find(token) != std::string_view::npos)
+            return true;
+    return false;
+}
+
+// The title and lower-cased extension the rename masks use: unlike output
+// naming, a name without a dot is all title and has no extension.
+struct NameParts {
+    std::string title;
+    std::string extension;
+};
+
+NameParts renameParts(const std::string& path) {
+    const std::string fileName = splitPath(path).fileName;
+    const auto dot = fileName.rfind('.');
+    if (dot == std::string::npos)
+        return {fileName, {}};
+    return {fileName.substr(0, dot), asciiLower(fileName.substr(dot + 1))};
+}
+
+} // namespace
+
+std::string renameErrorName() {
+    return settings::LoadLocalizedString(settings::strings::kRenameErrorName);
+}
+
+std::string renameDuplicateName() {
+    return settings::LoadLocalizedString(settings::strings::kRenameDuplicateName);
+}
+
+long long leadingNumber(std::string_view text) {
+    constexpr long long kMax = std::numeric_limits<long long>::max();
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            break;
+        const int digit = c - '0';
+        if (value > (kMax - digit) / 10)
+            return kMax;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+NewNames BuildNewNames(const std::vector<std::string>& pictures, std::string_view mask, RenameCase caseChoice,
+                       const RenameCounter& counter, const RenameClock& now) {
+    const long long start = leadingNumber(std::string_view(counter.start).substr(0, 8));
+    const long long step = leadingNumber(std::string_view(counter.step).substr(0, 2));
+    const int digits = std::clamp(counter.digits, 0, kMaxDigits);
+    const bool blankMask = isBlank(mask);
+    const bool duplicates = pictures.size() > 1 && !hasToken(mask);
+
+    NewNames result;
+    std::optional<long long> running;
+    for (const std::string& picture : pictures) {
+        const NameParts parts = renameParts(picture);
+        const std::tm when = now ? now() : localNow();
+
+        std::string name(mask);
+        replaceAll(name, "[N]", [&] { return parts.title; });
+        replaceAll(name, "[YMD]", [&] { return formatTime(when, "%Y%m%d"); });
+        replaceAll(name, "[HMS]", [&] { return formatTime(when, "%H%M%S"); });
+        replaceAll(name, "[C]", [&] {
+            if (!running || *running == 0)
+                running = start;
+            const long long value = *running;
+            *running += step;
+            std::string text = std::to_string(value);
+            if (text.size() < static_cast<std::size_t>(digits))
+                text.insert(0, static_cast<std::size_t>(digits) - text.size(), '0');
+            return text;
+        });
+        name += '.' + parts.extension;
+        applyCase(name, caseChoice);
+
+        const bool earlierFailed = !result.accepted;
+        if (name.find_first_of(kRefusedCharacters) != std::string::npos) {
+            name = renameErrorName();
+            result.accepted = false;
+        }
+        if (platform::utf16::length(name) > kMaxNameUnits || name.size() > kMaxNameBytes) {
+            if (!earlierFailed)
+                name = renameErrorName();
+            result.accepted = false;
+        }
+        if (blankMask)
+            result.accepted = false;
+        if (duplicates) {
+            name = renameDuplicateName();
+            result.accepted = false;
+        }
+        result.names.push_back(std::move(name));
+    }
+    return result;
+}
+
+} // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+// New file names for the Rename operation, built from a mask of literal text
+// and the tokens [N] (the picture's title), [YMD] (local date), [HMS] (local
+// time) and [C] (a zero-padded counter). The rename dialog calls this on
+// every change and shows the result; the batch renames with RenamePicture.
+
+#include <ctime>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// The case choices, numbered as the dialog's radios and the stored setting.
+enum class RenameCase { Unchanged = 0, AllLower = 1, AllUpper = 2, FirstUpper = 3 };
+
+/// The counter as the dialog's boxes hold it when the names are computed.
+struct RenameCounter {
+    int digits = 3;          ///< zero-padding width, 1..9 (0 when nothing is selected)
+    std::string start = "1"; ///< the start box's text; the number in its first eight characters counts
+    std::string step = "1";  ///< the step box's text; the number in its first two characters counts
+};
+
+/// One new name per picture, in list order, and whether the set may be used.
+struct NewNames {
+    std::vector<std::string> names;
+    bool accepted = true;
+};
+
+/// The local date and time a name takes; each picture asks anew.
+using RenameClock = std::function<std::tm()>;
+
+/// The name shown for a picture whose new name failed a check.
+std::string renameErrorName();
+/// The name shown for every picture when a mask without tokens would give
+/// several pictures one name.
+std::string renameDuplicateName();
+
+/// Computes the new file names (UTF-8, no folder) of `pictures` (full
+/// paths). A set with a name holding [ ] / \ : > < ?, a name longer than
+/// 259 characters or 255 bytes, a blank mask, or a token-less mask over
+/// several pictures is not accepted. `now` defaults to the local clock.
+NewNames BuildNewNames(const std::vector<std::string>& pictures, std::string_view mask, RenameCase caseChoice,
+                       const RenameCounter& counter, const RenameClock& now = {});
+
+/// The number at the start of `text`: its leading decimal digits, 0 when
+/// there are none (saturating instead of overflowing).
+long long leadingNumber(std::string_view text);
+
+} // namespace engine

@@ -1,0 +1,119 @@
+#include "engine/OutputClaims.h"
+
+#include "engine/OutputNaming.h"
+#include "platform/fs/AtomicReplace.h"
+#include "settings/LoadLocalizedString.h"
+#include "settings/MessageFormat.h"
+
+#include <set>
+#include <sys/stat.h>
+
+namespace engine {
+
+namespace {
+
+thread_local OutputClaims* t_active = nullptr;
+
+std::string folderOrCurrent(const std::string& path) {
+    const std::string folder = folderOf(path);
+    if (!folder.empty())
+        return folder;
+    return path.rfind('/', 0) == 0 ? "/" : ".";
+}
+
+} // namespace
+
+std::optional<OutputClaims::FileId> OutputClaims::idOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+void dropRepeatedPictures(BatchJob& job) {
+    std::set<std::pair<dev_t, ino_t>> seen;
+    std::vector<std::string> pictures;
+    std::vector<std::string> names;
+    const bool parallelNames = job.newNames.size() == job.pictures.size();
+    for (std::size_t i = 0; i < job.pictures.size(); ++i) {
+        struct stat st {};
+        if (::stat(job.pictures[i].c_str(), &st) == 0 && !seen.insert({st.st_dev, st.st_ino}).second)
+            continue;
+        pictures.push_back(job.pictures[i]);
+        if (parallelNames)
+            names.push_back(job.newNames[i]);
+    }
+    if (pictures.size() == job.pictures.size())
+        return;
+    job.pictures = std::move(pictures);
+    if (parallelNames)
+        job.newNames = std::move(names);
+}
+
+void sweepOutputFolders(const BatchJob& job) {
+    std::set<std::string> folders;
+    if (!job.customFolder.empty())
+        folders.insert(job.customFolder);
+    for (const std::string& p : job.pictures)
+        folders.insert(folderOrCurrent(p));
+    for (const std::string& f : folders)
+        platform::AtomicReplace::sweepStaleTemporaries(f);
+}
+
+OutputClaims::OutputClaims(BatchJob& job) : job_(job), pictures_(job.pictures) {
+    for (std::size_t i = 0; i < pictures_.size(); ++i)
+        if (const auto id = idOf(pictures_[i]))
+            listed_.emplace(*id, i);
+}
+
+OutputClaims::~OutputClaims() = default;
+
+const std::string& OutputClaims::currentPicture() const {
+    static const std::string none;
+    return job_.position < pictures_.size() ? pictures_[job_.position] : none;
+}
+
+std::optional<std::string> OutputClaims::refuse(const std::string& target) {
+    const auto id = idOf(target);
+    if (!id)
+        return std::nullopt; // nothing there yet, so nobody's picture
+    const std::string& own = currentPicture();
+    const auto ownId = idOf(own);
+    if (ownId && *ownId == *id)
+        return std::nullopt; // the picture replaces itself
+    std::string reason;
+    if (const auto w = written_.find(*id); w != written_.end()) {
+        if (w->second == job_.position)
+            return std::nullopt; // its own earlier output
+        reason =
+            settings::formatMessage(settings::LoadLocalizedString(settings::strings::kAlreadyWrittenInBatch),
+                                    {pictures_[w->second], own});
+    } else if (listed_.count(*id) != 0) {
+        reason = settings::formatMessage(
+            settings::LoadLocalizedString(settings::strings::kOtherPictureOfBatch), {own});
+    } else {
+        return std::nullopt;
+    }
+    if (job_.position < job_.pictures.size())
+        job_.pictures[job_.position] = own;
+    return reason;
+}
+
+void OutputClaims::wrote(const std::string& target) {
+    if (const auto id = idOf(target))
+        written_[*id] = job_.position;
+}
+
+OutputClaims* OutputClaims::active() {
+    return t_active;
+}
+
+OutputClaims::Activation::Activation(OutputClaims& claims) : previous_(t_active) {
+    t_active = &claims;
+}
+
+OutputClaims::Activation::~Activation() {
+    t_active = previous_;
+}
+
+} // namespace engine

@@ -1,0 +1,78 @@
+#pragma once
+// Keeps the pictures of one batch safe from each other's writes: no picture
+// is written over a file that is another picture of the batch, or over a
+// file another picture of the batch has already produced. Files are told
+// apart by device and inode, so another spelling of a path, a link or a
+// case-insensitive file system does not hide a clash.
+//
+// The runner makes one for each batch and activates it on its thread; every
+// write of the engine (CFileManager's writers, unchanged copies, the lossless
+// rotation) asks the active claims first, so each processor is covered
+// without doing anything itself. A refused picture is left as it is.
+
+#include "engine/BatchJob.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace engine {
+
+/// Removes every entry of job.pictures that names a file listed before it
+/// (same device and inode), and the matching entry of job.newNames, so each
+/// file is processed once. Paths that do not exist are all kept.
+void dropRepeatedPictures(BatchJob& job);
+
+/// Removes the temporary files a killed run left in the folders this job
+/// writes to (the custom folder and the pictures' folders).
+void sweepOutputFolders(const BatchJob& job);
+
+class OutputClaims {
+public:
+    /// Notes the identities of the job's pictures as they are now.
+    explicit OutputClaims(BatchJob& job);
+    ~OutputClaims();
+    OutputClaims(const OutputClaims&) = delete;
+    OutputClaims& operator=(const OutputClaims&) = delete;
+
+    /// Nothing when the picture at job.position may write `target`;
+    /// otherwise the error-log text that says why not, naming the other
+    /// file and the picture. The picture's entry then points at the picture
+    /// itself again, as for any picture left as it is.
+    std::optional<std::string> refuse(const std::string& target);
+    /// Records that the picture at job.position produced `target`.
+    void wrote(const std::string& target);
+
+    /// The claims of the batch running on this thread; nullptr outside a run.
+    static OutputClaims* active();
+
+    /// Makes `claims` the active ones for its lifetime (nested batches stack).
+    class Activation {
+    public:
+        explicit Activation(OutputClaims& claims);
+        ~Activation();
+        Activation(const Activation&) = delete;
+        Activation& operator=(const Activation&) = delete;
+
+    private:
+        OutputClaims* previous_;
+    };
+
+private:
+    struct FileId {
+        dev_t device;
+        ino_t inode;
+        auto operator<=>(const FileId&) const = default;
+    };
+    static std::optional<FileId> idOf(const std::string& path);
+    const std::string& currentPicture() const;
+
+    BatchJob& job_;
+    std::vector<std::string> pictures_;     ///< the entries as the run began
+    std::map<FileId, std::size_t> listed_;  ///< picture files, by index
+    std::map<FileId, std::size_t> written_; ///< results so far, by the index that wrote them
+};
+
+} // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// The eight ways a picture can be turned or mirrored, composed as a user
+// sees them: the turn an EXIF orientation tag asks for (so a picture is
+// judged as displayed) followed by the turn a user chose becomes one turn,
+// applied once to the stored pixels.
+
+#include <optional>
+
+namespace engine {
+
+struct PictureTurn {
+    bool mirror = false; ///< first: left and right change places
+    int quarters = 0;    ///< then: clockwise quarter turns, 0..3
+
+    /// The user's choice: 90 clockwise, -90 counter-clockwise, 180; nothing
+    /// for any other angle.
+    static std::optional<PictureTurn> forAngle(int angle);
+    /// What shows a picture stored with this EXIF orientation (1..8) as
+    /// displayed; no turn for 1, a missing tag (0) or an undefined value.
+    static PictureTurn forOrientation(int orientation);
+
+    /// This turn, then `next`.
+    PictureTurn then(PictureTurn next) const;
+    bool isIdentity() const { return !mirror && quarters == 0; }
+    /// True when width and height change places.
+    bool swapsSides() const { return quarters % 2 == 1; }
+    /// The lossless JPEG transform code doing the same (0 none ... 7, as
+    /// imaging::JpegTransformCode numbers them).
+    int transformCode() const;
+
+    friend bool operator==(const PictureTurn&, const PictureTurn&) = default;
+};
+
+} // namespace engine

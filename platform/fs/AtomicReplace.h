@@ -1,0 +1,104 @@
+#pragma once
+// Replacing a file so that a failure never damages what was at its path, and
+// without bypassing what the user set:
+// - the new content goes to a temporary file in the target's folder (an
+//   unnamed one where the file system allows, else a short hidden name, so a
+//   target name of any legal length can be written), which is synced and
+//   renamed over the target only when everything was written; the folder is
+//   synced after the rename;
+// - a target the user may not write (checked with the effective ids, as the
+//   kernel checks an open) is refused, and so is anything but an ordinary file;
+// - a symbolic link is written through: the file it points to is replaced
+//   (created when the link dangles), the link itself stays as it is;
+// - the replaced file keeps its mode, and its owner and group where the user
+//   may set them (set-id bits are dropped when the owner cannot be kept).
+// Named temporary files are removed when SIGINT or SIGTERM ends the process
+// (see TemporaryFiles), and sweepStaleTemporaries() removes the ones a killed
+// process left behind.
+
+#include "platform/fs/UniqueFd.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <sys/types.h>
+
+namespace platform {
+
+enum class ReplaceError {
+    None,
+    WriteProtected, ///< the target exists and the user may not write it
+    NotAFile,       ///< the target is a folder, FIFO, device or socket
+    LinkLoop,       ///< symbolic links that never end in a file
+    CannotCreate,   ///< the folder takes no new file (missing, read-only, full)
+    WriteFailed,    ///< writing, syncing or renaming failed
+};
+
+/// A short English description for diagnostics.
+const char* describe(ReplaceError error);
+
+struct ReplaceOptions {
+    /// Mode of a file that did not exist; the umask applies.
+    mode_t createMode = 0666;
+    /// Secrets: the result is 0600 whatever the old file's mode and the umask.
+    bool privateFile = false;
+};
+
+class AtomicReplace {
+public:
+    /// Prepares to replace `path`: follows links, checks the target and
+    /// creates the temporary file. Check ok() or error() afterwards.
+    explicit AtomicReplace(const std::string& path, ReplaceOptions options = {});
+    /// Removes the temporary file unless commit() succeeded.
+    ~AtomicReplace();
+    AtomicReplace(const AtomicReplace&) = delete;
+    AtomicReplace& operator=(const AtomicReplace&) = delete;
+
+    bool ok() const { return fd_.valid() && error_ == ReplaceError::None; }
+    ReplaceError error() const { return error_; }
+    /// The file that will be replaced: `path` with its links followed.
+    const std::string& target() const { return target_; }
+
+    /// Appends bytes; false (and the replacement is failed) on any error.
+    bool write(std::span<const std::uint8_t> bytes);
+    /// The temporary file's descriptor, for libraries that write through it;
+    /// call fail() when they fail.
+    int fd() const { return fd_.get(); }
+    void fail();
+    /// Bytes written through write() so far.
+    std::uint64_t size() const { return written_; }
+
+    /// Syncs the file, gives it the old file's mode and owner, and puts it in
+    /// place. False leaves the target as it was (error() says why).
+    bool commit();
+
+    /// Removes temporary files of ours in `folder` that a killed process left:
+    /// hidden names of our making, ordinary files of the calling user, not
+    /// changed for `minimumAgeSeconds`. Returns how many were removed.
+    static int sweepStaleTemporaries(const std::string& folder, int minimumAgeSeconds = 60);
+    /// True for names our temporary files carry (also those of older versions).
+    static bool isTemporaryName(const std::string& name);
+
+    /// Tests only: false forces named temporary files even where unnamed ones
+    /// work, so a test can watch them.
+    static void allowUnnamedTemporaries(bool allow);
+
+private:
+    bool createNamed(mode_t mode);
+    bool linkUnnamed();
+    bool keepOwnerAndMode();
+    void setError(ReplaceError error);
+
+    std::string target_;
+    std::string folder_;
+    std::string tempPath_; ///< empty while the temporary file has no name
+    UniqueFd fd_;
+    ReplaceOptions options_;
+    ReplaceError error_ = ReplaceError::None;
+    int registrySlot_ = -1;
+    bool committed_ = false;
+    std::uint64_t written_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,60 @@
+// Every options dialog fits a 1280 x 900 screen at twice the scale (640 x
+// 450 device-independent pixels, less a title bar) with all its texts
+// unclipped.
+
+#include "DialogFixture.h"
+#include "dialogs/convert/CConvertFormat.h"
+#include "dialogs/rename/CRename.h"
+#include "dialogs/rotate/CCRotate.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct LayoutCase {
+    const char* name;
+    std::function<std::unique_ptr<QDialog>(platform::UserInterface&)> make;
+};
+
+class DialogLayoutTest : public testing_support::DialogFixture,
+                         public testing::WithParamInterface<LayoutCase> {};
+
+std::vector<std::string> manyPictures() {
+    std::vector<std::string> pictures;
+    for (int i = 0; i < 40; ++i)
+        pictures.push_back("/home/user/Pictures/Holiday 2008/IMG_" + std::to_string(4711 + i) + ".JPG");
+    return pictures;
+}
+
+TEST_P(DialogLayoutTest, FitsASmallScreenWithEveryTextWhole) {
+    std::unique_ptr<QDialog> dialog = GetParam().make(ui);
+    dialog->show();
+    const QSize size = dialog->size();
+    EXPECT_LE(size.width(), 640) << size.width() << " x " << size.height();
+    EXPECT_LE(size.height(), 420) << size.width() << " x " << size.height();
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+    for (QLabel* l : dialog->findChildren<QLabel*>())
+        EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+
+    if (const char* folder = std::getenv("LUMETRA_SHOTS_DIR")) {
+        EXPECT_TRUE(dialog->grab().save(QString::fromUtf8(folder) + "/" + GetParam().name + ".png"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, DialogLayoutTest,
+    testing::Values(
+        LayoutCase{"Rotate", [](platform::UserInterface& ui) { return std::make_unique<CCRotate>(ui); }},
+        LayoutCase{"Convert",
+                   [](platform::UserInterface& ui) { return std::make_unique<CConvertFormat>(ui); }},
+        LayoutCase{
+            "Rename",
+            [](platform::UserInterface& ui) { return std::make_unique<CRename>(ui, manyPictures()); }}),
+    [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+} // namespace
