@@ -31,4 +31,8 @@ std::string GetFolderDisplayName() {
     return folder;
 }
 
+std::string DefaultOutputFolderPath() {
+    return defaultOutputPath();
+}
+
 } // namespace settings
