@@ -1,6 +1,7 @@
 #include "extension/QtOperationRunner.h"
 
 #include "dialogs/convert/CConvertFormat.h"
+#include "dialogs/crop/CPreview.h"
 #include "dialogs/progress/CProgressDlg.h"
 #include "dialogs/rename/CRename.h"
 #include "dialogs/resize/COptionsDlg.h"
@@ -18,6 +19,7 @@
 #include "settings/MessageFormat.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <memory>
 
 namespace extension {
@@ -106,6 +108,15 @@ bool QtOperationRunner::showOptions(engine::BatchJob& job) {
         job.newNames = dialog.newNames();
         return true;
     }
+    case engine::OperationKind::Crop: {
+        // The window shows and crops the first picture only.
+        CPreview window(job.pictures, ui_, QApplication::activeWindow());
+        window.setWindowIcon(QIcon(QStringLiteral(":/lumetra/menu/lumetra.png")));
+        if (window.exec() != QDialog::Accepted)
+            return false;
+        window.jobValues().applyTo(job);
+        return true;
+    }
     default:
         ui_.showMessage(notAvailableText(job.operation), "Lumetra Pro", platform::MessageButtons::Ok,
                         platform::MessageIcon::Information);
@@ -114,6 +125,11 @@ bool QtOperationRunner::showOptions(engine::BatchJob& job) {
 }
 
 void QtOperationRunner::runBatch(const engine::BatchJob& job) {
+    engine::BatchJob copy = job;
+    runBatchAndReport(copy);
+}
+
+void QtOperationRunner::runBatchAndReport(engine::BatchJob& job) {
     std::unique_ptr<engine::PictureProcessor> processor = processorFor(job.operation, ui_);
     if (!processor) {
         ui_.showMessage(notAvailableText(job.operation), "Lumetra Pro", platform::MessageButtons::Ok,
@@ -124,6 +140,7 @@ void QtOperationRunner::runBatch(const engine::BatchJob& job) {
     // Every choice the dialog made travels with the job; its run state is fresh.
     progress.job() = job;
     progress.exec();
+    job = progress.job();
 }
 
 void QtOperationRunner::runNextOperation(engine::OperationKind operation,
