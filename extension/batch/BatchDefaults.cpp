@@ -1,6 +1,7 @@
 #include "extension/batch/BatchDefaults.h"
 
 #include "dialogs/models/ConvertOptions.h"
+#include "dialogs/models/CropOptions.h"
 #include "dialogs/models/OutputOptions.h"
 #include "dialogs/models/RenameOptions.h"
 #include "dialogs/models/ResizeOptions.h"
@@ -22,7 +23,6 @@ void firstRunOutput(BatchJob& job) {
     job.sameAsSource = 0;
     job.customFolder = settings::DefaultOutputFolderPath();
     job.addSuffix = 1;
-    job.cropAddSuffix = 1;
 }
 
 template <class Options> void applyFirstRun(BatchJob& job) {
@@ -37,8 +37,14 @@ template <class Options> void applyStored(BatchJob& job) {
     options.applyTo(job);
 }
 
-// The output strip the Caption & Frame, Effects and crop windows share,
-// as they read it: "High" for an absent quality.
+// The crop window's output strip: its suffix switch is the job's own.
+void applyCropOutput(const dialogs::OutputOptions& output, BatchJob& job) {
+    output.applyTo(job, false);
+    job.cropAddSuffix = output.addSuffix;
+}
+
+// The output choices of the Caption & Frame and Effects dialogs, as they
+// read them: "High" for an absent quality.
 void storedOutput(BatchJob& job) {
     settings::CMyRegistry reg;
     if (!reg.openForReading())
@@ -47,7 +53,6 @@ void storedOutput(BatchJob& job) {
     output.addSuffix = 1;
     output.loadShared(reg);
     output.applyTo(job, false);
-    job.cropAddSuffix = output.addSuffix;
 }
 
 } // namespace
@@ -82,9 +87,12 @@ void loadFirstRunValues(BatchSettings& settings) {
         job.effects = engine::EffectSettings{};
         firstRunOutput(job);
         break;
-    case OperationKind::Crop:
-        firstRunOutput(job);
+    case OperationKind::Crop: {
+        dialogs::CropOptions options;
+        options.output.customFolder = settings::DefaultOutputFolderPath();
+        applyCropOutput(options.output, job);
         break;
+    }
     case OperationKind::Rename:
         // "[N]", case unchanged, three digits, start 1, step 1.
         break;
@@ -106,9 +114,14 @@ void loadStoredValues(BatchSettings& settings) {
         break;
     case OperationKind::CaptionFrame:
     case OperationKind::Effects:
-    case OperationKind::Crop:
         storedOutput(job);
         break;
+    case OperationKind::Crop: {
+        dialogs::CropOptions options;
+        options.load();
+        applyCropOutput(options.output, job);
+        break;
+    }
     case OperationKind::Rename: {
         dialogs::RenameOptions options;
         options.load();

@@ -52,6 +52,10 @@ constexpr const char* kStoredResize = "Windows Registry Editor Version 5.00\r\n\
                                       "\"FileName\"=dword:00000001\r\n"
                                       "\"Overwrite\"=dword:00000001\r\n";
 
+constexpr const char* kEarlierVersion = "Windows Registry Editor Version 5.00\r\n\r\n"
+                                        "[HKEY_CURRENT_USER\\Software\\Norvane\\Lumetra Pro\\2.3]\r\n"
+                                        "\"ResizeType\"=dword:00000002\r\n";
+
 // The pictures every row starts with, made once and copied for each row.
 class Pictures {
 public:
@@ -343,6 +347,16 @@ const CommandCase kCommandLine[] = {
     {"FirstRunRotateAndConvert", {"rotate", "--print-settings"}, 0, {"rotateAngle=0", "losslessRotate=0"}, {}, {}, {}},
     {"StoredSettingsPrinted", {"resize", "--stored", "--print-settings"}, 0,
      {"sameAsSource=1", "addSuffix=1", "resizeType=1"}, {}, {}, {}, {}, kStoredResize},
+    {"StoredMigratesAnEarlierVersionFirst", {"resize", "--stored", "--print-settings"}, 0,
+     {"resizeType=2"}, {}, {}, {}, {}, kEarlierVersion},
+    {"EarlierVersionUnreadWithoutStored", {"resize", "--print-settings"}, 0,
+     {"resizeType=3"}, {}, {}, {}, {}, kEarlierVersion},
+    {"FirstRunCropSettings", {"crop", "--print-settings"}, 0,
+     {"jpegQuality=75", "sameAsSource=0", "customFolder={home}/Pictures/Lumetra Pro", "cropAddSuffix=1", "cropEnabled=0"}, {}, {}, {}},
+    {"StoredCropOutput", {"crop", "--stored", "--print-settings"}, 0,
+     {"sameAsSource=1", "customFolder=\n", "cropAddSuffix=1"}, {}, {}, {}, {}, kStoredResize},
+    {"StoredEffectsOutput", {"effects", "--stored", "--print-settings"}, 0,
+     {"sameAsSource=1", "customFolder=\n", "addSuffix=1"}, {}, {}, {}, {}, kStoredResize},
     {"ResizeOptionsSetTheJob", {"resize", "--preset", "2", "--keep-aspect", "on", "--dest", "same", "--name", "suffix", "--print-settings"}, 0,
      {"sameAsSource=1", "customFolder=\n", "addSuffix=1", "resizeType=2", "keepAspect=1"}, {}, {}, {}},
     {"CustomSizeAndLimit", {"resize", "--width", "300", "--height", "200", "--max-size", "100", "--dest", "/out", "--print-settings"}, 0,
