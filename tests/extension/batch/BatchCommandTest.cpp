@@ -426,6 +426,8 @@ struct DryRunCase {
     std::vector<std::string> args;
 };
 
+void PrintTo(const DryRunCase& c, std::ostream* os) { *os << c.name; }
+
 class BatchDryRunTest : public testing::TestWithParam<DryRunCase> {};
 
 TEST_P(BatchDryRunTest, ListsWhatTheRunWrites) {
