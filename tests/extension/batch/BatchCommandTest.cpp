@@ -44,6 +44,8 @@ struct CommandCase {
 std::string caseName(const testing::TestParamInfo<CommandCase>& info) {
     return info.param.name;
 }
+// The case's name where gtest would dump its bytes.
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr const char* kStoredResize = "Windows Registry Editor Version 5.00\r\n\r\n"
                                       "[HKEY_CURRENT_USER\\Software\\Norvane\\Lumetra Pro\\2.5]\r\n"
