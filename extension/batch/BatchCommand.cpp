@@ -251,8 +251,8 @@ int runRename(BatchSettings& s, const std::vector<std::string>& shown, BatchCons
     ReportingProcessor reporting(*processor, console, s, shown);
     engine::BatchRunner::run(job, reporting, console);
     console.finish();
-    console.note(settings::formatMessage(settings::LoadLocalizedString(strings::kSummaryMessage),
-                                         job.processedCount, job.skippedCount + problems));
+    console.summary(settings::formatMessage(settings::LoadLocalizedString(strings::kSummaryMessage),
+                                            job.processedCount, job.skippedCount + problems));
     return reporting.failures() + problems == 0 ? kExitOk : kExitFailed;
 }
 
@@ -334,8 +334,8 @@ int runBatchCommand(const std::vector<std::string>& args, std::ostream& out, std
     ReportingProcessor reporting(*processor, console, s, shown);
     engine::BatchRunner::run(job, reporting, console);
     console.finish();
-    console.note(settings::formatMessage(settings::LoadLocalizedString(strings::kSummaryMessage),
-                                         job.processedCount, job.skippedCount + problems));
+    console.summary(settings::formatMessage(settings::LoadLocalizedString(strings::kSummaryMessage),
+                                            job.processedCount, job.skippedCount + problems));
     return reporting.failures() + problems == 0 ? kExitOk : kExitFailed;
 }
 

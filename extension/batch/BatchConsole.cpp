@@ -54,23 +54,28 @@ std::string BatchConsole::oneLine(const std::string& text) {
     return line;
 }
 
-void BatchConsole::printError(const std::string& line) {
+void BatchConsole::printLine(const std::string& line, bool prefixed) {
     clearProgress();
-    err_ << kPrefix << oneLine(line) << '\n' << std::flush;
+    err_ << (prefixed ? kPrefix : std::string_view()) << oneLine(line) << '\n' << std::flush;
 }
 
 void BatchConsole::error(const std::string& text) {
-    printError(text);
+    printLine(text, true);
 }
 
 void BatchConsole::note(const std::string& text) {
     if (!flags_.quiet)
-        printError(text);
+        printLine(text, true);
+}
+
+void BatchConsole::summary(const std::string& text) {
+    if (!flags_.quiet)
+        printLine(text, false);
 }
 
 void BatchConsole::detail(const std::string& text) {
     if (flags_.verbose)
-        printError(text);
+        printLine(text, false);
 }
 
 void BatchConsole::begin(int total) {
@@ -121,7 +126,7 @@ void BatchConsole::finish() {
 platform::Answer BatchConsole::showMessage(const std::string& text, const std::string&,
                                            platform::MessageButtons buttons, platform::MessageIcon) {
     ++messages_;
-    printError(text);
+    printLine(text, true);
     switch (buttons) {
     case platform::MessageButtons::Ok:
     case platform::MessageButtons::OkCancel:

@@ -37,11 +37,14 @@ public:
     BatchConsole(std::ostream& out, std::ostream& err, const BatchFlags& flags, bool terminal,
                  int columns = 80);
 
-    /// An error: always printed, prefixed with "quorvix batch: ".
+    /// An error: always printed, prefixed with "quorvix batch: " as notes are;
+    /// summary and verbose lines are not.
     void error(const std::string& text);
     /// A note (a picture left as it is, a folder without pictures): not
     /// with --quiet.
     void note(const std::string& text);
+    /// The closing count of a run: not with --quiet.
+    void summary(const std::string& text);
     /// A line only --verbose prints.
     void detail(const std::string& text);
 
@@ -82,7 +85,7 @@ public:
     static std::string oneLine(const std::string& text);
 
 private:
-    void printError(const std::string& line);
+    void printLine(const std::string& line, bool prefixed);
     void clearProgress();
     void drawProgress();
 
