@@ -524,7 +524,7 @@ const BatchOption kOptions[] = {
      setDest, nullptr},
     {"name", 0, "same|suffix", kWriting, OptionGroup::Output,
      "Keep the file name (same; with --dest same the picture itself is replaced) or add the operation's "
-     "suffix, such as _800x533 or _rot.",
+     "suffix: _800x533 (the size written), _rot, _cnv, _grayscale, _caf, _cropped and so on.",
      setName, [](const S& s) { return std::string(s.job.addSuffix ? "suffix" : "same"); }},
     {"quality", 0, "0..100", kWriting, OptionGroup::Output,
      "JPEG quality of JPEG results.",
