@@ -213,11 +213,10 @@ bool checkOptionFiles(BatchSettings& s, BatchConsole& console) {
     }
     const engine::CaptionSettings& c = job.caption;
     if (job.operation == OperationKind::CaptionFrame && c.markEnabled && c.markKind != engine::kMarkText) {
-        std::string reason = batch::unreadableFileReason(c.graphicPath);
-        if (reason.empty() && !imaging::isSupportedFormat(engine::CFileManager::DetectFormat(c.graphicPath)))
-            reason = "not a picture in a format Lumetra Pro reads";
-        if (!reason.empty()) {
-            console.error(message(strings::kBatchOptionFile, {"--graphic", c.graphicPath, reason}));
+        // The same checks as the pictures get, named after the option.
+        const batch::BatchInputs graphic = batch::collectInputs({c.graphicPath}, false);
+        if (!graphic.problems.empty()) {
+            console.error("--graphic: " + graphic.problems.front());
             return false;
         }
     }

@@ -87,17 +87,6 @@ void addFolder(const std::string& folder, BatchInputs& inputs) {
 
 } // namespace
 
-std::string unreadableFileReason(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return std::strerror(errno);
-    if (S_ISDIR(st.st_mode))
-        return "is a folder";
-    if (!S_ISREG(st.st_mode))
-        return "not a regular file";
-    return openProblem(path);
-}
-
 BatchInputs collectInputs(const std::vector<std::string>& files, bool recursive) {
     BatchInputs inputs;
     for (const std::string& file : files) {

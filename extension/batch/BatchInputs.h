@@ -22,9 +22,4 @@ struct BatchInputs {
 /// passed over; a file given by name that is not one is a problem.
 BatchInputs collectInputs(const std::vector<std::string>& files, bool recursive);
 
-/// Why `path` cannot be read as a file, or "" when it can: the system's
-/// reason ("No such file or directory"), or that it is a folder or not a
-/// regular file.
-std::string unreadableFileReason(const std::string& path);
-
 } // namespace extension::batch

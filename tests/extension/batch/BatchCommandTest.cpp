@@ -45,7 +45,9 @@ std::string caseName(const testing::TestParamInfo<CommandCase>& info) {
     return info.param.name;
 }
 // The case's name where gtest would dump its bytes.
-void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CommandCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 constexpr const char* kStoredResize = "Windows Registry Editor Version 5.00\r\n\r\n"
                                       "[HKEY_CURRENT_USER\\Software\\Norvane\\Lumetra Pro\\2.5]\r\n"
@@ -308,8 +310,10 @@ const CommandCase kOtherOperations[] = {
      {"out/photo_caf.jpg"}, {}, {"out/photo_caf.jpg=1200x800"}, {}},
     {"CaptionGraphicLargerBothWaysFails", {"caption", "--mark", "graphic", "--graphic", "huge.png", "--dest", "out", "patch.png"}, 1,
      {}, {"patch.png: the graphic cannot be stamped on it"}, {"out/patch.png"}, {"out/patch_caf.png"}},
+    {"CaptionGraphicThatIsNoPicture", {"caption", "--graphic", "notes.txt", "--dest", "out", "patch.png"}, 1,
+     {}, {"--graphic: notes.txt: not a picture"}, {}, {"out/patch.png", "out/patch_caf.png"}},
     {"CaptionMissingGraphicIsRefusedFirst", {"caption", "--graphic", "nope.png", "--dest", "out", "patch.png"}, 1,
-     {}, {"--graphic nope.png: No such file or directory"}, {}, {"out/patch.png", "out/patch_caf.png"}},
+     {}, {"--graphic: nope.png: No such file or directory"}, {}, {"out/patch.png", "out/patch_caf.png"}},
     {"CropInside", {"crop", "--rect", "100,50,400,300", "--dest", "same", "photo.jpg"}, 0,
      {"{work}/photo_cropped.jpg"}, {}, {"photo_cropped.jpg=400x300"}, {}},
     {"CropClampedToThePicture", {"crop", "--rect", "1100,700,400,300", "--dest", "out", "--name", "same", "photo.jpg"}, 0,
@@ -428,7 +432,9 @@ struct DryRunCase {
     std::vector<std::string> args;
 };
 
-void PrintTo(const DryRunCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DryRunCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BatchDryRunTest : public testing::TestWithParam<DryRunCase> {};
 
