@@ -583,7 +583,7 @@ const BatchOperation kOperations[] = {
     {OperationKind::Convert, "convert", "write pictures in another format",
      "Write each picture in the --format chosen, with that format's extension.",
      "convert --format png --dest same scan.tif",
-     "writes scan.png beside scan.tif"},
+     "writes scan.png in place of scan.tif: the name kept beside the source replaces it"},
     {OperationKind::Effects, "effects", "grayscale, inverted channels, sepia or a mirror image",
      "Apply one effect to each picture and write it in its own format, at its own size.",
      "effects --effect sepia --color '#C08040' --dest same *.jpg",
