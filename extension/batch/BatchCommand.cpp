@@ -122,7 +122,6 @@ public:
     bool processPicture(engine::BatchJob& job, std::size_t index) override {
         const std::string source = job.pictures[index];
         const std::string& shown = shown_[index];
-        console_.working(index, shown);
         const auto start = std::chrono::steady_clock::now();
         if (settings_.size.percent) {
             const auto size = batch::pictureSize(source);
@@ -305,6 +304,7 @@ int runBatchCommand(const std::vector<std::string>& args, std::ostream& out, std
 
     engine::BatchJob& job = s.job;
     const std::vector<std::string>& shown = inputs.pictures;
+    console.setShownNames(shown);
     // Result paths are printed, so make them independent of the current folder.
     job.pictures.clear();
     for (const std::string& p : inputs.pictures)
@@ -317,7 +317,7 @@ int runBatchCommand(const std::vector<std::string>& args, std::ostream& out, std
         int failures = problems;
         console.begin(static_cast<int>(job.pictures.size()));
         for (std::size_t i = 0; i < job.pictures.size(); ++i) {
-            console.working(i, shown[i]);
+            console.working(i, job.pictures[i]);
             const auto start = std::chrono::steady_clock::now();
             const PictureOutcome outcome =
                 batch::planPicture(job, job.pictures[i], shown[i], s.size.percent, console);

@@ -83,9 +83,9 @@ void BatchConsole::begin(int total) {
     start_ = std::chrono::steady_clock::now();
 }
 
-void BatchConsole::working(std::size_t index, const std::string& shown) {
+void BatchConsole::working(std::size_t index, const std::string& picture) {
     index_ = index;
-    current_ = shown;
+    current_ = shown_ && index < shown_->size() ? (*shown_)[index] : picture;
     drawProgress();
 }
 

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace extension::batch {
 
@@ -48,8 +49,9 @@ public:
     /// A line only --verbose prints.
     void detail(const std::string& text);
 
-    /// Work on picture `index` (0-based) of the run, named `shown`, starts.
-    void working(std::size_t index, const std::string& shown);
+    /// The names the pictures go by in messages and the progress line, in
+    /// run order (as given, not the full paths the run works on).
+    void setShownNames(const std::vector<std::string>& shown) { shown_ = &shown; }
     /// Prints what became of picture `shown`, which took `elapsed`.
     void report(const std::string& shown, const PictureOutcome& outcome,
                 std::chrono::steady_clock::duration elapsed);
@@ -64,6 +66,9 @@ public:
     // engine::ProgressView
     void begin(int total) override;
     void step() override {}
+    /// Work on picture `index` (0-based) of the run starts: the progress
+    /// line shows its shown name.
+    void working(std::size_t index, const std::string& picture) override;
 
     // platform::UserInterface: message boxes become errors; nothing else
     // can be asked of a user here.
@@ -97,6 +102,7 @@ private:
     int total_ = 0;
     std::size_t index_ = 0;
     std::string current_;
+    const std::vector<std::string>* shown_ = nullptr;
     std::size_t drawn_ = 0; ///< characters of the progress line on screen
     int messages_ = 0;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
