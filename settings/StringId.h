@@ -158,6 +158,24 @@ enum StringId : int {
     kRenameErrorName = 3300,
     kRenameDuplicateName = 3301,
     kRenameFailed = 3302,
+    // Caption & Frame and Effects & Filters dialogs
+    kCaptionDialogCaption = 3500,
+    kEffectsDialogCaption = 3501,
+    kCaptionSampleText = 3502,
+    kPositionTopLeft = 3503,
+    kPositionTopCenter = 3504,
+    kPositionTopRight = 3505,
+    kPositionBottomLeft = 3506,
+    kPositionBottomCenter = 3507,
+    kPositionBottomRight = 3508,
+    kStyleNormal = 3509,
+    kStyleBold = 3510,
+    kStyleItalic = 3511,
+    kEffectGrayscale = 3512,
+    kEffectInvertColors = 3513,
+    kEffectSepia = 3514,
+    kEffectFlip = 3515,
+    kGraphicFileFilter = 3516,
 };
 
 } // namespace settings::strings
