@@ -3,6 +3,7 @@
 // state. Owned by the batch window (or the headless command) for the length
 // of the run; processors read the options and update the state.
 
+#include "engine/EffectSettings.h"
 #include "engine/OperationKind.h"
 
 #include <cstddef>
@@ -43,6 +44,9 @@ struct BatchJob {
     int outputFormat = 3; ///< format code
     int skipSameFormat = 1;
     int inputFormat = 0; ///< carried from the dialog; no processor reads it
+
+    // Effects.
+    EffectSettings effects;
 
     // Crop: one picture, the rectangle drawn in the crop window.
     int cropEnabled = 0;    ///< 1 when a rectangle was drawn; 0 skips the picture

@@ -7,6 +7,7 @@
 #include "dialogs/rotate/CCRotate.h"
 #include "engine/ConvertProcessor.h"
 #include "engine/CropProcessor.h"
+#include "engine/EffectsProcessor.h"
 #include "engine/RenameProcessor.h"
 #include "engine/ResizeProcessor.h"
 #include "engine/RotateProcessor.h"
@@ -55,6 +56,8 @@ std::unique_ptr<engine::PictureProcessor> processorFor(engine::OperationKind ope
         return std::make_unique<engine::RotateProcessor>(ui);
     case engine::OperationKind::Convert:
         return std::make_unique<engine::ConvertProcessor>(ui);
+    case engine::OperationKind::Effects:
+        return std::make_unique<engine::EffectsProcessor>(ui);
     case engine::OperationKind::Crop:
         return std::make_unique<engine::CropProcessor>(ui);
     case engine::OperationKind::Rename:

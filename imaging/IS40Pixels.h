@@ -6,8 +6,8 @@
 // arguments, TooLarge or OutOfMemory when a result cannot be allocated.
 
 #include "imaging/Image.h"
-#include "imaging/pixels/LookupTables.h"
 #include "imaging/Rect.h"
+#include "imaging/pixels/LookupTables.h"
 
 #include <cstdint>
 
@@ -43,8 +43,9 @@ bool IS40_ImageToGrayScale(Image& image);
 /// leaves its channel alone.
 bool IS40_ApplyLUTsToImage(Image& image, const LookupTable* red, const LookupTable* green,
                            const LookupTable* blue);
-/// Renders a 24-bit picture as a duotone of `colour` (0x00BBGGRR): black
-/// through the colour to white, brightness kept.
+/// Renders a 24-bit picture as a duotone of `colour` (0x00BBGGRR): gray
+/// tinted towards the colour, most in the middle tones, brightness kept
+/// (see duotone).
 bool ISE40_DuotoneImage(Image& image, std::uint32_t colour);
 /// Contrast, then brightness, each -1.0..1.0 (see adjustBrightnessContrast);
 /// (0.0, -0.8) darkens a picture to a fifth.

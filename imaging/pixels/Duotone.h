@@ -8,10 +8,13 @@
 namespace imaging {
 
 /// Renders a 24-bit picture in shades of `colour` (0x00BBGGRR, red in the
-/// low byte): each pixel's luma (as convertToGrayscale) is placed on a ramp
-/// from black through the colour to white, the colour sitting at its own
-/// luma, so the result keeps the picture's brightness. A black or white
-/// colour gives plain gray. False with BadParameter for an invalid picture.
+/// low byte), the way a toned print looks: each pixel becomes its luma (as
+/// convertToGrayscale) plus the colour's own tint (the colour less its luma)
+/// at a strength that is greatest in the middle tones and fades out towards
+/// black and white. So black stays black, white stays white, brightness is
+/// kept, and the default sepia colour (255, 128, 0) gives the brown of an old
+/// photograph rather than an orange wash. A gray colour gives plain gray.
+/// False with BadParameter for an invalid picture.
 bool duotone(Image& image, std::uint32_t colour);
 
 } // namespace imaging

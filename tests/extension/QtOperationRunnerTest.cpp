@@ -58,17 +58,6 @@ TEST_F(QtOperationRunnerTest, OperationsWithoutTheirDialogSaySoAndRunNothing) {
 
 namespace {
 
-TEST_F(QtOperationRunnerTest, OperationWithoutProcessorRunsNoBatch) {
-    platform::ScriptedUserInterface ui;
-    QtOperationRunner runner(ui);
-    engine::BatchJob job;
-    job.operation = OperationKind::Effects;
-    job.pictures = {dir.file("a.jpg")};
-    runner.runBatch(job);
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "Effects/Filters is not available yet in this build.");
-}
-
 // Ends the modal dialog of type Dialog as soon as it appears, with OK or Cancel.
 template <class Dialog> class DialogCloser {
 public:
@@ -362,5 +351,56 @@ INSTANTIATE_TEST_SUITE_P(NextOperations, ChainTest, testing::ValuesIn(kChainCase
                          [](const testing::TestParamInfo<ChainCase>& info) {
                              return std::string(info.param.name);
                          });
+
+struct WiredCase {
+    const char* label;
+    OperationKind operation;
+    void (*fill)(engine::BatchJob&);
+    const char* result; ///< the file the batch makes beside "a.jpg"
+};
+
+void PrintTo(const WiredCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class WiredOperations : public QtOperationRunnerTest, public ::testing::WithParamInterface<WiredCase> {};
+
+TEST_P(WiredOperations, RunTheirProcessorInTheProgressWindow) {
+    const WiredCase& c = GetParam();
+    const std::string source = dir.file("a.jpg");
+    QImage picture(40, 30, QImage::Format_RGB888);
+    picture.fill(QColor(200, 120, 40));
+    ASSERT_TRUE(picture.save(QString::fromStdString(source), "JPEG"));
+
+    platform::ScriptedUserInterface ui;
+    QtOperationRunner runner(ui);
+    engine::BatchJob job;
+    job.operation = c.operation;
+    job.pictures = {source};
+    job.sameAsSource = 1;
+    job.addSuffix = 1;
+    c.fill(job);
+
+    DialogCloser<CInfo> summary(false);
+    runner.runBatch(job);
+    EXPECT_EQ(summary.seen, 1);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(std::filesystem::exists(dir.file(c.result))) << c.result;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, WiredOperations,
+    ::testing::Values(WiredCase{"Effects", OperationKind::Effects, [](engine::BatchJob&) {},
+                                "a_grayscale.jpg"},
+                      WiredCase{"Crop", OperationKind::Crop,
+                                [](engine::BatchJob& job) {
+                                    job.cropEnabled = 1;
+                                    job.cropSource = job.pictures[0];
+                                    job.cropWidth = job.cropHeight = 10;
+                                },
+                                "a_cropped.jpg"},
+                      WiredCase{"Rename", OperationKind::Rename,
+                                [](engine::BatchJob& job) { job.newNames = {"b.jpg"}; }, "b.jpg"}),
+    [](const ::testing::TestParamInfo<WiredCase>& info) { return std::string(info.param.label); });
 
 } // namespace

@@ -20,20 +20,28 @@ Image grayRamp() {
     return img;
 }
 
-TEST(DuotoneTest, RampRunsFromBlackThroughTheColourToWhite) {
+TEST(DuotoneTest, SepiaTonesTheMiddleAndKeepsBlackWhiteAndBrightness) {
     const std::uint32_t sepia = 0x0080FF; // red 255, green 128, blue 0
     Image img = grayRamp();
     ASSERT_TRUE(imaging::duotone(img, sepia));
     EXPECT_EQ(pixel(img, 0, 0), (Rgb{0, 0, 0}));
     EXPECT_EQ(pixel(img, 255, 0), (Rgb{255, 255, 255}));
-    const std::uint8_t pivot = imaging::luma(255, 128, 0);
-    EXPECT_EQ(pixel(img, pivot, 0), (Rgb{255, 128, 0}));
     for (int v = 1; v < 256; ++v) {
         const Rgb a = pixel(img, v - 1, 0), b = pixel(img, v, 0);
         ASSERT_TRUE(b.r >= a.r && b.g >= a.g && b.b >= a.b) << v;
-        // The tone keeps the brightness of the picture.
         ASSERT_LE(std::abs(imaging::luma(b.r, b.g, b.b) - v), 1) << v;
     }
+    // The middle gray turns brown: warm, clearly tinted, far from the pure
+    // orange of the colour itself.
+    const Rgb mid = pixel(img, 128, 0);
+    EXPECT_GT(mid.r, mid.g);
+    EXPECT_GT(mid.g, mid.b);
+    EXPECT_GE(mid.r - mid.b, 80) << mid;
+    EXPECT_LE(mid.r - mid.b, 140) << mid;
+    // Near black and white the tint fades.
+    const Rgb dark = pixel(img, 16, 0), light = pixel(img, 240, 0);
+    EXPECT_LT(dark.r - dark.b, mid.r - mid.b);
+    EXPECT_LT(light.r - light.b, 40) << light;
 }
 
 TEST(DuotoneTest, ColourPicturesAreTonedByTheirLuma) {
@@ -49,8 +57,8 @@ TEST(DuotoneTest, ColourPicturesAreTonedByTheirLuma) {
     }
 }
 
-TEST(DuotoneTest, BlackOrWhiteColourGivesPlainGray) {
-    for (std::uint32_t colour : {0x000000u, 0xFFFFFFu}) {
+TEST(DuotoneTest, NeutralColourGivesPlainGray) {
+    for (std::uint32_t colour : {0x000000u, 0xFFFFFFu, 0x808080u}) {
         Image img = grayRamp();
         const Image before = img;
         ASSERT_TRUE(imaging::duotone(img, colour));

@@ -1,0 +1,47 @@
+#include "engine/EffectsProcessor.h"
+
+#include "engine/CExif.h"
+#include "engine/MarkerQueueGuard.h"
+#include "engine/OutputNaming.h"
+#include "engine/PictureEffect.h"
+#include "imaging/FormatCode.h"
+
+#include <string>
+
+namespace engine {
+
+EffectsProcessor::EffectsProcessor(platform::UserInterface& ui) : files_(ui) {}
+
+bool EffectsProcessor::EffectPicture(BatchJob& job, std::size_t index) {
+    const std::string source = job.pictures[index];
+    MarkerQueueGuard markers;
+
+    PictureRecord record;
+    if (!files_.ReadPicture(source, record)) {
+        job.leaveUnchanged = true;
+        return false;
+    }
+    if (!applyEffect(record.image, job.effects)) {
+        job.leaveUnchanged = true;
+        return false;
+    }
+
+    const std::string result =
+        resultPath(source, job.customFolder, job.addSuffix != 0, effectSuffix(job.effects));
+    job.pictures[index] = result;
+    // An overwritten source keeps its metadata whatever its format; a new
+    // file gets it only from a JPEG.
+    if (result == source || record.format == imaging::kFormatJpeg)
+        CExif::CopyExifWithDescription(source);
+
+    record.jpegQuality = job.jpegQuality;
+    if (!files_.WritePicture(result, record)) {
+        job.logWriteFailure(result, record.errorText);
+        job.leaveUnchanged = true;
+        return false;
+    }
+    job.leaveUnchanged = false;
+    return true;
+}
+
+} // namespace engine
