@@ -100,7 +100,8 @@ void CFullPreview::compose() {
     using namespace dialogs::preview;
     switch (mode_) {
     case Mode::Caption: {
-        const engine::CaptionSettings settings = captionSource_ ? captionSource_() : engine::CaptionSettings();
+        const engine::CaptionSettings settings =
+            captionSource_ ? captionSource_() : engine::CaptionSettings();
         const bool graphicMark = settings.markEnabled && settings.markKind != engine::kMarkText;
         const imaging::Image* graphic = graphicMark ? graphic_.get(settings.graphicPath) : nullptr;
         shown_ = captionOnScreen(decoded_, settings, graphic, screen_);

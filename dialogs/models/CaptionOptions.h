@@ -7,6 +7,7 @@
 // the opacity.
 
 #include "dialogs/models/OutputOptions.h"
+#include "dialogs/models/SpinArrow.h"
 #include "engine/CaptionSettings.h"
 
 #include <array>
@@ -16,7 +17,8 @@
 namespace dialogs {
 
 /// The entries of the size list, in pixels, in list order.
-inline constexpr std::array<int, 16> kCaptionFontSizes{8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+inline constexpr std::array<int, 16> kCaptionFontSizes{8,  9,  10, 11, 12, 14, 16, 18,
+                                                       20, 22, 24, 26, 28, 36, 48, 72};
 
 /// The entries of the style list.
 enum CaptionStyle : int { kCaptionNormal = 0, kCaptionBold = 1, kCaptionItalic = 2 };
@@ -31,10 +33,6 @@ inline constexpr int kCaptionBoxMaximum = 999;
 /// What one click of a spin bar's arrow moves a margin or the opacity by.
 inline constexpr int kCaptionSpinStep = 5;
 
-/// The arrows of the spin bars: the x margin's bar is horizontal, the y
-/// margin's and the transparency's are vertical.
-enum class SpinArrow { Left, Right, Up, Down };
-
 struct CaptionOptions {
     static constexpr const char* kDefaultFont = "Arial";
     static constexpr int kDefaultSizeIndex = 9;
@@ -44,7 +42,7 @@ struct CaptionOptions {
     std::string text = sampleText(); ///< UTF-8, one line
     std::string fontFace = kDefaultFont;
     int sizeIndex = kDefaultSizeIndex; ///< into kCaptionFontSizes
-    int styleIndex = kCaptionBold;      ///< CaptionStyle
+    int styleIndex = kCaptionBold;     ///< CaptionStyle
     std::uint32_t textColour = 0x0080FF;
     std::string graphicPath;
     int opacity = 50; ///< graphic mark, percent; the dialog shows 100 minus it

@@ -90,8 +90,9 @@ std::uint32_t EffectsOptions::storedMainColour() {
 }
 
 int EffectsOptions::storedFlipOption() {
-    return storedOr<int>(kValueFlipOption, kDefaultFlipOption) == engine::kFlipHorizontal ? engine::kFlipHorizontal
-                                                                                         : engine::kFlipVertical;
+    return storedOr<int>(kValueFlipOption, kDefaultFlipOption) == engine::kFlipHorizontal
+               ? engine::kFlipHorizontal
+               : engine::kFlipVertical;
 }
 
 } // namespace dialogs

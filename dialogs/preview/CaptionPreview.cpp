@@ -45,7 +45,8 @@ void CaptionPreview::takeCutout() {
         cutout_ = imaging::IS40_CropImage(picture_, cutoutRect_);
 }
 
-imaging::Image CaptionPreview::render(const engine::CaptionSettings& settings, const imaging::Image* graphic) const {
+imaging::Image CaptionPreview::render(const engine::CaptionSettings& settings,
+                                      const imaging::Image* graphic) const {
     if (box_.width <= 0 || box_.height <= 0)
         return {};
     imaging::Image view = imaging::Image::rgb(box_.width, box_.height);

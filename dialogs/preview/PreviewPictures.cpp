@@ -16,7 +16,9 @@ public:
                                  platform::MessageIcon) override {
         return platform::Answer::Cancel;
     }
-    std::optional<std::string> pickFolder(const std::string&, const std::string&) override { return std::nullopt; }
+    std::optional<std::string> pickFolder(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
     std::optional<std::string> pickFile(const std::string&, const std::string&, const std::string&) override {
         return std::nullopt;
     }

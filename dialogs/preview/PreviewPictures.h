@@ -15,7 +15,7 @@ imaging::Image decodePicture(const std::string& path);
 
 /// A picture made to fit a view.
 struct FittedPicture {
-    imaging::Image image;  ///< at fitSize(box, fullSize); empty when unreadable
+    imaging::Image image;   ///< at fitSize(box, fullSize); empty when unreadable
     imaging::Size fullSize; ///< the picture's own size
 };
 

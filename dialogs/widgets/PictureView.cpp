@@ -25,7 +25,8 @@ PictureView::PictureView(QWidget* parent) : QFrame(parent) {
 imaging::Size PictureView::deviceBox() const {
     const QSize size = contentsRect().size();
     const qreal scale = devicePixelRatioF();
-    return {static_cast<int>(std::floor(size.width() * scale)), static_cast<int>(std::floor(size.height() * scale))};
+    return {static_cast<int>(std::floor(size.width() * scale)),
+            static_cast<int>(std::floor(size.height() * scale))};
 }
 
 void PictureView::setPicture(const imaging::Image& picture) {

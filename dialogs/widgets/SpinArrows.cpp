@@ -17,13 +17,12 @@ QToolButton* arrowButton(QWidget* parent) {
 
 } // namespace
 
-SpinArrows::SpinArrows(QWidget* parent) : QWidget(parent), first_(arrowButton(this)), second_(arrowButton(this)) {
-    connect(first_, &QToolButton::clicked, this, [this] {
-        emit arrowClicked(orientation_ == Qt::Vertical ? SpinArrow::Up : SpinArrow::Left);
-    });
-    connect(second_, &QToolButton::clicked, this, [this] {
-        emit arrowClicked(orientation_ == Qt::Vertical ? SpinArrow::Down : SpinArrow::Right);
-    });
+SpinArrows::SpinArrows(QWidget* parent)
+    : QWidget(parent), first_(arrowButton(this)), second_(arrowButton(this)) {
+    connect(first_, &QToolButton::clicked, this,
+            [this] { emit arrowClicked(orientation_ == Qt::Vertical ? SpinArrow::Up : SpinArrow::Left); });
+    connect(second_, &QToolButton::clicked, this,
+            [this] { emit arrowClicked(orientation_ == Qt::Vertical ? SpinArrow::Down : SpinArrow::Right); });
     arrange();
 }
 
@@ -47,7 +46,8 @@ void SpinArrows::arrange() {
     // Two stacked arrows share the height of a box beside them.
     const QSizePolicy::Policy along = QSizePolicy::Preferred;
     for (QToolButton* b : {first_, second_})
-        b->setSizePolicy(vertical ? QSizePolicy::Fixed : along, vertical ? QSizePolicy::Ignored : QSizePolicy::Preferred);
+        b->setSizePolicy(vertical ? QSizePolicy::Fixed : along,
+                         vertical ? QSizePolicy::Ignored : QSizePolicy::Preferred);
     setSizePolicy(QSizePolicy::Fixed, vertical ? QSizePolicy::Preferred : QSizePolicy::Fixed);
 }
 

@@ -3,7 +3,7 @@
 // down or left and right, that repeat while held. The dialog decides what
 // an arrow does to the number box beside it.
 
-#include "dialogs/models/CaptionOptions.h"
+#include "dialogs/models/SpinArrow.h"
 
 #include <QWidget>
 
