@@ -6,6 +6,7 @@
 #include "dialogs/effects/CSepia.h"
 #include "dialogs/preview/EffectViews.h"
 #include "dialogs/preview/PreviewPictures.h"
+#include "dialogs/preview/ScreenPicture.h"
 #include "dialogs/widgets/AcceptButton.h"
 #include "dialogs/widgets/FolderPicker.h"
 #include "settings/LoadLocalizedString.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolButton>
 
 namespace {
 
@@ -75,8 +77,8 @@ CEffects::CEffects(platform::UserInterface& ui, const std::vector<std::string>& 
     });
     connect(form_->browseButton, &QPushButton::clicked, this, &CEffects::pressBrowse);
     connect(form_->effectList, &QComboBox::currentIndexChanged, this, &CEffects::chooseEffect);
-    connect(form_->nextButton, &QPushButton::clicked, this, &CEffects::showNext);
-    connect(form_->previousButton, &QPushButton::clicked, this, &CEffects::showPrevious);
+    connect(form_->nextButton, &QToolButton::clicked, this, &CEffects::showNext);
+    connect(form_->previousButton, &QToolButton::clicked, this, &CEffects::showPrevious);
     connect(form_->fullScreenBefore, &QPushButton::clicked, this,
             [this] { openFullPreview(CFullPreview::Mode::Before); });
     connect(form_->fullScreenAfter, &QPushButton::clicked, this,
@@ -85,7 +87,12 @@ CEffects::CEffects(platform::UserInterface& ui, const std::vector<std::string>& 
             [this] { openFullPreview(CFullPreview::Mode::Before); });
     connect(form_->afterView, &dialogs::PictureView::doubleClicked, this,
             [this] { openFullPreview(CFullPreview::Mode::After); });
-    connect(form_->beforeView, &dialogs::PictureView::boxChanged, this, [this] { reload_.start(); });
+    // While the user drags the dialog's size the pictures are re-centred at
+    // once and decoded for the new size when the dragging pauses.
+    connect(form_->beforeView, &dialogs::PictureView::boxChanged, this, [this] {
+        paintViews();
+        reload_.start();
+    });
 
     // Resizable, so the views can grow: it opens at the size it asks for as
     // long as the screen has room.
@@ -96,6 +103,15 @@ CEffects::CEffects(platform::UserInterface& ui, const std::vector<std::string>& 
     // The views have their size now: the first picture is decoded for it.
     layout()->activate();
     loadCurrent();
+}
+
+void CEffects::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The views take their final size when the dialog first shows.
+    if (form_->beforeView->deviceBox() != loadedBox_) {
+        reload_.stop();
+        loadCurrent();
+    }
 }
 
 CEffects::~CEffects() {
@@ -235,8 +251,21 @@ void CEffects::optionsChanged() {
 
 void CEffects::openFullPreview(CFullPreview::Mode mode) {
     closeFullPreview();
-    fullPreview_ = new CFullPreview(*this, mode, pictures_, current_);
-    fullPreview_->setEffectSource([this] { return options_.effectSettings(); });
+    CFullPreview::Composer composer;
+    if (mode == CFullPreview::Mode::After) {
+        // The effect is the one chosen now (choosing another closes the
+        // window); the panel's value is read at every refresh.
+        composer = [this, effect = options_.effect](const imaging::Image& decoded, imaging::Size screen) {
+            engine::EffectSettings settings = options_.effectSettings();
+            settings.effect = effect;
+            return dialogs::preview::centredOnScreen(dialogs::preview::withEffect(decoded, settings), screen);
+        };
+    } else {
+        composer = [](const imaging::Image& decoded, imaging::Size screen) {
+            return dialogs::preview::centredOnScreen(decoded, screen);
+        };
+    }
+    fullPreview_ = new CFullPreview(*this, mode, pictures_, current_, std::move(composer));
     fullPreview_->open();
 }
 

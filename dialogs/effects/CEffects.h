@@ -64,6 +64,9 @@ public:
     /// after the effect, closing one that is open.
     void openFullPreview(CFullPreview::Mode mode);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     std::array<QRadioButton*, 4> qualityRadios() const;
     void showOptions();

@@ -1,6 +1,5 @@
 #include "dialogs/fullscreen/CFullPreview.h"
 
-#include "dialogs/preview/EffectViews.h"
 #include "dialogs/preview/PreviewPictures.h"
 #include "dialogs/widgets/PictureView.h"
 
@@ -24,9 +23,10 @@ public:
 
 } // namespace
 
-CFullPreview::CFullPreview(QWidget& owner, Mode mode, std::vector<std::string> files, std::size_t current)
+CFullPreview::CFullPreview(QWidget& owner, Mode mode, std::vector<std::string> files, std::size_t current,
+                           Composer composer)
     : QWidget(&owner, Qt::Window | Qt::FramelessWindowHint), mode_(mode), files_(std::move(files)),
-      current_(current < files_.size() ? current : 0) {
+      current_(current < files_.size() ? current : 0), composer_(std::move(composer)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(false);
@@ -37,8 +37,6 @@ CFullPreview::CFullPreview(QWidget& owner, Mode mode, std::vector<std::string> f
 CFullPreview::~CFullPreview() = default;
 
 void CFullPreview::open() {
-    if (mode_ == Mode::After && effectSource_)
-        capturedEffect_ = effectSource_().effect;
     QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (screen) {
         setScreen(screen);
@@ -55,7 +53,10 @@ void CFullPreview::open() {
 }
 
 void CFullPreview::refresh() {
-    compose();
+    shown_ = composer_ ? composer_(decoded_, screen_) : dialogs::preview::centredOnScreen(decoded_, screen_);
+    image_ = dialogs::toQImage(shown_.image);
+    image_.setDevicePixelRatio(screen() ? screen()->devicePixelRatio() : 1.0);
+    update();
 }
 
 void CFullPreview::showIndex(std::size_t index) {
@@ -93,33 +94,7 @@ void CFullPreview::prepare() {
         else
             decoded_ = dialogs::preview::decodeFitted(files_[current_], screen_).image;
     }
-    compose();
-}
-
-void CFullPreview::compose() {
-    using namespace dialogs::preview;
-    switch (mode_) {
-    case Mode::Caption: {
-        const engine::CaptionSettings settings =
-            captionSource_ ? captionSource_() : engine::CaptionSettings();
-        const bool graphicMark = settings.markEnabled && settings.markKind != engine::kMarkText;
-        const imaging::Image* graphic = graphicMark ? graphic_.get(settings.graphicPath) : nullptr;
-        shown_ = captionOnScreen(decoded_, settings, graphic, screen_);
-        break;
-    }
-    case Mode::Before:
-        shown_ = centredOnScreen(decoded_, screen_);
-        break;
-    case Mode::After: {
-        engine::EffectSettings settings = effectSource_ ? effectSource_() : engine::EffectSettings();
-        settings.effect = capturedEffect_;
-        shown_ = centredOnScreen(withEffect(decoded_, settings), screen_);
-        break;
-    }
-    }
-    image_ = dialogs::toQImage(shown_.image);
-    image_.setDevicePixelRatio(screen() ? screen()->devicePixelRatio() : 1.0);
-    update();
+    refresh();
 }
 
 void CFullPreview::keyPressEvent(QKeyEvent* event) {

@@ -2,19 +2,18 @@
 // The full-screen preview: a borderless window over the whole screen that
 // holds its owner dialog, showing one of the selected pictures at a time,
 // fitted to the screen and centred on black, as the owner's operation would
-// make it: framed and marked (caption mode), unchanged (before mode) or with
-// the owner's effect (after mode). Keys and the wheel step through the
-// pictures; Esc, Enter or a double-click close it. It asks the owner for
-// its present choices whenever it prepares a picture and when the owner
-// says they changed, so it always shows what the dialog would run.
+// make it. The owner gives the step that makes the screen picture from the
+// decoded one: the caption dialog frames and marks it (caption mode, which
+// decodes the picture at full size), the effects dialog shows it as it is
+// (before mode) or with its effect (after mode; these two decode it at its
+// fit size for the screen). Keys and the wheel step through the pictures;
+// Esc, Enter or a double-click close it.
 //
-// A picture is decoded once each time the current picture changes; a
-// change of the owner's choices composes again from the decoded picture.
+// A picture is decoded once each time the current picture changes; when
+// the owner's choices change, refresh() makes the screen picture again
+// from the decoded one.
 
-#include "dialogs/preview/GraphicCache.h"
 #include "dialogs/preview/ScreenPicture.h"
-#include "engine/CaptionSettings.h"
-#include "engine/EffectSettings.h"
 
 #include <QImage>
 #include <QWidget>
@@ -26,24 +25,21 @@ class CFullPreview : public QWidget {
     Q_OBJECT
 public:
     enum class Mode { Caption, Before, After };
-    using CaptionSource = std::function<engine::CaptionSettings()>;
-    using EffectSource = std::function<engine::EffectSettings()>;
+    /// Makes what the screen shows from the decoded current picture (empty
+    /// for a file that cannot be read) and the screen's size in pixels.
+    using Composer =
+        std::function<dialogs::preview::ScreenPicture(const imaging::Image& decoded, imaging::Size screen)>;
 
     /// A window over `files` (kept in this order) starting at `current`,
     /// owned by `owner`, which destroys it with itself. Nothing is shown
     /// before open(). The window deletes itself when closed.
-    CFullPreview(QWidget& owner, Mode mode, std::vector<std::string> files, std::size_t current = 0);
+    CFullPreview(QWidget& owner, Mode mode, std::vector<std::string> files, std::size_t current,
+                 Composer composer);
     ~CFullPreview() override;
-
-    /// Where caption mode takes the owner's caption choices.
-    void setCaptionSource(CaptionSource source) { captionSource_ = std::move(source); }
-    /// Where after mode takes the owner's effect choices; the effect itself
-    /// is the one the owner had when the window opened.
-    void setEffectSource(EffectSource source) { effectSource_ = std::move(source); }
 
     /// Covers the screen that holds the owner and shows the current picture.
     void open();
-    /// Shows the current picture again with the owner's present choices.
+    /// Makes the screen picture again with the owner's present choices.
     void refresh();
 
     Mode mode() const { return mode_; }
@@ -54,7 +50,7 @@ public:
     /// The picture shown, in device pixels (null for an unreadable file).
     const QImage& picture() const { return image_; }
 
-    // Navigation; with one file they do nothing.
+    // Navigation, wrapping round; with one file they do nothing.
     void showPrevious();
     void showNext();
     void showFirst();
@@ -70,20 +66,15 @@ private:
     void showIndex(std::size_t index);
     /// Decodes the current picture, then composes.
     void prepare();
-    /// Makes the shown picture from the decoded one and the owner's choices.
-    void compose();
 
     Mode mode_;
     std::vector<std::string> files_;
     std::size_t current_ = 0;
-    CaptionSource captionSource_;
-    EffectSource effectSource_;
-    int capturedEffect_ = 0;
+    Composer composer_;
 
     imaging::Size screen_;
     // The current picture: at full size in caption mode, else at its fit size.
     imaging::Image decoded_;
-    dialogs::preview::GraphicCache graphic_;
     dialogs::preview::ScreenPicture shown_;
     QImage image_;
 };

@@ -1,6 +1,7 @@
 #include "dialogs/preview/CaptionPreview.h"
 
 #include "dialogs/preview/PreviewGeometry.h"
+#include "dialogs/preview/PreviewPictures.h"
 #include "engine/CaptionComposer.h"
 #include "imaging/IS40Pixels.h"
 
@@ -65,6 +66,14 @@ imaging::Image CaptionPreview::render(const engine::CaptionSettings& settings,
         std::copy(from, from + rowBytes, view.row(y));
     }
     return view;
+}
+
+ScreenPicture captionOnScreen(const imaging::Image& picture, const engine::CaptionSettings& settings,
+                              const imaging::Image* graphic, imaging::Size screen) {
+    if (picture.empty())
+        return {};
+    const engine::CaptionResult composed = engine::composeCaption(picture, settings, graphic);
+    return centredOnScreen(fitPicture(composed.canvas, screen), screen);
 }
 
 } // namespace dialogs::preview

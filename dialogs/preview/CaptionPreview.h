@@ -6,6 +6,7 @@
 // after a control change composes a box-sized canvas, whatever the
 // picture's size.
 
+#include "dialogs/preview/ScreenPicture.h"
 #include "engine/CaptionSettings.h"
 #include "imaging/Image.h"
 #include "imaging/Rect.h"
@@ -46,5 +47,10 @@ private:
     imaging::Size box_;
     int position_ = engine::kBottomRight;
 };
+
+/// The full-screen caption preview: `picture` framed and marked at full
+/// size, as the batch writes it, then fitted to the screen and centred.
+ScreenPicture captionOnScreen(const imaging::Image& picture, const engine::CaptionSettings& settings,
+                              const imaging::Image* graphic, imaging::Size screen);
 
 } // namespace dialogs::preview

@@ -2,7 +2,6 @@
 // What the full-screen preview shows: a picture fitted to the screen and
 // centred on it.
 
-#include "engine/CaptionSettings.h"
 #include "imaging/Image.h"
 #include "imaging/Rect.h"
 #include "imaging/resample/FitSize.h"
@@ -16,10 +15,5 @@ struct ScreenPicture {
 
 /// `fitted` (already at its fit size) centred on a screen of `screen`.
 ScreenPicture centredOnScreen(imaging::Image fitted, imaging::Size screen);
-
-/// The caption mode's picture: `picture` framed and marked at full size,
-/// as the batch writes it, then fitted to the screen and centred.
-ScreenPicture captionOnScreen(const imaging::Image& picture, const engine::CaptionSettings& settings,
-                              const imaging::Image* graphic, imaging::Size screen);
 
 } // namespace dialogs::preview

@@ -25,6 +25,9 @@ public:
     imaging::Size deviceBox() const;
     /// Shows `picture` at the top-left of the view (nothing for an empty one).
     void setPicture(const imaging::Image& picture);
+    /// Room for a photograph of a useful size; layouts may give less.
+    QSize sizeHint() const override { return {320, 220}; }
+
     /// The picture shown, in device pixels.
     const QImage& picture() const { return picture_; }
 

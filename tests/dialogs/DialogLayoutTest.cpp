@@ -4,10 +4,12 @@
 
 #include "DialogFixture.h"
 #include "dialogs/convert/CConvertFormat.h"
+#include "dialogs/effects/CEffects.h"
 #include "dialogs/rename/CRename.h"
 #include "dialogs/rotate/CCRotate.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <cstdlib>
 #include <functional>
@@ -30,19 +32,39 @@ std::vector<std::string> manyPictures() {
     return pictures;
 }
 
+// Pictures for the previews: LUMETRA_SHOT_PICTURES (paths separated by
+// colons) when set, so the screenshots show real photographs.
+std::vector<std::string> shotPictures() {
+    std::vector<std::string> pictures;
+    if (const char* list = std::getenv("LUMETRA_SHOT_PICTURES")) {
+        for (const QString& p : QString::fromUtf8(list).split(':', Qt::SkipEmptyParts))
+            pictures.push_back(p.toStdString());
+    }
+    if (pictures.empty())
+        pictures = {"/home/user/Pictures/a.jpg", "/home/user/Pictures/b.jpg"};
+    return pictures;
+}
+
 TEST_P(DialogLayoutTest, FitsASmallScreenWithEveryTextWhole) {
     std::unique_ptr<QDialog> dialog = GetParam().make(ui);
     dialog->show();
+    if (const char* folder = std::getenv("LUMETRA_SHOTS_DIR")) {
+        QApplication::processEvents();
+        EXPECT_TRUE(dialog->grab().save(QString::fromUtf8(folder) + "/" + GetParam().name + ".png"));
+    }
+    // A dialog that can grow is judged at the smallest size it allows.
+    dialog->resize(dialog->minimumSizeHint());
+    QApplication::processEvents();
     const QSize size = dialog->size();
     EXPECT_LE(size.width(), 640) << size.width() << " x " << size.height();
     EXPECT_LE(size.height(), 420) << size.width() << " x " << size.height();
     for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
         EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
-    for (QLabel* l : dialog->findChildren<QLabel*>())
-        EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
-
-    if (const char* folder = std::getenv("LUMETRA_SHOTS_DIR")) {
-        EXPECT_TRUE(dialog->grab().save(QString::fromUtf8(folder) + "/" + GetParam().name + ".png"));
+    for (QLabel* l : dialog->findChildren<QLabel*>()) {
+        if (l->wordWrap())
+            EXPECT_GE(l->height(), l->heightForWidth(l->width())) << l->text().toStdString();
+        else
+            EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
     }
 }
 
@@ -52,9 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"Rotate", [](platform::UserInterface& ui) { return std::make_unique<CCRotate>(ui); }},
         LayoutCase{"Convert",
                    [](platform::UserInterface& ui) { return std::make_unique<CConvertFormat>(ui); }},
+        LayoutCase{"Rename",
+                   [](platform::UserInterface& ui) { return std::make_unique<CRename>(ui, manyPictures()); }},
         LayoutCase{
-            "Rename",
-            [](platform::UserInterface& ui) { return std::make_unique<CRename>(ui, manyPictures()); }}),
+            "Effects",
+            [](platform::UserInterface& ui) { return std::make_unique<CEffects>(ui, shotPictures()); }}),
     [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 } // namespace
