@@ -15,7 +15,6 @@ class QtOperationRunnerTest : public testing_support::SettingsFixture {};
 TEST_F(QtOperationRunnerTest, OperationsWithoutTheirDialogSaySoAndRunNothing) {
     const std::pair<OperationKind, const char*> cases[] = {
         {OperationKind::CaptionFrame, "Caption & Frame is not available yet in this build."},
-        {OperationKind::Effects, "Effects/Filters is not available yet in this build."},
         {OperationKind::Crop, "Crop is not available yet in this build."},
     };
     for (const auto& [kind, text] : cases) {
@@ -206,6 +205,7 @@ TEST_F(QtOperationRunnerTest, EachOperationOpensItsOwnDialogAndCancelChangesNoth
         {OperationKind::Resize, "COptionsDlg"},
         {OperationKind::Rotate, "CCRotate"},
         {OperationKind::Convert, "CConvertFormat"},
+        {OperationKind::Effects, "CEffects"},
     };
     for (const auto& [kind, dialogClass] : cases) {
         platform::ScriptedUserInterface ui;
@@ -342,7 +342,7 @@ const ChainCase kChainCases[] = {
     {"Rotate", OperationKind::Rotate, {"CCRotate", "CInfo"}, "a b_20x15_rot.jpg", {15, 20}, nullptr},
     {"Resize", OperationKind::Resize, {"COptionsDlg", "CInfo"}, "a b_20x15_10x7.jpg", {10, 7}, nullptr},
     {"CaptionFrame", OperationKind::CaptionFrame, {}, nullptr, {}, "Caption & Frame"},
-    {"Effects", OperationKind::Effects, {}, nullptr, {}, "Effects/Filters"},
+    {"Effects", OperationKind::Effects, {"CEffects", "CInfo"}, "a b_20x15_grayscale.jpg", {20, 15}, nullptr},
     {"Rename", OperationKind::Rename, {"CRename", "CInfo"}, "a b_20x15_r.jpg", {20, 15}, nullptr},
     {"Convert", OperationKind::Convert, {"CConvertFormat", "CInfo"}, "a b_20x15_cnv.png", {20, 15}, nullptr},
 };
