@@ -3,6 +3,7 @@
 // state. Owned by the batch window (or the headless command) for the length
 // of the run; processors read the options and update the state.
 
+#include "engine/CaptionSettings.h"
 #include "engine/EffectSettings.h"
 #include "engine/OperationKind.h"
 
@@ -44,6 +45,9 @@ struct BatchJob {
     int outputFormat = 3; ///< format code
     int skipSameFormat = 1;
     int inputFormat = 0; ///< carried from the dialog; no processor reads it
+
+    // Caption & Frame.
+    CaptionSettings caption;
 
     // Effects.
     EffectSettings effects;

@@ -2,6 +2,7 @@
 
 #include "extension/CommandDispatcher.h"
 #include "extension/MenuBitmaps.h"
+#include "extension/automation/AutomationDispatch.h"
 #include "imaging/FormatCode.h"
 #include "settings/LoadLocalizedString.h"
 
@@ -57,38 +58,65 @@ void copyBounded(const std::basic_string<Char>& text, Char* buffer, std::uint32_
 
 // The object owns itself through its reference count: Release deletes it.
 CResizeShellExt* CResizeShellExt::create(ShellExtServices services) {
-    return new CResizeShellExt(std::move(services));
+    return new CResizeShellExt(std::move(services), nullptr);
 }
 
-CResizeShellExt::CResizeShellExt(ShellExtServices services)
-    : services_(std::move(services)), bitmaps_(MenuBitmaps::load()) {}
+platform::IUnknown* CResizeShellExt::createAggregated(ShellExtServices services, platform::IUnknown* outer) {
+    return &(new CResizeShellExt(std::move(services), outer))->inner_;
+}
+
+CResizeShellExt::CResizeShellExt(ShellExtServices services, platform::IUnknown* outer)
+    : outer_(outer), services_(std::move(services)), bitmaps_(MenuBitmaps::load()) {}
 
 CResizeShellExt::~CResizeShellExt() = default;
 
 HRESULT CResizeShellExt::QueryInterface(const platform::IID& iid, void** object) noexcept {
+    return outer_ ? outer_->QueryInterface(iid, object) : inner_.QueryInterface(iid, object);
+}
+
+std::uint32_t CResizeShellExt::AddRef() noexcept {
+    return outer_ ? outer_->AddRef() : inner_.AddRef();
+}
+
+std::uint32_t CResizeShellExt::Release() noexcept {
+    return outer_ ? outer_->Release() : inner_.Release();
+}
+
+HRESULT CResizeShellExt::Inner::QueryInterface(const platform::IID& iid, void** object) noexcept {
     if (!object)
         return platform::E_POINTER;
-    if (iid == platform::IID_IUnknown || iid == platform::IID_IShellExtInit) {
-        *object = static_cast<platform::IShellExtInit*>(this);
+    if (iid == platform::IID_IUnknown) {
+        // Aggregated, the object's own unknown answers for it; alone, the
+        // automation interface comes first and stands for the object.
+        *object = self_.outer_ ? static_cast<platform::IUnknown*>(this)
+                               : static_cast<platform::IUnknown*>(static_cast<IResizeShellExtPro*>(&self_));
+        AddRef();
+        return platform::S_OK;
+    }
+    if (iid == platform::IID_IDispatch || iid == IID_IResizeShellExtPro) {
+        *object = static_cast<IResizeShellExtPro*>(&self_);
+    } else if (iid == platform::IID_IShellExtInit) {
+        *object = static_cast<platform::IShellExtInit*>(&self_);
     } else if (iid == platform::IID_IContextMenu || iid == platform::IID_IContextMenu2 ||
                iid == platform::IID_IContextMenu3) {
-        *object = static_cast<platform::IContextMenu3*>(this);
+        *object = static_cast<platform::IContextMenu3*>(&self_);
     } else {
         *object = nullptr;
         return platform::E_NOINTERFACE;
     }
-    AddRef();
+    // Through the interface, so an aggregate counts on the outer object.
+    self_.AddRef();
     return platform::S_OK;
 }
 
-std::uint32_t CResizeShellExt::AddRef() noexcept {
-    return refs_.add();
+std::uint32_t CResizeShellExt::Inner::AddRef() noexcept {
+    return self_.refs_.add();
 }
 
-std::uint32_t CResizeShellExt::Release() noexcept {
-    const std::uint32_t left = refs_.release();
+std::uint32_t CResizeShellExt::Inner::Release() noexcept {
+    const std::uint32_t left = self_.refs_.release();
     if (left == 0)
-        delete this;
+        delete &self_;
     return left;
 }
 
@@ -189,6 +217,53 @@ HRESULT CResizeShellExt::HandleMenuMsg(std::uint32_t, std::uintptr_t, std::intpt
 HRESULT CResizeShellExt::HandleMenuMsg2(std::uint32_t, std::uintptr_t, std::intptr_t,
                                         std::intptr_t*) noexcept {
     return platform::S_OK;
+}
+
+HRESULT CResizeShellExt::GetTypeInfoCount(std::uint32_t* count) noexcept {
+    if (!count)
+        return platform::E_POINTER;
+    *count = 0;
+    return platform::S_OK;
+}
+
+HRESULT CResizeShellExt::GetTypeInfo(std::uint32_t, std::uint32_t, void** typeInfo) noexcept {
+    if (typeInfo)
+        *typeInfo = nullptr;
+    return platform::DISP_E_BADINDEX;
+}
+
+HRESULT CResizeShellExt::GetIDsOfNames(const platform::IID&, const char** names, std::uint32_t count,
+                                       std::uint32_t, platform::DISPID* ids) noexcept {
+    return AutomationDispatch::getIDsOfNames(names, count, ids);
+}
+
+HRESULT CResizeShellExt::Invoke(platform::DISPID id, const platform::IID&, std::uint32_t, std::uint16_t flags,
+                                platform::DISPPARAMS* params, platform::VARIANT*, platform::EXCEPINFO*,
+                                std::uint32_t* argumentError) noexcept {
+    return AutomationDispatch::invoke(*this, id, flags, params, argumentError);
+}
+
+HRESULT CResizeShellExt::ShowDlgItem(std::uint32_t nID, platform::VARIANT* bstr,
+                                     std::int32_t* nIDOK) noexcept {
+    return automation_.ShowDlgItem(nID, bstr, nIDOK);
+}
+
+HRESULT CResizeShellExt::get_FileOptions(std::int32_t* nFileOptions, std::int32_t* nOverwrite) noexcept {
+    return automation_.get_FileOptions(nFileOptions, nOverwrite);
+}
+
+HRESULT CResizeShellExt::get_Button(platform::VARIANT* varBitmap, platform::VARIANT* varName,
+                                    std::uint32_t nID) noexcept {
+    return automation_.get_Button(varBitmap, varName, nID);
+}
+
+HRESULT CResizeShellExt::get_lenght(std::uint32_t* nLenght) noexcept {
+    return automation_.get_lenght(nLenght);
+}
+
+HRESULT CResizeShellExt::ShowDlgItemEx(std::uint32_t nID, platform::VARIANT* var,
+                                       std::uint32_t* nIDOK) noexcept {
+    return automation_.ShowDlgItemEx(nID, var, nIDOK);
 }
 
 } // namespace extension

@@ -28,9 +28,14 @@ platform::HRESULT ClassFactory::CreateInstance(platform::IUnknown* outer, const 
     if (!object)
         return platform::E_POINTER;
     *object = nullptr;
-    if (outer)
+    // An aggregating object asks for the inner object's own unknown only.
+    if (outer && iid != platform::IID_IUnknown)
         return platform::CLASS_E_NOAGGREGATION;
     try {
+        if (outer) {
+            *object = CResizeShellExt::createAggregated(ShellExtServices::defaults(), outer);
+            return platform::S_OK;
+        }
         platform::ComPtr<platform::IShellExtInit> created(
             CResizeShellExt::create(ShellExtServices::defaults()));
         return created->QueryInterface(iid, object);

@@ -16,7 +16,8 @@ public:
     std::uint32_t AddRef() noexcept override { return 2; }
     std::uint32_t Release() noexcept override { return 1; }
 
-    /// CLASS_E_NOAGGREGATION when `outer` is given.
+    /// With `outer`, an aggregated object, asked for IID_IUnknown only
+    /// (CLASS_E_NOAGGREGATION for anything else).
     platform::HRESULT CreateInstance(platform::IUnknown* outer, const platform::IID& iid,
                                      void** object) noexcept override;
     platform::HRESULT LockServer(bool lock) noexcept override;

@@ -3,6 +3,8 @@
 
 #include "extension/CResizeShellExt.h"
 #include "extension/ClassFactory.h"
+#include "extension/ModuleLocation.h"
+#include "extension/registration/ServerRegistration.h"
 #include "platform/com/Module.h"
 #include "platform/com/Unknown.h"
 
@@ -29,11 +31,15 @@ __attribute__((visibility("default"))) HRESULT DllGetClassObject(const CLSID* cl
 }
 
 __attribute__((visibility("default"))) HRESULT DllRegisterServer() noexcept {
-    return platform::E_NOTIMPL;
+    try {
+        return extension::ServerRegistration::registerServer(extension::ModuleLocation::file());
+    } catch (...) {
+        return platform::SELFREG_E_CLASS;
+    }
 }
 
 __attribute__((visibility("default"))) HRESULT DllUnregisterServer() noexcept {
-    return platform::E_NOTIMPL;
+    return extension::ServerRegistration::unregisterServer();
 }
 
 } // extern "C"

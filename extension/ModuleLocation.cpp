@@ -20,6 +20,15 @@ std::string ModuleLocation::folder() {
     return folderOf(info.dli_fname);
 }
 
+std::string ModuleLocation::file() {
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(&anchor), &info) == 0 || !info.dli_fname)
+        return {};
+    std::error_code ec;
+    const auto full = std::filesystem::canonical(std::filesystem::path(info.dli_fname), ec);
+    return ec ? std::string() : full.string();
+}
+
 std::string ModuleLocation::folderOf(const std::string& file) {
     if (file.empty())
         return {};

@@ -13,6 +13,9 @@ public:
     /// linking it statically), absolute, with a trailing "/"; empty when it
     /// cannot be found.
     static std::string folder();
+    /// The file holding this code, absolute with links resolved; empty when
+    /// it cannot be found.
+    static std::string file();
     /// The folder part of `file` with a trailing "/", made absolute against
     /// the current folder; empty for an empty `file`.
     static std::string folderOf(const std::string& file);

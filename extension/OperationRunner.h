@@ -18,6 +18,10 @@ public:
     /// Runs `job` in the progress window with its summary and any chained
     /// operations; returns when all of that is finished.
     virtual void runBatch(const engine::BatchJob& job) = 0;
+    /// Runs `job` as runBatch does and leaves in it the state the run ended
+    /// with (result paths in job.pictures, leaveUnchanged), for callers that
+    /// report results. By default the job stays as it was given.
+    virtual void runBatchAndReport(engine::BatchJob& job) { runBatch(job); }
 };
 
 } // namespace extension

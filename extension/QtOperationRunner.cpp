@@ -6,6 +6,7 @@
 #include "dialogs/rename/CRename.h"
 #include "dialogs/resize/COptionsDlg.h"
 #include "dialogs/rotate/CCRotate.h"
+#include "engine/CaptionProcessor.h"
 #include "engine/ConvertProcessor.h"
 #include "engine/CropProcessor.h"
 #include "engine/EffectsProcessor.h"
@@ -57,6 +58,8 @@ std::unique_ptr<engine::PictureProcessor> processorFor(engine::OperationKind ope
         return std::make_unique<engine::RotateProcessor>(ui);
     case engine::OperationKind::Convert:
         return std::make_unique<engine::ConvertProcessor>(ui);
+    case engine::OperationKind::CaptionFrame:
+        return std::make_unique<engine::CaptionProcessor>(ui);
     case engine::OperationKind::Effects:
         return std::make_unique<engine::EffectsProcessor>(ui);
     case engine::OperationKind::Crop:
@@ -123,6 +126,11 @@ bool QtOperationRunner::showOptions(engine::BatchJob& job) {
 }
 
 void QtOperationRunner::runBatch(const engine::BatchJob& job) {
+    engine::BatchJob copy = job;
+    runBatchAndReport(copy);
+}
+
+void QtOperationRunner::runBatchAndReport(engine::BatchJob& job) {
     std::unique_ptr<engine::PictureProcessor> processor = processorFor(job.operation, ui_);
     if (!processor) {
         ui_.showMessage(notAvailableText(job.operation), "Lumetra Pro", platform::MessageButtons::Ok,
@@ -133,6 +141,7 @@ void QtOperationRunner::runBatch(const engine::BatchJob& job) {
     // Every choice the dialog made travels with the job; its run state is fresh.
     progress.job() = job;
     progress.exec();
+    job = progress.job();
 }
 
 void QtOperationRunner::runNextOperation(engine::OperationKind operation,

@@ -20,6 +20,7 @@ public:
 
     bool showOptions(engine::BatchJob& job) override;
     void runBatch(const engine::BatchJob& job) override;
+    void runBatchAndReport(engine::BatchJob& job) override;
     void runNextOperation(engine::OperationKind operation, std::vector<std::string>& pictures) override;
 
     /// The message shown for an operation this build cannot run yet.

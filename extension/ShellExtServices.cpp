@@ -9,6 +9,7 @@
 #include "platform/ui/UserInterface.h"
 
 #include <QApplication>
+#include <cstdlib>
 
 namespace extension {
 
@@ -27,6 +28,24 @@ struct Console {
     platform::UserInterface& ui = platform::currentUserInterface();
     QtOperationRunner runner{ui};
 };
+
+// An automation client need not be a Qt program: the first call that shows
+// a dialog makes the application object, when there is a display for it.
+bool ensureWindows() {
+    if (haveWindows())
+        return true;
+    if (QCoreApplication::instance())
+        return false;
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        return false;
+    static int argc = 1;
+    static char name[] = "quorvix";
+    static char* argv[] = {name, nullptr};
+    // Kept until the process ends: the client may call again, and tearing
+    // it down in the client's exit would race the client's own teardown.
+    static QApplication* app = new QApplication(argc, argv);
+    return app != nullptr;
+}
 
 void showAbout(platform::UserInterface& ui, const BrowserLauncher& browser) {
     if (!haveWindows()) {
@@ -58,6 +77,12 @@ ShellExtServices ShellExtServices::defaults() {
     s.moduleFolder = ModuleLocation::folder();
     BrowserLauncher browser = s.browser;
     s.about = [ui, browser] { showAbout(*ui, browser); };
+    s.automationServices = [](ShellExtServices& call) {
+        if (!ensureWindows())
+            return false;
+        call = defaults();
+        return true;
+    };
     return s;
 }
 

@@ -30,6 +30,10 @@ struct ShellExtServices {
     std::function<void()> about;
     /// Folder of the library file, with a trailing "/".
     std::string moduleFolder;
+    /// For automation calls from programs that may have no windows of their
+    /// own yet: fills the services of one call, making windows possible
+    /// first; false when none can be shown. Unset: these services serve.
+    std::function<bool(ShellExtServices&)> automationServices;
 
     /// The services of objects made by the class factory: Qt windows when a
     /// QApplication exists at the time of the call, else the console.

@@ -161,9 +161,13 @@ std::string Config::userFile() {
 std::string Config::shippedFile() {
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    // Never the current folder: whoever owns it would choose the service.
     if (ec)
-        return "tessaport.conf";
-    return (self.parent_path() / "tessaport.conf").string();
+        return {};
+    const auto beside = self.parent_path() / "tessaport.conf";
+    if (std::filesystem::is_regular_file(beside, ec))
+        return beside.string();
+    return (self.parent_path() / LUMETRA_BIN_TO_CONF / "tessaport.conf").lexically_normal().string();
 }
 
 Config Config::load() {

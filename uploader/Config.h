@@ -43,7 +43,9 @@ struct Config {
 
     /// The user's file: <config folder>/lumetra-pro/tessaport.conf.
     static std::string userFile();
-    /// The shipped file beside the running program.
+    /// The shipped file: beside the running program (a build tree), else in
+    /// the installation's settings folder; empty when the program's own
+    /// location is unknown.
     static std::string shippedFile();
 };
 

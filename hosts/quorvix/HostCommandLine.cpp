@@ -57,6 +57,18 @@ HostCommandLine HostCommandLine::parse(const std::vector<std::string>& args) {
         line.files = filesFrom(args, 1);
         if (line.files.empty())
             return usageError("menu needs files");
+    } else if (first == "register" || first == "unregister") {
+        line.mode = first == "register" ? Mode::Register : Mode::Unregister;
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            const Scope scope = args[i] == "--user"     ? Scope::User
+                                : args[i] == "--system" ? Scope::System
+                                                        : Scope::Default;
+            if (scope == Scope::Default)
+                return usageError("unknown argument '" + args[i] + "' for " + first);
+            if (line.scope != Scope::Default && line.scope != scope)
+                return usageError("--user and --system exclude each other");
+            line.scope = scope;
+        }
     } else if (first == "batch") {
         line.mode = Mode::Batch;
         line.batchArgs.assign(args.begin() + 1, args.end());
@@ -77,11 +89,15 @@ std::string HostCommandLine::usage() {
            "       quorvix menu [--] FILE...          print the menu that would be shown\n"
            "       quorvix batch OPERATION [OPTION VALUE]... FILE...\n"
            "                                        run an operation headless\n"
+           "       quorvix register [--user|--system]   add the menu to the file managers\n"
+           "       quorvix unregister [--user|--system] take it out again\n"
            "       quorvix --help | --version\n"
            "\n"
            "Menu offsets: 0 Rotate, 1 Resize, 2 Caption & Frame, 3 Effects/Filters, 4 Rename,\n"
            "5 Format conversion, 7 Crop, 9 Upload to Flickr, 11 About, 12 Help.\n"
            "Files that are not pictures (by content) are left out.\n"
+           "register and unregister work for the current user, or with --system (as root,\n"
+           "the default for root) for every user.\n"
            "Exit status: 0 done, 1 nothing to do or the command could not run, 2 usage error.\n";
 }
 

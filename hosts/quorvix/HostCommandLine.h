@@ -8,13 +8,16 @@
 namespace hosts {
 
 struct HostCommandLine {
-    enum class Mode { Popup, Invoke, Menu, Batch, Help, Version, UsageError };
+    enum class Mode { Popup, Invoke, Menu, Batch, Register, Unregister, Help, Version, UsageError };
+    enum class Scope { Default, User, System };
 
     Mode mode = Mode::UsageError;
     /// The menu offset of `invoke`.
     std::uint32_t offset = 0;
     /// The files as given (Popup, Invoke, Menu).
     std::vector<std::string> files;
+    /// For register and unregister: --user, --system or neither.
+    Scope scope = Scope::Default;
     /// Everything after "batch".
     std::vector<std::string> batchArgs;
     /// What is wrong, for UsageError.

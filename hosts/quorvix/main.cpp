@@ -7,6 +7,7 @@
 #include "hosts/quorvix/HelpLocation.h"
 #include "hosts/quorvix/HostCommandLine.h"
 #include "hosts/quorvix/PopupMenu.h"
+#include "hosts/quorvix/RegisterCommand.h"
 #include "hosts/quorvix/ShellSession.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -180,6 +182,10 @@ int run(int argc, char** argv) {
         return runBatch(line);
     case HostCommandLine::Mode::Popup:
         return runPopup(argc, argv, line);
+    case HostCommandLine::Mode::Register:
+    case HostCommandLine::Mode::Unregister:
+        return hosts::RegisterCommand::run(line.mode == HostCommandLine::Mode::Unregister, line.scope,
+                                           std::cerr);
     }
     return kExitUsage;
 }

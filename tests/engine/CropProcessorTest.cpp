@@ -62,6 +62,10 @@ struct RectCase {
     const char* grid; ///< patches of the result (patchGrid)
 };
 
+void PrintTo(const RectCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class CropRects : public CropProcessorTest, public ::testing::WithParamInterface<RectCase> {};
 
 TEST_P(CropRects, CutTheRectangleClampedToThePicture) {
@@ -105,6 +109,10 @@ struct DestinationCase {
     int suffix;
     const char* result; ///< below the temporary folder
 };
+
+void PrintTo(const DestinationCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class CropDestinations : public CropProcessorTest, public ::testing::WithParamInterface<DestinationCase> {};
 

@@ -56,6 +56,10 @@ struct FlipCase {
     const char* grid;
 };
 
+void PrintTo(const FlipCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class FlipResults : public EffectsProcessorTest, public ::testing::WithParamInterface<FlipCase> {};
 
 TEST_P(FlipResults, CarryTheFlipSuffix) {

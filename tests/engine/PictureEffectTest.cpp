@@ -24,6 +24,10 @@ struct MaskCase {
     bool red, green, blue; ///< channels that change
 };
 
+void PrintTo(const MaskCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class InvertMasks : public ::testing::TestWithParam<MaskCase> {};
 
 TEST_P(InvertMasks, InvertOnlyTheChosenChannels) {

@@ -28,8 +28,8 @@ TEST(BatchCommandLineTest, ResizeOptionsOverrideTheDefaults) {
     BatchJob j = jobFor(OperationKind::Resize);
     j.customFolder = "/stored";
     std::string error;
-    ASSERT_TRUE(applyBatchOptions({"resize", "--preset", "2", "--keep-aspect", "on", "--dest", "same", "--name",
-                                   "suffix", "photo.jpg", "b c.png"},
+    ASSERT_TRUE(applyBatchOptions({"resize", "--preset", "2", "--keep-aspect", "on", "--dest", "same",
+                                   "--name", "suffix", "photo.jpg", "b c.png"},
                                   j, error))
         << error;
     EXPECT_EQ(j.resizeType, 2);
@@ -41,8 +41,8 @@ TEST(BatchCommandLineTest, ResizeOptionsOverrideTheDefaults) {
     EXPECT_EQ(j.pictures, (std::vector<std::string>{"photo.jpg", "b c.png"}));
 
     BatchJob k = jobFor(OperationKind::Resize);
-    ASSERT_TRUE(applyBatchOptions({"resize", "--width", "300", "--height", "200", "--max-size", "100", "--dest",
-                                   "/out", "--", "--weird-name.jpg"},
+    ASSERT_TRUE(applyBatchOptions({"resize", "--width", "300", "--height", "200", "--max-size", "100",
+                                   "--dest", "/out", "--", "--weird-name.jpg"},
                                   k, error));
     EXPECT_EQ(k.resizeType, 5);
     EXPECT_EQ(k.customWidth, 300);
@@ -57,7 +57,8 @@ TEST(BatchCommandLineTest, ResizeOptionsOverrideTheDefaults) {
 TEST(BatchCommandLineTest, RotateAndConvertOptions) {
     std::string error;
     BatchJob r = jobFor(OperationKind::Rotate);
-    ASSERT_TRUE(applyBatchOptions({"rotate", "--angle", "-90", "--lossless", "on", "x.jpg"}, r, error)) << error;
+    ASSERT_TRUE(applyBatchOptions({"rotate", "--angle", "-90", "--lossless", "on", "x.jpg"}, r, error))
+        << error;
     EXPECT_EQ(r.rotateAngle, -90);
     EXPECT_EQ(r.losslessRotate, 1);
     ASSERT_TRUE(applyBatchOptions({"rotate", "--angle", "exif", "x.jpg"}, r, error));

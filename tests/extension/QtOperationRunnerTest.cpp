@@ -390,7 +390,9 @@ TEST_P(WiredOperations, RunTheirProcessorInTheProgressWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, WiredOperations,
-    ::testing::Values(WiredCase{"Effects", OperationKind::Effects, [](engine::BatchJob&) {},
+    ::testing::Values(WiredCase{"CaptionFrame", OperationKind::CaptionFrame,
+                                [](engine::BatchJob& job) { job.caption.text = "Caption"; }, "a_caf.jpg"},
+                      WiredCase{"Effects", OperationKind::Effects, [](engine::BatchJob&) {},
                                 "a_grayscale.jpg"},
                       WiredCase{"Crop", OperationKind::Crop,
                                 [](engine::BatchJob& job) {

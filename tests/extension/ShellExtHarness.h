@@ -25,10 +25,17 @@ public:
         return confirm;
     }
     void runBatch(const engine::BatchJob& job) override { batches.push_back(job); }
+    void runBatchAndReport(engine::BatchJob& job) override {
+        batches.push_back(job);
+        if (onRun)
+            onRun(job);
+    }
 
     bool confirm = false;
     /// Plays the dialog's part on OK: changes the job as the dialog would.
     std::function<void(engine::BatchJob&)> onOptions;
+    /// Plays the batch's part: leaves the results in the job as a run would.
+    std::function<void(engine::BatchJob&)> onRun;
     std::vector<engine::BatchJob> shown;
     std::vector<engine::BatchJob> batches;
 };

@@ -62,3 +62,30 @@ TEST(HostCommandLineUsageTest, UsageNamesEveryMode) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(HostCommandLineRegisterTest, TakesOneScopeAndNothingElse) {
+    using Scope = hosts::HostCommandLine::Scope;
+    using Mode = hosts::HostCommandLine::Mode;
+    const struct {
+        std::vector<std::string> args;
+        Mode mode;
+        Scope scope;
+    } cases[] = {
+        {{"register"}, Mode::Register, Scope::Default},
+        {{"register", "--user"}, Mode::Register, Scope::User},
+        {{"unregister", "--system"}, Mode::Unregister, Scope::System},
+        {{"register", "--user", "--user"}, Mode::Register, Scope::User},
+        {{"register", "--user", "--system"}, Mode::UsageError, Scope::Default},
+        {{"unregister", "a.jpg"}, Mode::UsageError, Scope::Default},
+        {{"--", "register"}, Mode::Popup, Scope::Default},
+    };
+    for (const auto& c : cases) {
+        const auto line = hosts::HostCommandLine::parse(c.args);
+        EXPECT_EQ(line.mode, c.mode) << testing::PrintToString(c.args);
+        EXPECT_EQ(line.scope, c.scope) << testing::PrintToString(c.args);
+    }
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+#pragma once
+// The Caption & Frame operation: frames each picture, stamps a text or a
+// graphic mark on it (composeCaption) and writes it in its own format. When
+// the graphic mark cannot be stamped, the picture is copied unchanged into
+// the destination instead and counts as skipped.
+
+#include "engine/CFileManager.h"
+#include "engine/PictureProcessor.h"
+
+namespace platform {
+class UserInterface;
+}
+
+namespace engine {
+
+class CaptionProcessor final : public PictureProcessor {
+public:
+    /// `ui` shows the read messages; it must outlive the processor.
+    explicit CaptionProcessor(platform::UserInterface& ui);
+
+    bool processPicture(BatchJob& job, std::size_t index) override { return CaptionPicture(job, index); }
+
+    /// Composes job.caption over job.pictures[index] and writes the canvas
+    /// under the "_caf" name or over the source. True when written.
+    bool CaptionPicture(BatchJob& job, std::size_t index);
+
+private:
+    CFileManager files_;
+};
+
+} // namespace engine

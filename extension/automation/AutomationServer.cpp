@@ -1,0 +1,221 @@
+#include "extension/automation/AutomationServer.h"
+
+#include "engine/BatchJob.h"
+#include "engine/OperationKind.h"
+#include "extension/OperationRunner.h"
+#include "extension/automation/SchemaFile.h"
+#include "settings/CMyRegistry.h"
+#include "settings/SettingsMigration.h"
+
+#include <exception>
+#include <filesystem>
+
+namespace extension {
+
+namespace {
+
+using platform::HRESULT;
+using platform::VARIANT;
+
+constexpr std::uint32_t kLastOperation = 6;
+
+// Empties the automation list when a call ends, however it ends.
+struct ListReset {
+    std::vector<std::string>& list;
+    ~ListReset() { list.clear(); }
+};
+
+// The variant an argument refers to: itself, or the one it points at.
+VARIANT* target(VARIANT* v) {
+    if (v && v->vt == (platform::VT_BYREF | platform::VT_VARIANT))
+        return v->pvarVal;
+    return v;
+}
+
+} // namespace
+
+bool AutomationServer::callServices(ShellExtServices& services) const {
+    if (!services_.automationServices) {
+        services = services_;
+        return true;
+    }
+    return services_.automationServices(services);
+}
+
+bool AutomationServer::runOperation(const ShellExtServices& services, std::uint32_t nID,
+                                    engine::BatchJob& job) {
+    if (!services.operations || pictures_.empty())
+        return false;
+    if (services.ui)
+        settings::SettingsMigration(*services.ui).checkFull();
+    job.operation = static_cast<engine::OperationKind>(nID);
+    job.pictures = pictures_;
+    if (!services.operations->showOptions(job) || job.pictures.empty())
+        return false;
+    services.operations->runBatchAndReport(job);
+    return true;
+}
+
+HRESULT AutomationServer::ShowDlgItem(std::uint32_t nID, VARIANT* bstr, std::int32_t* nIDOK) {
+    if (!bstr || !nIDOK)
+        return platform::E_POINTER;
+    ListReset reset{pictures_};
+    try {
+        VARIANT* text = target(bstr);
+        if (!text)
+            return platform::E_POINTER;
+        // The path stays UTF-8 all the way, so every name reaches the file it names.
+        pictures_.assign(1, text->bstrVal ? std::string(text->bstrVal, platform::SysStringLen(text->bstrVal))
+                                          : std::string());
+        *nIDOK = 0;
+        if (nID > kLastOperation)
+            return platform::E_INVALIDARG;
+        ShellExtServices services;
+        if (!callServices(services))
+            return platform::E_FAIL;
+        engine::BatchJob job;
+        if (!runOperation(services, nID, job) || job.leaveUnchanged || job.pictures.empty())
+            return platform::S_OK;
+
+        // The first result; for Rename the first new name, without folder.
+        std::string result = job.pictures.front();
+        if (job.operation == engine::OperationKind::Rename && !job.newNames.empty())
+            result = std::filesystem::path(job.newNames.front()).filename().string();
+        platform::BSTR fresh = platform::SysAllocString(result.c_str());
+        if (!fresh)
+            return platform::E_OUTOFMEMORY;
+        // The caller's string is replaced, its kind kept.
+        if (text->vt == platform::VT_BSTR)
+            platform::SysFreeString(text->bstrVal);
+        text->bstrVal = fresh;
+        *nIDOK = 1;
+        return platform::S_OK;
+    } catch (const std::exception&) {
+        return platform::E_FAIL;
+    }
+}
+
+HRESULT AutomationServer::ShowDlgItemEx(std::uint32_t nID, VARIANT* var, std::uint32_t* nIDOK) {
+    if (!var || !nIDOK)
+        return platform::E_POINTER;
+    ListReset reset{pictures_};
+    try {
+        pictures_.clear();
+        const VARIANT* array = target(var);
+        platform::SAFEARRAY* elements = nullptr;
+        if (array && (array->vt & platform::VT_ARRAY))
+            elements = (array->vt & platform::VT_BYREF) ? *array->pparray : array->parray;
+        platform::VARTYPE kind = platform::VT_EMPTY;
+        if (elements && platform::SafeArrayGetVartype(elements, &kind) == platform::S_OK &&
+            kind == platform::VT_VARIANT) {
+            std::int32_t lower = 0;
+            std::int32_t upper = -1;
+            platform::SafeArrayGetLBound(elements, 1, &lower);
+            platform::SafeArrayGetUBound(elements, 1, &upper);
+            const auto* items = static_cast<const VARIANT*>(elements->pvData);
+            // Each one goes to the front: the last element is handled first.
+            for (std::int64_t i = lower; i <= upper; ++i) {
+                const VARIANT& item = items[i - lower];
+                if (item.vt == platform::VT_BSTR && item.bstrVal)
+                    pictures_.insert(pictures_.begin(),
+                                     std::string(item.bstrVal, platform::SysStringLen(item.bstrVal)));
+            }
+        }
+        *nIDOK = 0;
+        if (nID > kLastOperation)
+            return platform::S_OK;
+        ShellExtServices services;
+        if (!callServices(services))
+            return platform::S_OK;
+        engine::BatchJob job;
+        if (runOperation(services, nID, job))
+            *nIDOK = 1;
+        return platform::S_OK;
+    } catch (const std::exception&) {
+        return platform::S_OK;
+    }
+}
+
+HRESULT AutomationServer::get_FileOptions(std::int32_t* nFileOptions, std::int32_t* nOverwrite) {
+    if (!nFileOptions || !nOverwrite)
+        return platform::E_POINTER;
+    try {
+        settings::CMyRegistry root;
+        if (root.openForReading()) {
+            root.readNumber(settings::strings::kValueFileName, *nFileOptions);
+            root.readNumber(settings::strings::kValueOverwrite, *nOverwrite);
+        }
+        return platform::S_OK;
+    } catch (const std::exception&) {
+        return platform::E_FAIL;
+    }
+}
+
+std::string AutomationServer::schemaPath() const {
+    std::string folder = services_.moduleFolder;
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder + SchemaFile::kFileName;
+}
+
+HRESULT AutomationServer::get_lenght(std::uint32_t* nLenght) {
+    if (!nLenght)
+        return platform::E_POINTER;
+    try {
+        if (services_.moduleFolder.empty())
+            return platform::E_FAIL;
+        const auto schema = SchemaFile::load(schemaPath());
+        if (!schema)
+            return platform::E_FAIL;
+        *nLenght = schema->buttonCount();
+        return platform::S_OK;
+    } catch (const std::exception&) {
+        return platform::E_FAIL;
+    }
+}
+
+HRESULT AutomationServer::get_Button(VARIANT* varBitmap, VARIANT* varName, std::uint32_t nID) {
+    if (!varBitmap || !varName)
+        return platform::E_POINTER;
+    VARIANT* bitmapOut = target(varBitmap);
+    VARIANT* nameOut = target(varName);
+    if (!bitmapOut || !nameOut)
+        return platform::E_POINTER;
+    try {
+        if (services_.moduleFolder.empty())
+            return platform::E_FAIL;
+        const auto schema = SchemaFile::load(schemaPath());
+        if (!schema)
+            return platform::E_FAIL;
+        if (nID >= schema->buttonCount())
+            return platform::E_INVALIDARG;
+        const auto button = schema->button(nID);
+        if (!button)
+            return platform::DISP_E_TYPEMISMATCH;
+
+        // Both results are made before either output changes.
+        platform::BSTR name = platform::SysAllocString(button->name.c_str());
+        platform::SAFEARRAY* bytes = platform::SafeArrayCreateVector(
+            platform::VT_UI1, 0, static_cast<std::uint32_t>(button->picture.size()));
+        if (!name || !bytes) {
+            platform::SysFreeString(name);
+            platform::SafeArrayDestroy(bytes);
+            return platform::E_OUTOFMEMORY;
+        }
+        if (!button->picture.empty())
+            std::copy(button->picture.begin(), button->picture.end(),
+                      static_cast<std::uint8_t*>(bytes->pvData));
+        // Typed as what they hold, so VariantClear frees them.
+        platform::VariantClear(nameOut);
+        nameOut->vt = platform::VT_BSTR;
+        nameOut->bstrVal = name;
+        platform::VariantClear(bitmapOut);
+        bitmapOut->vt = platform::VT_ARRAY | platform::VT_UI1;
+        bitmapOut->parray = bytes;
+        return platform::S_OK;
+    } catch (const std::exception&) {
+        return platform::E_FAIL;
+    }
+}
+
+} // namespace extension

@@ -1,0 +1,88 @@
+#include "hosts/desktop/FileManagerMenus.h"
+
+#include "hosts/desktop/CommandQuoting.h"
+
+#include <cstdio>
+
+namespace hosts {
+
+namespace {
+
+std::string mimeList() {
+    std::string list;
+    for (const std::string& type : MenuEntries::mimeTypes())
+        list += type + ";";
+    return list;
+}
+
+std::string twoDigits(std::uint32_t n) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02u", n);
+    return buf;
+}
+
+} // namespace
+
+std::string FileManagerMenus::dolphinServiceMenu(const std::string& quorvix,
+                                                 const std::vector<MenuEntry>& entries) {
+    std::string actions;
+    for (const MenuEntry& e : entries)
+        actions += (e.separator ? std::string("_SEPARATOR_") : e.key) + ";";
+    std::string text = "[Desktop Entry]\n"
+                       "Type=Service\n"
+                       "Name=Lumetra Pro\n"
+                       "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
+                       "MimeType=" +
+                       mimeList() +
+                       "\n"
+                       "Actions=" +
+                       actions +
+                       "\n"
+                       "X-KDE-Submenu=" +
+                       CommandQuoting::desktopString(MenuEntries::kSubmenuText) +
+                       "\n"
+                       "Icon=" +
+                       MenuEntries::kSubmenuIcon + "\n";
+    const std::string program = CommandQuoting::desktopExecArgument(quorvix);
+    for (const MenuEntry& e : entries) {
+        if (e.separator)
+            continue;
+        text += "\n[Desktop Action " + e.key + "]\n";
+        text += "Name=" + CommandQuoting::desktopString(e.text) + "\n";
+        if (!e.icon.empty())
+            text += "Icon=" + e.icon + "\n";
+        text += "Exec=" + program + " invoke " + std::to_string(e.offset) + " %F\n";
+    }
+    return text;
+}
+
+std::vector<std::pair<std::string, std::string>>
+FileManagerMenus::nemoActions(const std::string& quorvix, const std::vector<MenuEntry>& entries) {
+    std::vector<std::pair<std::string, std::string>> files;
+    const std::string program = CommandQuoting::shellArgument(quorvix);
+    for (const MenuEntry& e : entries) {
+        if (e.separator)
+            continue;
+        // Nemo has no submenus for actions: the product's name leads each text.
+        std::string text =
+            "[Nemo Action]\n"
+            "Active=true\n"
+            "Name=" +
+            CommandQuoting::desktopString(std::string(MenuEntries::kSubmenuText) + ": " + e.text) +
+            "\n"
+            "Comment=" +
+            CommandQuoting::desktopString(e.text) +
+            "\n"
+            "Exec=" +
+            program + " invoke " + std::to_string(e.offset) +
+            " %F\n"
+            "Selection=NotNone\n"
+            "Mimetypes=" +
+            mimeList() + "\n";
+        text += "Icon-Name=" + (e.icon.empty() ? std::string(MenuEntries::kSubmenuIcon) : e.icon) + "\n";
+        files.emplace_back(kNemoPrefix + twoDigits(e.offset) + "-" + e.key + kNemoSuffix, std::move(text));
+    }
+    return files;
+}
+
+} // namespace hosts
