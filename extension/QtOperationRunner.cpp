@@ -1,5 +1,6 @@
 #include "extension/QtOperationRunner.h"
 
+#include "dialogs/caption/CCaption.h"
 #include "dialogs/convert/CConvertFormat.h"
 #include "dialogs/effects/CEffects.h"
 #include "dialogs/progress/CProgressDlg.h"
@@ -109,6 +110,8 @@ bool QtOperationRunner::showOptions(engine::BatchJob& job) {
         return confirmed<CCRotate>(ui_, job);
     case engine::OperationKind::Convert:
         return confirmed<CConvertFormat>(ui_, job);
+    case engine::OperationKind::CaptionFrame:
+        return confirmedOverPictures<CCaption>(ui_, job);
     case engine::OperationKind::Effects:
         return confirmedOverPictures<CEffects>(ui_, job);
     case engine::OperationKind::Rename: {

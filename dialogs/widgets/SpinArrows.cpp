@@ -43,11 +43,10 @@ void SpinArrows::arrange() {
     second_->setArrowType(vertical ? Qt::DownArrow : Qt::RightArrow);
     first_->setAccessibleName(vertical ? QStringLiteral("Up") : QStringLiteral("Left"));
     second_->setAccessibleName(vertical ? QStringLiteral("Down") : QStringLiteral("Right"));
-    // Two stacked arrows share the height of a box beside them.
-    const QSizePolicy::Policy along = QSizePolicy::Preferred;
+    // Stacked arrows share the height of the box beside them; side by side
+    // each keeps its own width.
     for (QToolButton* b : {first_, second_})
-        b->setSizePolicy(vertical ? QSizePolicy::Fixed : along,
-                         vertical ? QSizePolicy::Ignored : QSizePolicy::Preferred);
+        b->setSizePolicy(QSizePolicy::Fixed, vertical ? QSizePolicy::Ignored : QSizePolicy::Preferred);
     setSizePolicy(QSizePolicy::Fixed, vertical ? QSizePolicy::Preferred : QSizePolicy::Fixed);
 }
 

@@ -3,6 +3,7 @@
 // unclipped.
 
 #include "DialogFixture.h"
+#include "dialogs/caption/CCaption.h"
 #include "dialogs/convert/CConvertFormat.h"
 #include "dialogs/effects/CEffects.h"
 #include "dialogs/rename/CRename.h"
@@ -11,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QTabWidget>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -58,13 +60,36 @@ TEST_P(DialogLayoutTest, FitsASmallScreenWithEveryTextWhole) {
     const QSize size = dialog->size();
     EXPECT_LE(size.width(), 640) << size.width() << " x " << size.height();
     EXPECT_LE(size.height(), 420) << size.width() << " x " << size.height();
-    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
-        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
-    for (QLabel* l : dialog->findChildren<QLabel*>()) {
-        if (l->wordWrap())
-            EXPECT_GE(l->height(), l->heightForWidth(l->width())) << l->text().toStdString();
-        else
-            EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+    // Every page of a dialog with tabs is looked at in turn.
+    std::vector<std::pair<QTabWidget*, int>> pages{{nullptr, 0}};
+    for (QTabWidget* tabs : dialog->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            pages.emplace_back(tabs, i);
+    for (const auto& [tabs, index] : pages) {
+        if (tabs) {
+            tabs->setCurrentIndex(index);
+            QApplication::processEvents();
+        }
+        const std::string page = tabs ? tabs->tabText(index).toStdString() + ": " : "";
+        if (const char* folder = std::getenv("LUMETRA_SHOTS_DIR"); folder && tabs) {
+            EXPECT_TRUE(dialog->grab().save(QString::fromUtf8(folder) + "/" + GetParam().name + "-" +
+                                            tabs->tabText(index) + ".png"));
+        }
+        for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+            if (!b->isVisibleTo(dialog.get()))
+                continue;
+            EXPECT_GE(b->width(), b->sizeHint().width())
+                << page << b->text().toStdString() << b->accessibleName().toStdString();
+        }
+        for (QLabel* l : dialog->findChildren<QLabel*>()) {
+            if (!l->isVisibleTo(dialog.get()))
+                continue;
+            if (l->wordWrap()) {
+                EXPECT_GE(l->height(), l->heightForWidth(l->width())) << page << l->text().toStdString();
+            } else {
+                EXPECT_GE(l->width(), l->sizeHint().width()) << page << l->text().toStdString();
+            }
+        }
     }
 }
 
@@ -76,6 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [](platform::UserInterface& ui) { return std::make_unique<CConvertFormat>(ui); }},
         LayoutCase{"Rename",
                    [](platform::UserInterface& ui) { return std::make_unique<CRename>(ui, manyPictures()); }},
+        LayoutCase{
+            "Caption",
+            [](platform::UserInterface& ui) { return std::make_unique<CCaption>(ui, shotPictures()); }},
         LayoutCase{
             "Effects",
             [](platform::UserInterface& ui) { return std::make_unique<CEffects>(ui, shotPictures()); }}),

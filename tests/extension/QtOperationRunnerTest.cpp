@@ -14,7 +14,6 @@ class QtOperationRunnerTest : public testing_support::SettingsFixture {};
 
 TEST_F(QtOperationRunnerTest, OperationsWithoutTheirDialogSaySoAndRunNothing) {
     const std::pair<OperationKind, const char*> cases[] = {
-        {OperationKind::CaptionFrame, "Caption & Frame is not available yet in this build."},
         {OperationKind::Crop, "Crop is not available yet in this build."},
     };
     for (const auto& [kind, text] : cases) {
@@ -202,9 +201,8 @@ QSize sizeOf(const std::string& path) {
 
 TEST_F(QtOperationRunnerTest, EachOperationOpensItsOwnDialogAndCancelChangesNothing) {
     const std::pair<OperationKind, const char*> cases[] = {
-        {OperationKind::Resize, "COptionsDlg"},
-        {OperationKind::Rotate, "CCRotate"},
-        {OperationKind::Convert, "CConvertFormat"},
+        {OperationKind::Resize, "COptionsDlg"},     {OperationKind::Rotate, "CCRotate"},
+        {OperationKind::Convert, "CConvertFormat"}, {OperationKind::CaptionFrame, "CCaption"},
         {OperationKind::Effects, "CEffects"},
     };
     for (const auto& [kind, dialogClass] : cases) {
@@ -341,7 +339,12 @@ TEST_P(ChainTest, SummaryChainsIntoTheOperationOnTheResults) {
 const ChainCase kChainCases[] = {
     {"Rotate", OperationKind::Rotate, {"CCRotate", "CInfo"}, "a b_20x15_rot.jpg", {15, 20}, nullptr},
     {"Resize", OperationKind::Resize, {"COptionsDlg", "CInfo"}, "a b_20x15_10x7.jpg", {10, 7}, nullptr},
-    {"CaptionFrame", OperationKind::CaptionFrame, {}, nullptr, {}, "Caption & Frame"},
+    {"CaptionFrame",
+     OperationKind::CaptionFrame,
+     {"CCaption", "CInfo"},
+     "a b_20x15_caf.jpg",
+     {20, 15},
+     nullptr},
     {"Effects", OperationKind::Effects, {"CEffects", "CInfo"}, "a b_20x15_grayscale.jpg", {20, 15}, nullptr},
     {"Rename", OperationKind::Rename, {"CRename", "CInfo"}, "a b_20x15_r.jpg", {20, 15}, nullptr},
     {"Convert", OperationKind::Convert, {"CConvertFormat", "CInfo"}, "a b_20x15_cnv.png", {20, 15}, nullptr},
