@@ -26,8 +26,8 @@ engine::BatchSummary summaryOf(OperationKind op, std::string errorLog = {}) {
 TEST(CInfoTest, PreselectsTheOperationAfterTheOneJustDone) {
     platform::ScriptedUserInterface ui;
     const std::pair<OperationKind, QString> cases[] = {
-        {OperationKind::Rotate, "Resize"},  {OperationKind::Resize, "Caption & Frame"},
-        {OperationKind::Effects, "Rename"}, {OperationKind::Convert, "Rotate"},
+        {OperationKind::Rotate, "Resize"},       {OperationKind::Resize, "Caption & Frame"},
+        {OperationKind::Effects, "Rename"},      {OperationKind::Convert, "Rotate"},
         {OperationKind::Crop, "Rotate"},
     };
     for (const auto& [op, expected] : cases) {
