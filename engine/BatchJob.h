@@ -6,6 +6,7 @@
 #include "engine/CaptionSettings.h"
 #include "engine/EffectSettings.h"
 #include "engine/OperationKind.h"
+#include "engine/SkipNote.h"
 
 #include <cstddef>
 #include <string>
@@ -67,6 +68,10 @@ struct BatchJob {
     std::string errorLog;
     bool leaveUnchanged = false;
     std::size_t position = 0; ///< index of the picture being processed
+    /// Every picture not processed, in list order, with its reason.
+    std::vector<SkipNote> skipNotes;
+    /// Pictures a cancelled run never reached; neither processed nor skipped.
+    int notProcessedCount = 0;
 
     /// Appends the error-log line of a failed write: CR LF, the result path,
     /// " : ", the writer's error text.

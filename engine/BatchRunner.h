@@ -2,13 +2,21 @@
 // Runs a job's operation over its pictures and forms the summary. Knows no
 // window: the progress display and the processor are handed in.
 
+#include "engine/BatchCancel.h"
 #include "engine/BatchJob.h"
 #include "engine/PictureProcessor.h"
 #include "engine/ProgressView.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
+
+/// One picture the summary's details list: its path and why it was not processed.
+struct SkipDetail {
+    std::string picture;
+    std::string reason;
+};
 
 /// What the summary shows after a run.
 struct BatchSummary {
@@ -16,14 +24,25 @@ struct BatchSummary {
     std::string destinationFolder; ///< the first picture's folder, "" when none
     OperationKind operation = OperationKind::Resize;
     std::string errorLog;          ///< empty, or the general explanation of skips
+    /// Lines under the message: pictures left as they were by the
+    /// operation's rule, pictures a cancelled run never reached. May be empty.
+    std::string notes;
+    /// The failed writes' lines as the run collected them, before they were
+    /// reduced to the general explanation.
+    std::string rawErrorLog;
+    /// Every picture not processed, in list order.
+    std::vector<SkipDetail> details;
 };
 
 class BatchRunner {
 public:
     /// Processes every picture in list order (Rename walks pictures and new
     /// names together and steps the progress once, at the end), counting
-    /// processed and skipped pictures into the job.
-    static void run(BatchJob& job, PictureProcessor& processor, ProgressView& progress);
+    /// processed and skipped pictures into the job and noting why each
+    /// skipped picture was skipped. When `cancel` is requested, stops before
+    /// the next picture and counts the rest as not processed.
+    static void run(BatchJob& job, PictureProcessor& processor, ProgressView& progress,
+                    const BatchCancel* cancel = nullptr);
 
     /// The summary of a finished job.
     static BatchSummary summarize(const BatchJob& job);

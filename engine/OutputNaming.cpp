@@ -84,7 +84,16 @@ std::string unchangedCopyTarget(std::string_view source, std::string_view custom
     return folderWithSeparator(customFolder) + splitPath(source).fileName;
 }
 
+namespace {
+thread_local std::size_t unchangedCopies = 0;
+} // namespace
+
+std::size_t unchangedCopiesOnThisThread() {
+    return unchangedCopies;
+}
+
 bool copyUnchanged(const std::string& source, const std::string& target) {
+    ++unchangedCopies;
     std::error_code ec;
     if (source == target || std::filesystem::equivalent(source, target, ec))
         return true;

@@ -39,6 +39,12 @@ std::string unchangedCopyTarget(std::string_view source, std::string_view custom
 /// nothing. True when the target holds the source's bytes afterwards.
 bool copyUnchanged(const std::string& source, const std::string& target);
 
+/// How many times copyUnchanged was called on the calling thread. A
+/// processor copies a picture unchanged exactly when its rule leaves the
+/// picture as it is, so the runner compares this around each picture to
+/// tell such skips from failures.
+std::size_t unchangedCopiesOnThisThread();
+
 /// The extension a conversion writes for a format code (".tiff" for TIFF),
 /// or "" for an unknown code.
 std::string extensionForFormat(int formatCode);

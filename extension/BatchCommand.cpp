@@ -7,6 +7,7 @@
 #include "extension/BatchCommandLine.h"
 #include "extension/BatchDefaults.h"
 #include "platform/ui/ConsoleUserInterface.h"
+#include "settings/SettingsMigration.h"
 
 #include <filesystem>
 #include <memory>
@@ -51,6 +52,9 @@ int runBatchCommand(const std::vector<std::string>& args, std::ostream& out, std
         return 2;
     }
 
+    // As the menu's commands do: a user with only an earlier version's
+    // settings gets those, not first-run values.
+    settings::SettingsMigration(ui).checkFull();
     engine::BatchJob job;
     job.operation = *op;
     loadDialogDefaults(job);

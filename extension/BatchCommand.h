@@ -1,8 +1,9 @@
 #pragma once
 // `quorvix batch OPERATION [OPTION VALUE]... FILE...`: runs one operation
 // over the files without any window, for scripts and terminals. Stores no
-// settings; message texts go to stderr; the summary is the last line of
-// stdout.
+// settings of its own (an earlier version's settings are migrated, as for
+// every command); message texts go to stderr; the summary is the last line
+// of stdout.
 
 #include <iosfwd>
 #include <string>

@@ -1,10 +1,12 @@
 #include "extension/CAbout.h"
 
+#include "dialogs/widgets/FitToScreen.h"
+#include "dialogs/widgets/ProgramIcon.h"
 #include "platform/ui/UserInterface.h"
 #include "settings/LoadLocalizedString.h"
+#include "settings/MessageFormat.h"
 #include "ui_CAbout.h"
 
-#include <QIcon>
 #include <QPushButton>
 #include <algorithm>
 
@@ -26,7 +28,7 @@ CAbout::CAbout(platform::UserInterface& ui, extension::BrowserLauncher browser, 
     : QDialog(parent), form_(std::make_unique<Ui::CAbout>()), ui_(ui), browser_(std::move(browser)) {
     form_->setupUi(this);
     setWindowTitle(qtext(text(strings::kAboutTitle)));
-    setWindowIcon(QIcon(QStringLiteral(":/lumetra/menu/lumetra.png")));
+    dialogs::setProgramIcon(*this);
     form_->versionLabel->setText(qtext(versionLine()));
     form_->supportLabel->setText(qtext(text(strings::kSupportInfo)));
     form_->homepageLabel->setText(qtext(text(strings::kHomepage)));
@@ -39,6 +41,7 @@ CAbout::CAbout(platform::UserInterface& ui, extension::BrowserLauncher browser, 
         std::max(form_->composeMailButton->sizeHint().width(), form_->openHomepageButton->sizeHint().width());
     form_->composeMailButton->setMinimumWidth(width);
     form_->openHomepageButton->setMinimumWidth(width);
+    dialogs::FitToScreen::install(*this);
 }
 
 CAbout::~CAbout() = default;
@@ -79,10 +82,16 @@ std::string CAbout::percentEncode(std::string_view in, std::string_view keep) {
 }
 
 void CAbout::composeMail() {
-    ui_.openLink(mailLink());
+    if (!ui_.openLink(mailLink()))
+        ui_.showMessage(
+            settings::formatMessage(text(strings::kMailNotStarted), {text(strings::kSupportMailAddress)}),
+            text(strings::kAboutTitle), platform::MessageButtons::Ok, platform::MessageIcon::Warning);
 }
 
 void CAbout::openHomepage() {
-    if (browser_)
-        browser_(text(strings::kHomepage));
+    const std::string homepage = text(strings::kHomepage);
+    if (browser_ && browser_(homepage))
+        return;
+    ui_.showMessage(settings::formatMessage(text(strings::kBrowserNotStarted), {homepage}),
+                    text(strings::kAboutTitle), platform::MessageButtons::Ok, platform::MessageIcon::Warning);
 }

@@ -35,9 +35,11 @@ public:
     /// those in `keep`) written as %XX.
     static std::string percentEncode(std::string_view text, std::string_view keep = {});
 
-    /// The "Compose New Mail Message" button.
+    /// The "Compose New Mail Message" button; says so when no mail program
+    /// could be started.
     void composeMail();
-    /// The "Open in New Browser Window" button.
+    /// The "Open in New Browser Window" button; says so when no browser
+    /// could be started.
     void openHomepage();
 
 private:

@@ -2,7 +2,10 @@
 
 #include "extension/OperationRunner.h"
 #include "platform/process/ProcessLauncher.h"
+#include "platform/ui/UserInterface.h"
 #include "settings/CMyRegistry.h"
+#include "settings/LoadLocalizedString.h"
+#include "settings/MessageFormat.h"
 #include "settings/SettingsMigration.h"
 
 namespace extension {
@@ -96,8 +99,14 @@ void CommandDispatcher::openHelp() {
         return;
     const std::string appPath =
         root.readText(settings::strings::kValueAppPath, settings::CMyRegistry::kPathCapacity);
-    if (services_.browser)
-        (void)services_.browser(helpPage(appPath));
+    const std::string page = helpPage(appPath);
+    if (services_.browser && services_.browser(page))
+        return;
+    if (services_.ui)
+        services_.ui->showMessage(
+            settings::formatMessage(settings::LoadLocalizedString(settings::strings::kBrowserNotStarted),
+                                    {page}),
+            "Lumetra Pro", platform::MessageButtons::Ok, platform::MessageIcon::Warning);
 }
 
 std::string CommandDispatcher::uploaderProgram(const std::string& moduleFolder) {

@@ -49,8 +49,8 @@ public:
     void uploadPictures(const std::vector<std::string>& pictures);
     /// The version-key migration check, then the About dialog.
     void showAbout();
-    /// Opens "AppPath" + "/Help/index.html" in the browser; nothing when
-    /// there is no settings root.
+    /// Opens "AppPath" + "/Help/index.html" in the browser, or says that no
+    /// browser could be started; nothing when there is no settings root.
     void openHelp();
 
     /// The uploader program beside the library in `moduleFolder`.

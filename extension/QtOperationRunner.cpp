@@ -2,7 +2,11 @@
 
 #include "dialogs/caption/CCaption.h"
 #include "dialogs/convert/CConvertFormat.h"
+<<<<<<< HEAD
 #include "dialogs/effects/CEffects.h"
+=======
+#include "dialogs/crop/CPreview.h"
+>>>>>>> main
 #include "dialogs/progress/CProgressDlg.h"
 #include "dialogs/rename/CRename.h"
 #include "dialogs/resize/COptionsDlg.h"
@@ -20,6 +24,7 @@
 #include "settings/MessageFormat.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <memory>
 
 namespace extension {
@@ -119,6 +124,15 @@ bool QtOperationRunner::showOptions(engine::BatchJob& job) {
         if (dialog.exec() != QDialog::Accepted)
             return false;
         job.newNames = dialog.newNames();
+        return true;
+    }
+    case engine::OperationKind::Crop: {
+        // The window shows and crops the first picture only.
+        CPreview window(job.pictures, ui_, QApplication::activeWindow());
+        window.setWindowIcon(QIcon(QStringLiteral(":/lumetra/menu/lumetra.png")));
+        if (window.exec() != QDialog::Accepted)
+            return false;
+        window.jobValues().applyTo(job);
         return true;
     }
     default:

@@ -1,5 +1,7 @@
 #include "extension/ShellExtServices.h"
 
+#include "common/OpenInBrowser.h"
+#include "dialogs/widgets/ProgramIcon.h"
 #include "extension/CAbout.h"
 #include "extension/ModuleLocation.h"
 #include "extension/PictureProbe.h"
@@ -62,6 +64,10 @@ ShellExtServices ShellExtServices::defaults() {
     // Qt windows need a QApplication; a host without one gets the console.
     ShellExtServices s;
     if (haveWindows()) {
+        // Message boxes and pickers carry the program's icon too, unless
+        // the host has an icon of its own.
+        if (QApplication::windowIcon().isNull())
+            QApplication::setWindowIcon(dialogs::programIcon());
         static Desktop desktop;
         s.ui = &desktop.ui;
         s.operations = &desktop.runner;
@@ -72,7 +78,7 @@ ShellExtServices ShellExtServices::defaults() {
     }
     s.launcher = &platform::defaultProcessLauncher();
     platform::UserInterface* ui = s.ui;
-    s.browser = [ui](const std::string& address) { return ui->openLink(address); };
+    s.browser = webBrowser(*s.launcher);
     s.detectFormat = &PictureProbe::detectFormat;
     s.moduleFolder = ModuleLocation::folder();
     BrowserLauncher browser = s.browser;
@@ -84,6 +90,10 @@ ShellExtServices ShellExtServices::defaults() {
         return true;
     };
     return s;
+}
+
+BrowserLauncher ShellExtServices::webBrowser(platform::ProcessLauncher& launcher) {
+    return [&launcher](const std::string& address) { return OpenInBrowser(address, launcher); };
 }
 
 } // namespace extension

@@ -38,6 +38,10 @@ struct ShellExtServices {
     /// The services of objects made by the class factory: Qt windows when a
     /// QApplication exists at the time of the call, else the console.
     static ShellExtServices defaults();
+    /// The browser launch both programs share (the registered browser, then
+    /// $BROWSER, then xdg-open), starting programs through `launcher`, which
+    /// must outlive the result.
+    static BrowserLauncher webBrowser(platform::ProcessLauncher& launcher);
 };
 
 } // namespace extension

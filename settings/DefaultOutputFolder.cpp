@@ -2,7 +2,8 @@
 
 #include "platform/folders/UserFolders.h"
 
-#include <sys/stat.h>
+#include <filesystem>
+#include <system_error>
 
 namespace settings {
 
@@ -16,7 +17,10 @@ std::string defaultOutputPath() {
 
 std::string GetDefaultOutputFolder() {
     const std::string folder = defaultOutputPath();
-    ::mkdir(folder.c_str(), 0777);
+    // The whole path: an account without a pictures folder would otherwise
+    // skip every picture written here.
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
     return folder;
 }
 

@@ -7,8 +7,8 @@
 namespace settings {
 
 /// The user's pictures folder followed by "/Lumetra Pro". The folder is
-/// created when missing (one level: a missing pictures folder is not made);
-/// a failure to create it is ignored.
+/// created when missing, with the pictures folder and any other missing
+/// parent; a failure to create it is ignored.
 std::string GetDefaultOutputFolder();
 
 /// The default output folder relative to the profile folder ($HOME), e.g.

@@ -24,7 +24,8 @@ using namespace strings;
 //   2000-2099  settings value names (Overwrite ... lang), numbered here in
 //              the order the settings are documented, grouped by dialog;
 //   2100-2199  key paths of the per-user hive;
-//   3000-      other texts that needed a number.
+//   3000-      other texts that needed a number (3200-3299: the summary,
+//              its details, the progress window, browser and mail failures).
 // The value names keep their exact spelling, including the trailing blank
 // of "CaptionFontStyle " and "CaptionGraphPath " and the single f of
 // "Efects...": they are the names stored.
@@ -156,6 +157,33 @@ constexpr StringTable::Entry kEntries[] = {
     {kCopyRegistryError, "Error during copying of reg entries!"},
     {kSupportMailAddress, LUMETRA_SUPPORT_MAIL},
     {kCommandNotAvailable, "%s is not available yet in this build."},
+
+    {kBrowserNotStarted, "No web browser could be started to open\n%s"},
+    {kMailNotStarted, "No mail program could be started. Please write to %s."},
+    {kSummaryOkButton, "OK"},
+    {kSummaryOpenFolderButton, "Open destination folder"},
+    {kSummaryNextOperationButton, "<< Next operation "},
+    {kSummaryDetailsButton, "Details"},
+    {kDetailsCaption, "Lumetra Pro - Details"},
+    {kDetailsIntro, "Pictures that were not processed, and why:"},
+    {kDetailsCloseButton, "Close"},
+    {kSummaryCaption, "Lumetra Pro"},
+    {kSummaryNotReached, "%d picture(s) not processed: the batch was cancelled"},
+    {kSummaryNotEnlarged, "%d picture(s) left as they were: already small enough (not enlarged)"},
+    {kSummaryNoTurnNeeded, "%d picture(s) left as they were: no turn to apply"},
+    {kSummarySameFormat, "%d picture(s) left as they were: already in the chosen format"},
+    {kSummaryLeftAsItIs, "%d picture(s) left as they were"},
+    {kReasonNotEnlarged, "left as it was: already small enough (not enlarged)"},
+    {kReasonNoTurnNeeded, "left as it was: no turn to apply"},
+    {kReasonSameFormat, "left as it was: already in the chosen format"},
+    {kReasonLeftAsItIs, "left as it was"},
+    {kReasonRefused,
+     "skipped: it could not be read or processed (the message shown during the run says why)"},
+    {kReasonNotReached, "not processed: the batch was cancelled before it"},
+    {kReasonWriteFailed, "could not write %s: %s"},
+    {kProgressCancelButton, "Cancel"},
+    {kProgressPicture, "Picture %d of %d: %s"},
+    {kProgressCancelling, "Cancelling after this picture..."},
     {kRenameErrorName, "Error!"},
     {kRenameDuplicateName, "Error!Duplicate file names."},
     {kRenameFailed, "Cannot rename the file %s to %s:\n%s"},

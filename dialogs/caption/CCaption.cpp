@@ -4,7 +4,9 @@
 #include "dialogs/models/FontFamilies.h"
 #include "dialogs/preview/PreviewPictures.h"
 #include "dialogs/widgets/AcceptButton.h"
+#include "dialogs/widgets/FitToScreen.h"
 #include "dialogs/widgets/FolderPicker.h"
+#include "dialogs/widgets/ProgramIcon.h"
 #include "imaging/text/FontCatalog.h"
 #include "platform/folders/UserFolders.h"
 #include "platform/ui/UserInterface.h"
@@ -39,6 +41,7 @@ CCaption::CCaption(platform::UserInterface& ui, const std::vector<std::string>& 
     form_->setupUi(this);
     setWindowTitle(text(strings::kCaptionDialogCaption));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    dialogs::setProgramIcon(*this);
     addButton_ = dialogs::addAcceptButton(*form_->buttonBox, QStringLiteral("Add Caption && Frame"));
     form_->transparency->attach(kTransparencyId, ui_);
     for (CEditBoxEx* box : {form_->marginX, form_->marginY, form_->innerWidth, form_->outerWidth})
@@ -157,6 +160,7 @@ CCaption::CCaption(platform::UserInterface& ui, const std::vector<std::string>& 
     // Only now do the controls draw the preview.
     ready_ = true;
     redraw();
+    dialogs::FitToScreen::install(*this);
 }
 
 CCaption::~CCaption() {

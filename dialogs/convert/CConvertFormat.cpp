@@ -2,7 +2,9 @@
 
 #include "dialogs/models/DecimalPrefix.h"
 #include "dialogs/widgets/AcceptButton.h"
+#include "dialogs/widgets/FitToScreen.h"
 #include "dialogs/widgets/FolderPicker.h"
+#include "dialogs/widgets/ProgramIcon.h"
 #include "settings/LoadLocalizedString.h"
 #include "ui_CConvertFormat.h"
 
@@ -20,6 +22,7 @@ CConvertFormat::CConvertFormat(platform::UserInterface& ui, QWidget* parent)
     form_->setupUi(this);
     setWindowTitle(QString::fromStdString(settings::LoadLocalizedString(settings::strings::kConvertCaption)));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    dialogs::setProgramIcon(*this);
     convertButton_ = dialogs::addAcceptButton(*form_->buttonBox, QStringLiteral("Convert"));
     form_->maxFileSizeKB->attach(kMaxFileSizeId, ui_);
     for (const dialogs::ConvertOptions::Format& f : dialogs::ConvertOptions::kOutputFormats)
@@ -44,6 +47,7 @@ CConvertFormat::CConvertFormat(platform::UserInterface& ui, QWidget* parent)
             chooseSameAsSource(false);
     });
     connect(form_->browseButton, &QPushButton::clicked, this, &CConvertFormat::pressBrowse);
+    dialogs::FitToScreen::install(*this);
 }
 
 CConvertFormat::~CConvertFormat() = default;

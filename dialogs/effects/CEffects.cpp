@@ -8,7 +8,9 @@
 #include "dialogs/preview/PreviewPictures.h"
 #include "dialogs/preview/ScreenPicture.h"
 #include "dialogs/widgets/AcceptButton.h"
+#include "dialogs/widgets/FitToScreen.h"
 #include "dialogs/widgets/FolderPicker.h"
+#include "dialogs/widgets/ProgramIcon.h"
 #include "settings/LoadLocalizedString.h"
 #include "ui_CEffects.h"
 
@@ -46,6 +48,7 @@ CEffects::CEffects(platform::UserInterface& ui, const std::vector<std::string>& 
     form_->setupUi(this);
     setWindowTitle(text(strings::kEffectsDialogCaption));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    dialogs::setProgramIcon(*this);
     applyButton_ = dialogs::addAcceptButton(*form_->buttonBox, QStringLiteral("Apply Effect/Filter"));
     for (strings::StringId id : {strings::kEffectGrayscale, strings::kEffectInvertColors,
                                  strings::kEffectSepia, strings::kEffectFlip})
@@ -103,6 +106,7 @@ CEffects::CEffects(platform::UserInterface& ui, const std::vector<std::string>& 
     // The views have their size now: the first picture is decoded for it.
     layout()->activate();
     loadCurrent();
+    dialogs::FitToScreen::install(*this);
 }
 
 void CEffects::showEvent(QShowEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "dialogs/preview/PreviewPictures.h"
 #include "dialogs/widgets/PictureView.h"
+#include "dialogs/widgets/ProgramIcon.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -32,6 +33,7 @@ CFullPreview::CFullPreview(QWidget& owner, Mode mode, std::vector<std::string> f
     setAutoFillBackground(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(owner.windowTitle());
+    dialogs::setProgramIcon(*this);
 }
 
 CFullPreview::~CFullPreview() = default;

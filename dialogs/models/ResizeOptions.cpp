@@ -26,8 +26,9 @@ bool ResizeOptions::load() {
         output.customFolder = settings::GetDefaultOutputFolder();
         return false;
     }
-    reg.readNumber(kValueResizeCustomWidth, customWidth);
-    reg.readNumber(kValueResizeCustomHeight, customHeight);
+    const bool widthStored = reg.readNumber(kValueResizeCustomWidth, customWidth);
+    const bool heightStored = reg.readNumber(kValueResizeCustomHeight, customHeight);
+    customSizeStored = widthStored || heightStored;
     reg.readNumber(kValueResizeType, resizeType);
     reg.readNumber(kValueResizeKeepAspect, keepAspect);
     reg.readNumber(kValueResizeDoNotEnlarge, doNotEnlarge);

@@ -19,6 +19,11 @@ struct ResizeOptions {
     int keepAspect = 1;
     int doNotEnlarge = 1;
     OutputOptions output = defaultOutput();
+    /// Whether load() found a custom width or height in the settings. A
+    /// settings root may exist without them (made by registration, Help or
+    /// another dialog); the dialog then leaves its boxes empty, as on a
+    /// first run.
+    bool customSizeStored = false;
 
     /// Reads the values the dialog shows from the settings root. When the
     /// root does not exist (a first run) returns false and leaves the

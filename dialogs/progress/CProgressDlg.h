@@ -1,8 +1,11 @@
 #pragma once
 // The batch window: holds one job, appears, then runs the job's operation
-// over every picture while its bar advances, shows the summary and, when
-// the user picks one there, starts the next operation over the results.
+// over every picture while its bar advances and its text names the picture
+// being worked on, shows the summary and, when the user picks one there,
+// starts the next operation over the results. Its Cancel button stops the
+// run after the current picture; Escape and the close box do nothing.
 
+#include "engine/BatchCancel.h"
 #include "engine/BatchChain.h"
 #include "engine/BatchJob.h"
 #include "engine/PictureProcessor.h"
@@ -14,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class QPushButton;
 namespace platform {
 class UserInterface;
 }
@@ -38,11 +42,17 @@ public:
 
     engine::BatchJob& job() { return job_; }
     const engine::BatchJob& job() const { return job_; }
-    /// True once the run has started; it cannot be interrupted.
+    /// True once the run has started.
     bool started() const { return started_; }
     int barValue() const;
     int barMaximum() const;
-    void reject() override; // Escape does nothing: a batch is not cancelled
+    /// The text naming the picture being worked on.
+    QString currentPictureText() const;
+    /// "Cancel": the run stops after the picture being worked on; the rest
+    /// are left untouched and counted as not processed.
+    void pressCancel();
+    bool cancelRequested() const { return cancel_.requested(); }
+    void reject() override; // Escape does nothing: only the Cancel button stops a batch
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -51,7 +61,9 @@ protected:
 private:
     void begin(int total) override;
     void step() override;
+    void working(std::size_t index, const std::string& picture) override;
     void run();
+    void showCurrentPicture(const QString& text);
 
     std::unique_ptr<Ui::CProgressDlg> form_;
     engine::BatchJob job_;
@@ -60,4 +72,6 @@ private:
     engine::BatchChain* chain_;
     QBasicTimer startTimer_;
     bool started_ = false;
+    engine::BatchCancel cancel_;
+    QPushButton* cancelButton_ = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "dialogs/rename/CRename.h"
 
 #include "dialogs/widgets/AcceptButton.h"
+#include "dialogs/widgets/FitToScreen.h"
+#include "dialogs/widgets/ProgramIcon.h"
 #include "engine/OutputNaming.h"
 #include "settings/LoadLocalizedString.h"
 #include "ui_CRename.h"
@@ -28,6 +30,7 @@ CRename::CRename(platform::UserInterface& ui, const std::vector<std::string>& pi
     form_->setupUi(this);
     setWindowTitle(text(strings::kRenameCaption));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    dialogs::setProgramIcon(*this);
     renameButton_ = dialogs::addAcceptButton(*form_->buttonBox, QStringLiteral("Rename"));
     renameButton_->setEnabled(false);
     form_->start->attach(kStartId, ui_);
@@ -77,6 +80,7 @@ CRename::CRename(platform::UserInterface& ui, const std::vector<std::string>& pi
     // The names shown at first are there to look at: confirming needs a change.
     renameButton_->setEnabled(false);
     form_->mask->setFocus();
+    dialogs::FitToScreen::install(*this);
 }
 
 CRename::~CRename() = default;

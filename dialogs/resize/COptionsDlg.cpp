@@ -2,7 +2,9 @@
 
 #include "dialogs/models/DecimalPrefix.h"
 #include "dialogs/widgets/AcceptButton.h"
+#include "dialogs/widgets/FitToScreen.h"
 #include "dialogs/widgets/FolderPicker.h"
+#include "dialogs/widgets/ProgramIcon.h"
 #include "platform/ui/UserInterface.h"
 #include "settings/LoadLocalizedString.h"
 #include "ui_COptionsDlg.h"
@@ -23,6 +25,7 @@ COptionsDlg::COptionsDlg(platform::UserInterface& ui, QWidget* parent)
     form_->setupUi(this);
     setWindowTitle(QString::fromStdString(settings::LoadLocalizedString(settings::strings::kResizeCaption)));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    dialogs::setProgramIcon(*this);
     resizeButton_ = dialogs::addAcceptButton(*form_->buttonBox, QStringLiteral("Resize"));
     form_->customWidth->attach(kCustomWidthId, ui_);
     form_->customHeight->attach(kCustomHeightId, ui_);
@@ -47,6 +50,7 @@ COptionsDlg::COptionsDlg(platform::UserInterface& ui, QWidget* parent)
     });
     connect(form_->browseButton, &QPushButton::clicked, this, &COptionsDlg::pressBrowse);
     connect(form_->maxFileSize, &QCheckBox::toggled, this, [this] { updateSizeLimitControls(); });
+    dialogs::FitToScreen::install(*this);
 }
 
 COptionsDlg::~COptionsDlg() = default;
@@ -58,8 +62,9 @@ void COptionsDlg::showOptions() {
                                                  form_->qualityBest};
     const dialogs::OutputOptions& out = options_.output;
 
-    // A first run leaves the size boxes empty rather than showing 0.
-    if (!firstRun_) {
+    // Without a stored size (a first run, or a settings root that holds
+    // other values only) the boxes stay empty rather than showing 0.
+    if (options_.customSizeStored) {
         form_->customWidth->setText(QString::number(options_.customWidth));
         form_->customHeight->setText(QString::number(options_.customHeight));
     }

@@ -1,7 +1,9 @@
 #include "dialogs/rotate/CCRotate.h"
 
 #include "dialogs/widgets/AcceptButton.h"
+#include "dialogs/widgets/FitToScreen.h"
 #include "dialogs/widgets/FolderPicker.h"
+#include "dialogs/widgets/ProgramIcon.h"
 #include "settings/LoadLocalizedString.h"
 #include "ui_CCRotate.h"
 
@@ -12,6 +14,7 @@ CCRotate::CCRotate(platform::UserInterface& ui, QWidget* parent)
     form_->setupUi(this);
     setWindowTitle(QString::fromStdString(settings::LoadLocalizedString(settings::strings::kRotateCaption)));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    dialogs::setProgramIcon(*this);
     rotateButton_ = dialogs::addAcceptButton(*form_->buttonBox, QStringLiteral("Rotate"));
 
     firstRun_ = !options_.load();
@@ -38,6 +41,7 @@ CCRotate::CCRotate(platform::UserInterface& ui, QWidget* parent)
             chooseSameAsSource(false);
     });
     connect(form_->browseButton, &QPushButton::clicked, this, &CCRotate::pressBrowse);
+    dialogs::FitToScreen::install(*this);
 }
 
 CCRotate::~CCRotate() = default;

@@ -1,6 +1,8 @@
 #pragma once
 // The summary shown after every batch: counts, the explanation of skipped
-// writes, the destination folder button and the choice of a next operation.
+// writes, pictures left as they were or not reached, the destination folder
+// button, the details of every picture not processed and the choice of a
+// next operation.
 
 #include "engine/BatchRunner.h"
 #include "engine/BatchSummaryRules.h"
@@ -18,7 +20,8 @@ class CInfo;
 class CInfo : public QDialog {
     Q_OBJECT
 public:
-    /// Height the dialog gains when it shows an explanation of skips.
+    /// Height the dialog gains at least when it shows the explanation of
+    /// skips; more when the whole text needs more at the font in use.
     static constexpr int kErrorLogExtraHeight = 40;
 
     /// `ui` opens the destination folder; it must outlive the dialog.
@@ -35,6 +38,8 @@ public:
     void pressOk();
     void pressOpenFolder();
     void pressNextOperation();
+    /// "Details": lists every picture not processed with its reason.
+    void pressDetails();
     void reject() override; // Escape
 
 private:

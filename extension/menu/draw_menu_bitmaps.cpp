@@ -1,6 +1,7 @@
-// Draws the nine 14 x 14 menu bitmaps into PNG files. Run once by hand
+// Draws the nine 14 x 14 menu bitmaps into PNG files and, given a second
+// folder, the program's window icon in several sizes. Run once by hand
 // (target draw_menu_bitmaps) after changing a picture; the PNGs it writes
-// are committed beside it and compiled into the library as resources.
+// are committed and compiled into the libraries as resources.
 
 #include <QColor>
 #include <QGuiApplication>
@@ -184,16 +185,18 @@ void drawUpload(QPainter& p) {
     arrowHead(p, QPointF(7, 0.9), QPointF(7, 10), 4.2, kBlue);
 }
 
-bool write(const QString& folder, const char* name, const std::function<void(QPainter&)>& draw) {
-    QImage big(kSize * kScale, kSize * kScale, QImage::Format_ARGB32_Premultiplied);
+// Draws `draw` (made for a 14 x 14 square) at `size` x `size`.
+bool write(const QString& folder, const QString& name, const std::function<void(QPainter&)>& draw,
+           int size = kSize) {
+    QImage big(size * kScale, size * kScale, QImage::Format_ARGB32_Premultiplied);
     big.fill(Qt::transparent);
     {
         QPainter p(&big);
         p.setRenderHint(QPainter::Antialiasing);
-        p.scale(kScale, kScale);
+        p.scale(double(size) * kScale / kSize, double(size) * kScale / kSize);
         draw(p);
     }
-    const QImage small = big.scaled(kSize, kSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    const QImage small = big.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                              .convertToFormat(QImage::Format_ARGB32);
     const QString path = folder + "/" + name + ".png";
     if (!small.save(path, "PNG")) {
@@ -207,15 +210,22 @@ bool write(const QString& folder, const char* name, const std::function<void(QPa
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: draw_menu_bitmaps FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: draw_menu_bitmaps MENU_FOLDER [ICON_FOLDER]\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    const bool ok = write(folder, "lumetra", drawLumetra) && write(folder, "rotate", drawRotate) &&
-                    write(folder, "resize", drawResize) && write(folder, "caption", drawCaption) &&
-                    write(folder, "effects", drawEffects) && write(folder, "rename", drawRename) &&
-                    write(folder, "convert", drawConvert) && write(folder, "crop", drawCrop) &&
-                    write(folder, "upload", drawUpload);
+    bool ok = write(folder, "lumetra", drawLumetra) && write(folder, "rotate", drawRotate) &&
+              write(folder, "resize", drawResize) && write(folder, "caption", drawCaption) &&
+              write(folder, "effects", drawEffects) && write(folder, "rename", drawRename) &&
+              write(folder, "convert", drawConvert) && write(folder, "crop", drawCrop) &&
+              write(folder, "upload", drawUpload);
+    // The window icon: the menu's program bitmap, drawn at each size a
+    // desktop asks for rather than scaled up from 14 pixels.
+    if (argc == 3) {
+        const QString icons = QString::fromLocal8Bit(argv[2]);
+        for (const int size : {16, 24, 32, 48, 64, 128})
+            ok = ok && write(icons, QStringLiteral("lumetra-%1").arg(size), drawLumetra, size);
+    }
     return ok ? 0 : 1;
 }

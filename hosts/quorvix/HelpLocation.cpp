@@ -1,5 +1,6 @@
 #include "hosts/quorvix/HelpLocation.h"
 
+#include "extension/CommandDispatcher.h"
 #include "settings/CMyRegistry.h"
 
 #include <filesystem>
@@ -38,6 +39,15 @@ bool HelpLocation::record(const std::string& folder) {
     }
     settings::CMyRegistry writer;
     return writer.openForWriting() && writer.writeText(settings::strings::kValueAppPath, folder);
+}
+
+bool HelpLocation::recordInstalled() {
+    return record(appFolder(programFolder()));
+}
+
+void HelpLocation::beforeCommand(std::uint32_t offset) {
+    if (offset == extension::CommandDispatcher::kHelp)
+        recordInstalled();
 }
 
 } // namespace hosts

@@ -47,12 +47,6 @@ bool haveDisplay() {
     return std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
-// The help pages are found through "AppPath"; keep it pointing at the pages
-// installed with this program.
-void recordHelpLocation() {
-    hosts::HelpLocation::record(hosts::HelpLocation::appFolder(hosts::HelpLocation::programFolder()));
-}
-
 // Creates the menu object and hands it the files; false when the program
 // should stop with `exitCode`.
 bool startSession(ShellSession& session, const std::vector<std::string>& files, bool& anyPicture,
@@ -120,8 +114,9 @@ int runPopup(int argc, char** argv, const HostCommandLine& line) {
     menu.reset();
     if (!chosen)
         return kExitOk;
-    recordHelpLocation();
-    session.invoke(*chosen - ShellSession::kFirstId);
+    const std::uint32_t offset = *chosen - ShellSession::kFirstId;
+    hosts::HelpLocation::beforeCommand(offset);
+    session.invoke(offset);
     return kExitOk;
 }
 
@@ -149,7 +144,7 @@ int runInvoke(int argc, char** argv, const HostCommandLine& line) {
         complain("none of the files is a picture Lumetra Pro can open");
         return kExitFailed;
     }
-    recordHelpLocation();
+    hosts::HelpLocation::beforeCommand(line.offset);
     if (session.invoke(line.offset) == platform::E_INVALIDARG)
         return usageError(std::to_string(line.offset) + " is not a command of the menu");
     return kExitOk;

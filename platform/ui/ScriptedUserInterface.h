@@ -33,7 +33,7 @@ public:
     }
     bool openLink(const std::string& url) override {
         openedLinks.push_back(url);
-        return true;
+        return linksOpen;
     }
 
     /// Texts of all messages shown so far, in order.
@@ -44,6 +44,8 @@ public:
     std::deque<std::optional<std::string>> folderAnswers;
     std::deque<std::optional<std::string>> fileAnswers;
     std::deque<std::optional<std::uint32_t>> colourAnswers;
+    /// What openLink answers: false plays a desktop without a handler.
+    bool linksOpen = true;
 
     // What happened.
     std::vector<Message> messages;

@@ -74,6 +74,24 @@ TEST_F(COptionsDlgTest, FirstRunState) {
     EXPECT_FALSE(rootExists()) << "opening never writes";
 }
 
+TEST_F(COptionsDlgTest, RootWithoutResizeValuesLooksLikeAFirstRun) {
+    // Registration or Help leave a settings root that holds "AppPath" only.
+    storeText("AppPath", "/usr/share/lumetra-pro");
+    COptionsDlg dlg(ui);
+    EXPECT_FALSE(dlg.firstRun());
+    EXPECT_EQ(box(dlg, "customWidth")->text(), "") << "no size stored, so none shown";
+    EXPECT_EQ(box(dlg, "customHeight")->text(), "");
+    EXPECT_EQ(checked(dlg, kSizeRadios), std::vector<std::string>{"size1024"});
+    EXPECT_EQ(checked(dlg, kQualityRadios), std::vector<std::string>{"qualityHigh"});
+    EXPECT_TRUE(radio(dlg, "customFolder")->isChecked());
+    EXPECT_TRUE(radio(dlg, "sameName")->isChecked());
+
+    storeNumber("ResizeCustomHeight", 480);
+    COptionsDlg again(ui);
+    EXPECT_EQ(box(again, "customWidth")->text(), "0") << "one stored number shows both";
+    EXPECT_EQ(box(again, "customHeight")->text(), "480");
+}
+
 TEST_F(COptionsDlgTest, StoredSizeSelectsItsRadio) {
     const std::pair<int, std::vector<std::string>> cases[] = {
         {1, {"size640"}},    {2, {"size800"}}, {3, {"size1024"}}, {4, {"sizeHandheld"}},

@@ -1,8 +1,10 @@
 #include "extension/CAbout.h"
 
+#include "dialogs/OnScreen.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "settings/SettingsFixture.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -14,9 +16,10 @@ class CAboutTest : public testing_support::SettingsFixture {
 protected:
     platform::ScriptedUserInterface ui;
     std::vector<std::string> browsed;
+    bool browserStarts = true;
     CAbout about{ui, [this](const std::string& a) {
                      browsed.push_back(a);
-                     return true;
+                     return browserStarts;
                  }};
 
     QPushButton* button(const char* text) {
@@ -49,6 +52,12 @@ TEST_F(CAboutTest, ShowsVersionSupportAndHomepageInTheirGroups) {
     about.grab().save("/tmp/lumetra-about.png");
 }
 
+TEST_F(CAboutTest, OpensOnScreen) {
+    about.show();
+    QApplication::processEvents();
+    testing_support::expectInsideScreen(about, "About");
+}
+
 TEST_F(CAboutTest, MailButtonOpensAMailLinkWithTheEncodedSubject) {
     QPushButton* mail = button("Compose New Mail Message");
     ASSERT_TRUE(mail);
@@ -72,6 +81,18 @@ TEST_F(CAboutTest, HomepageButtonOpensTheBrowserAndCloseEnds) {
     close->click();
     EXPECT_EQ(about.result(), QDialog::Accepted);
     EXPECT_FALSE(about.isVisible());
+}
+
+TEST_F(CAboutTest, ButtonsSaySoWhenNothingCanBeStarted) {
+    browserStarts = false;
+    ui.linksOpen = false;
+    button("Open in New Browser Window")->click();
+    button("Compose New Mail Message")->click();
+    EXPECT_EQ(ui.messageTexts(),
+              (std::vector<std::string>{
+                  "No web browser could be started to open\n" LUMETRA_TEST_HOMEPAGE,
+                  "No mail program could be started. Please write to " LUMETRA_TEST_SUPPORT_MAIL "."}));
+    EXPECT_EQ(ui.messages[0].caption, "About Lumetra Pro ");
 }
 
 TEST_F(CAboutTest, LanguagePackTextsAreEncodedToo) {

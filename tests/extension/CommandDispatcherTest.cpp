@@ -115,6 +115,7 @@ TEST_P(HelpTest, OpensThePageBelowAppPath) {
     EXPECT_TRUE(dispatcher.dispatch(CommandDispatcher::kHelp, {}));
     EXPECT_EQ(browsed, c.opened);
     EXPECT_TRUE(launcher.launches.empty());
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,6 +127,36 @@ INSTANTIATE_TEST_SUITE_P(
                     HelpCase{"TooLong", "/" + std::string(259, 'x'), {"/Help/index.html"}},
                     HelpCase{"NoSettingsRoot", std::nullopt, {}}),
     [](const testing::TestParamInfo<HelpCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CommandDispatcherTest, HelpSaysSoWhenNoBrowserStarts) {
+    setAppPath("/opt/x");
+    browserStarts = false;
+    dispatcher.dispatch(CommandDispatcher::kHelp, {});
+    EXPECT_EQ(ui.messageTexts(), std::vector<std::string>{"No web browser could be started to open\n"
+                                                          "/opt/x/Help/index.html"});
+}
+
+// Help and the About dialog's homepage look the browser up as the uploader
+// does: the registered command, then $BROWSER, then xdg-open.
+TEST_F(CommandDispatcherTest, DefaultBrowserLaunchFollowsTheSharedLookup) {
+    const auto browser = extension::ShellExtServices::webBrowser(launcher);
+    {
+        ScopedEnv chosen("BROWSER", "my-browser --new-window %s");
+        EXPECT_TRUE(browser("/opt/x/Help/index.html"));
+    }
+    ASSERT_EQ(launcher.launches.size(), 1u);
+    EXPECT_EQ(launcher.launches[0].program, "my-browser");
+    EXPECT_EQ(launcher.launches[0].args,
+              (std::vector<std::string>{"--new-window", "/opt/x/Help/index.html"}));
+
+    launcher.launches.clear();
+    launcher.succeed = false;
+    ScopedEnv restored("BROWSER", "");
+    ::unsetenv("BROWSER");
+    EXPECT_FALSE(browser("/opt/x/Help/index.html")) << "nothing could be started";
+    ASSERT_EQ(launcher.launches.size(), 1u);
+    EXPECT_EQ(launcher.launches[0].program, "xdg-open");
+}
 
 TEST_F(CommandDispatcherTest, UploadStartsTheUploaderBesideTheLibraryWithEachPictureAsOneArgument) {
     const std::vector<std::string> awkward = {"/p/a.jpg",

@@ -12,31 +12,11 @@ namespace {
 
 class QtOperationRunnerTest : public testing_support::SettingsFixture {};
 
-TEST_F(QtOperationRunnerTest, OperationsWithoutTheirDialogSaySoAndRunNothing) {
-    const std::pair<OperationKind, const char*> cases[] = {
-        {OperationKind::Crop, "Crop is not available yet in this build."},
-    };
-    for (const auto& [kind, text] : cases) {
-        platform::ScriptedUserInterface ui;
-        QtOperationRunner runner(ui);
-        engine::BatchJob job;
-        job.operation = kind;
-        job.pictures = {"/p/a.jpg"};
-        EXPECT_FALSE(runner.showOptions(job));
-        ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_EQ(ui.messages[0].text, text);
-        EXPECT_EQ(ui.messages[0].caption, "Lumetra Pro");
-
-        // A chained operation from the summary goes the same way.
-        std::vector<std::string> results{"/p/a_rot.jpg"};
-        runner.runNextOperation(kind, results);
-        EXPECT_EQ(ui.messages.size(), 2u);
-    }
-}
-
 } // namespace
 
 #include "dialogs/convert/CConvertFormat.h"
+#include "dialogs/crop/CFrameWndEx.h"
+#include "dialogs/crop/CPreview.h"
 #include "dialogs/progress/CProgressDlg.h"
 #include "dialogs/rename/CRename.h"
 #include "dialogs/resize/COptionsDlg.h"
@@ -49,6 +29,7 @@ TEST_F(QtOperationRunnerTest, OperationsWithoutTheirDialogSaySoAndRunNothing) {
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <deque>
 #include <filesystem>
@@ -283,10 +264,7 @@ struct ChainCase {
     std::vector<std::string> windows; // the modal windows after the first summary
     const char* result;               // the chained batch's file, or null when none runs
     QSize size;
-    const char* unavailable; // the operation the "not available" box names, or null
 };
-
-const std::string kNotAvailable = " is not available yet in this build.";
 
 class ChainTest : public QtOperationRunnerTest, public testing::WithParamInterface<ChainCase> {};
 
@@ -330,24 +308,16 @@ TEST_P(ChainTest, SummaryChainsIntoTheOperationOnTheResults) {
         EXPECT_EQ(sizeOf(dir.file(c.result)), c.size);
         EXPECT_EQ(messages, std::vector<std::string>(2, "1 picture(s) processed successfully, 0 skipped"));
     }
-    if (c.unavailable)
-        EXPECT_EQ(ui.messageTexts(), std::vector<std::string>{std::string(c.unavailable) + kNotAvailable});
-    else
-        EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 const ChainCase kChainCases[] = {
-    {"Rotate", OperationKind::Rotate, {"CCRotate", "CInfo"}, "a b_20x15_rot.jpg", {15, 20}, nullptr},
-    {"Resize", OperationKind::Resize, {"COptionsDlg", "CInfo"}, "a b_20x15_10x7.jpg", {10, 7}, nullptr},
-    {"CaptionFrame",
-     OperationKind::CaptionFrame,
-     {"CCaption", "CInfo"},
-     "a b_20x15_caf.jpg",
-     {20, 15},
-     nullptr},
-    {"Effects", OperationKind::Effects, {"CEffects", "CInfo"}, "a b_20x15_grayscale.jpg", {20, 15}, nullptr},
-    {"Rename", OperationKind::Rename, {"CRename", "CInfo"}, "a b_20x15_r.jpg", {20, 15}, nullptr},
-    {"Convert", OperationKind::Convert, {"CConvertFormat", "CInfo"}, "a b_20x15_cnv.png", {20, 15}, nullptr},
+    {"Rotate", OperationKind::Rotate, {"CCRotate", "CInfo"}, "a b_20x15_rot.jpg", {15, 20}},
+    {"Resize", OperationKind::Resize, {"COptionsDlg", "CInfo"}, "a b_20x15_10x7.jpg", {10, 7}},
+    {"CaptionFrame", OperationKind::CaptionFrame, {"CCaption", "CInfo"}, "a b_20x15_caf.jpg", {20, 15}},
+    {"Effects", OperationKind::Effects, {"CEffects", "CInfo"}, "a b_20x15_grayscale.jpg", {20, 15}},
+    {"Rename", OperationKind::Rename, {"CRename", "CInfo"}, "a b_20x15_r.jpg", {20, 15}},
+    {"Convert", OperationKind::Convert, {"CConvertFormat", "CInfo"}, "a b_20x15_cnv.png", {20, 15}},
 };
 
 INSTANTIATE_TEST_SUITE_P(NextOperations, ChainTest, testing::ValuesIn(kChainCases),
@@ -407,5 +377,83 @@ INSTANTIATE_TEST_SUITE_P(
                       WiredCase{"Rename", OperationKind::Rename,
                                 [](engine::BatchJob& job) { job.newNames = {"b.jpg"}; }, "b.jpg"}),
     [](const ::testing::TestParamInfo<WiredCase>& info) { return std::string(info.param.label); });
+
+// Draws a selection over the middle of the crop window's picture and
+// presses "Crop", or cancels, as soon as the window appears.
+class CropWindowDriver {
+public:
+    explicit CropWindowDriver(bool crop) {
+        QObject::connect(&timer_, &QTimer::timeout, [this, crop] {
+            auto* window = qobject_cast<CPreview*>(QApplication::activeModalWidget());
+            if (!window)
+                return;
+            ++seen;
+            shownPictures = window->pictures();
+            hadIcon = !window->windowIcon().isNull();
+            if (!crop) {
+                window->reject();
+                return;
+            }
+            QWidget* view = &window->view();
+            const QPoint c = view->rect().center();
+            QTest::mousePress(view, Qt::LeftButton, {}, c - QPoint(30, 20));
+            QTest::mouseMove(view, c + QPoint(30, 20));
+            QTest::mouseRelease(view, Qt::LeftButton, {}, c + QPoint(30, 20));
+            window->pressCrop();
+        });
+        timer_.start(20);
+    }
+    int seen = 0;
+    std::vector<std::string> shownPictures;
+    bool hadIcon = false;
+
+private:
+    QTimer timer_;
+};
+
+TEST_F(QtOperationRunnerTest, CropCutsTheFirstPictureOnly) {
+    // The default output folder is made below an existing pictures folder.
+    std::filesystem::create_directories(dir.file("Pictures"));
+    std::vector<std::string> pictures;
+    for (const char* name : {"a.png", "b.png", "c.png"}) {
+        QImage picture(300, 200, QImage::Format_RGB888);
+        picture.fill(QColor(30, 140, 200));
+        pictures.push_back(dir.file(name));
+        ASSERT_TRUE(picture.save(QString::fromStdString(pictures.back()), "PNG"));
+    }
+    platform::ScriptedUserInterface ui;
+    QtOperationRunner runner(ui);
+    engine::BatchJob job;
+    job.operation = OperationKind::Crop;
+    job.pictures = pictures;
+    {
+        CropWindowDriver cancel(false);
+        EXPECT_FALSE(runner.showOptions(job));
+        EXPECT_EQ(cancel.seen, 1);
+    }
+    EXPECT_EQ(job.pictures, pictures) << "cancel changes nothing";
+
+    CropWindowDriver crop(true);
+    ASSERT_TRUE(runner.showOptions(job));
+    EXPECT_EQ(crop.shownPictures, std::vector<std::string>{pictures[0]});
+    EXPECT_TRUE(crop.hadIcon) << "the window carries the program's icon";
+    EXPECT_EQ(job.pictures, std::vector<std::string>{pictures[0]});
+    EXPECT_EQ(job.cropEnabled, 1);
+    EXPECT_EQ(job.cropSource, pictures[0]);
+    EXPECT_GT(job.cropWidth, 0);
+    EXPECT_GT(job.cropHeight, 0);
+    EXPECT_EQ(job.cropAddSuffix, 1);
+
+    DialogCloser<CInfo> summary(false);
+    runner.runBatch(job);
+    EXPECT_EQ(summary.seen, 1);
+    const std::string result = job.customFolder + "/a_cropped.png";
+    const QImage cropped(QString::fromStdString(result));
+    ASSERT_FALSE(cropped.isNull()) << result;
+    EXPECT_EQ(cropped.width(), job.cropWidth);
+    EXPECT_EQ(cropped.height(), job.cropHeight);
+    EXPECT_FALSE(std::filesystem::exists(job.customFolder + "/b_cropped.png"));
+    EXPECT_TRUE(ui.messages.empty());
+}
 
 } // namespace

@@ -46,6 +46,7 @@ protected:
     platform::RecordingProcessLauncher launcher;
     RecordingOperationRunner runner;
     std::vector<std::string> browsed;
+    bool browserStarts = true;
     int aboutShown = 0;
 
     extension::ShellExtServices services() {
@@ -54,7 +55,7 @@ protected:
         s.launcher = &launcher;
         s.browser = [this](const std::string& address) {
             browsed.push_back(address);
-            return true;
+            return browserStarts;
         };
         s.operations = &runner;
         s.detectFormat = &extension::PictureProbe::detectFormat;

@@ -30,6 +30,18 @@ printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software
 "$quorvix" batch resize photo.jpg >/dev/null 2>&1 || fail "batch with stored settings"
 [ "$(identify -format '%w %h' photo_640x426.jpg)" = "640 426" ] || fail "stored preset not used"
 
+# An earlier version's settings are migrated first, as the menu's commands do.
+mkdir migrate
+cp photo.jpg migrate/
+printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Norvane\\Lumetra Pro\\2.3]\r\n"ResizeType"=dword:00000002\r\n"FileName"=dword:00000001\r\n"Overwrite"=dword:00000001\r\n' \
+  >"$work/migrate.reg"
+LUMETRA_PRO_CONFIG_DIR="$work/migrate-config" bash -c 'mkdir -p "$LUMETRA_PRO_CONFIG_DIR" &&
+  cp "$1" "$LUMETRA_PRO_CONFIG_DIR/HKEY_CURRENT_USER.reg" && "$2" batch resize migrate/photo.jpg' _ "$work/migrate.reg" "$quorvix" \
+  >/dev/null 2>&1 || fail "batch after an earlier version"
+[ "$(identify -format '%w %h' migrate/photo_800x533.jpg)" = "800 533" ] || fail "earlier version's preset not used"
+tr -d '\r' <"$work/migrate-config/HKEY_CURRENT_USER.reg" | grep -A9 -F '[HKEY_CURRENT_USER\Software\Norvane\Lumetra Pro\2.5]' \
+  | grep -q '"OLD Reg Copied 2.0"=dword:00000001' || fail "migration not marked: $(cat "$work/migrate-config/HKEY_CURRENT_USER.reg")"
+
 # Rotate and convert through the same command.
 "$quorvix" batch rotate --angle 90 --dest same --name suffix photo_800x533.jpg >/dev/null 2>&1 || fail "rotate"
 [ "$(identify -format '%w %h' photo_800x533_rot.jpg)" = "533 800" ] || fail "rotate size"

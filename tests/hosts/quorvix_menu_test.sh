@@ -6,7 +6,7 @@ quorvix=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME="$work" LUMETRA_PRO_CONFIG_DIR="$work/config"
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM BROWSER
 
 cd "$work"
 printf '\377\330\377\340\000\020JFIF\000' > a.jpg

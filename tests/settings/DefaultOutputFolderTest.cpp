@@ -15,16 +15,32 @@ protected:
 
 } // namespace
 
-TEST_F(DefaultOutputFolderTest, LumetraProInThePicturesFolderCreatedOneLevel) {
-    std::filesystem::create_directories(dir.path() / "Pictures");
-    const std::string expected = dir.str() + "/Pictures/Lumetra Pro";
-    EXPECT_EQ(settings::GetDefaultOutputFolder(), expected);
-    EXPECT_TRUE(std::filesystem::is_directory(expected));
-    EXPECT_EQ(settings::GetDefaultOutputFolder(), expected) << "an existing folder is fine";
+TEST_F(DefaultOutputFolderTest, LumetraProInThePicturesFolderCreatedWithItsParents) {
+    // A fresh account: neither the pictures folder nor the one the
+    // user-dirs file names exist yet.
+    const struct {
+        const char* userDirs;
+        const char* relative;
+    } cases[] = {
+        {nullptr, "Pictures/Lumetra Pro"},
+        {"XDG_PICTURES_DIR=\"$HOME/Bilder/Eigene\"", "Bilder/Eigene/Lumetra Pro"},
+    };
+    for (const auto& c : cases) {
+        if (c.userDirs)
+            setPictures(c.userDirs);
+        const std::string expected = dir.str() + "/" + c.relative;
+        EXPECT_EQ(settings::GetDefaultOutputFolder(), expected);
+        EXPECT_TRUE(std::filesystem::is_directory(expected)) << expected;
+        EXPECT_EQ(settings::GetDefaultOutputFolder(), expected) << "an existing folder is fine";
+    }
+}
 
-    setPictures("XDG_PICTURES_DIR=\"$HOME/Bilder/Eigene\"");
-    EXPECT_EQ(settings::GetDefaultOutputFolder(), dir.str() + "/Bilder/Eigene/Lumetra Pro");
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "Bilder")) << "only the last level is made";
+TEST_F(DefaultOutputFolderTest, FolderThatCannotBeMadeIsStillTheAnswer) {
+    // A file where the pictures folder should be: nothing can be created,
+    // and the path is returned all the same (the batch reports the writes).
+    writeFile(dir.str() + "/Pictures", "not a folder");
+    EXPECT_EQ(settings::GetDefaultOutputFolder(), dir.str() + "/Pictures/Lumetra Pro");
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "Pictures"));
 }
 
 TEST_F(DefaultOutputFolderTest, DisplayNameIsRelativeToTheProfile) {

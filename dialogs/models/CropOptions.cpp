@@ -1,0 +1,109 @@
+#include "dialogs/models/CropOptions.h"
+
+#include "dialogs/models/DecimalPrefix.h"
+#include "settings/CMyRegistry.h"
+#include "settings/DefaultOutputFolder.h"
+
+namespace dialogs {
+
+using namespace settings::strings;
+
+namespace {
+
+// Characters of an aspect box the ratio is read from.
+constexpr std::size_t kAspectChars = 3;
+
+} // namespace
+
+OutputOptions CropOptions::firstRunOutput() {
+    OutputOptions output;
+    output.addSuffix = 1;
+    output.jpegQuality = 75;
+    return output;
+}
+
+bool CropOptions::load() {
+    *this = CropOptions();
+    settings::CMyRegistry reg;
+    if (!reg.openForReading()) {
+        output.customFolder = settings::GetDefaultOutputFolder();
+        return false;
+    }
+    reg.readNumber(kValueCropStyle, style);
+    reg.readNumber(kValueCropAspect, aspectIndex);
+    reg.readNumber(kValueCropAspectCustomX, customX);
+    reg.readNumber(kValueCropAspectCustomY, customY);
+    reg.readNumber(kValueCropWidth, width);
+    reg.readNumber(kValueCropHeight, height);
+    reg.readNumber(kValueCropShowOptions, showOptions);
+    reg.readNumber(kValueCropPositionX, positionX);
+    reg.readNumber(kValueCropPositionY, positionY);
+    reg.readNumber(kValueCropWndWidth, windowWidth);
+    reg.readNumber(kValueCropWndHeight, windowHeight);
+    reg.readNumber(kValueCropWndMaximized, maximized);
+    // With a settings root the shared values decide, as in every dialog.
+    output = OutputOptions();
+    output.loadShared(reg);
+    return true;
+}
+
+bool CropOptions::store() const {
+    settings::CMyRegistry reg;
+    if (!reg.openForWriting())
+        return false;
+    reg.writeNumber(kValueCropShowOptions, showOptions);
+    reg.writeNumber(kValueCropAspect, aspectIndex);
+    if (aspectIndex == static_cast<int>(CropAspect::Custom)) {
+        reg.writeNumber(kValueCropAspectCustomX, customX);
+        reg.writeNumber(kValueCropAspectCustomY, customY);
+    }
+    if (style == 3) {
+        reg.writeNumber(kValueCropWidth, width);
+        reg.writeNumber(kValueCropHeight, height);
+    }
+    reg.writeNumber(kValueCropStyle, style);
+    reg.writeNumber(kValueCropPositionX, positionX);
+    reg.writeNumber(kValueCropPositionY, positionY);
+    reg.writeNumber(kValueCropWndWidth, windowWidth);
+    reg.writeNumber(kValueCropWndHeight, windowHeight);
+    reg.writeNumber(kValueCropWndMaximized, maximized);
+    output.storeShared(reg);
+    return true;
+}
+
+std::optional<double> CropOptions::presetRatio(int aspectIndex) {
+    // The product's own rounded figures, not 4/3 and 16/9.
+    switch (aspectIndex) {
+    case 0:
+        return 1.5;
+    case 1:
+        return 1.333;
+    case 2:
+        return 1.777;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<std::pair<int, int>> CropOptions::presetNumbers(int aspectIndex) {
+    switch (aspectIndex) {
+    case 0:
+        return std::pair{3, 2};
+    case 1:
+        return std::pair{4, 3};
+    case 2:
+        return std::pair{16, 9};
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<double> CropOptions::customRatio(std::string_view x, std::string_view y) {
+    const int nx = decimalPrefix(x, kAspectChars);
+    const int ny = decimalPrefix(y, kAspectChars);
+    if (nx <= 0 || ny <= 0)
+        return std::nullopt;
+    return static_cast<double>(nx) / ny;
+}
+
+} // namespace dialogs
