@@ -2,11 +2,8 @@
 
 #include "dialogs/caption/CCaption.h"
 #include "dialogs/convert/CConvertFormat.h"
-<<<<<<< HEAD
-#include "dialogs/effects/CEffects.h"
-=======
 #include "dialogs/crop/CPreview.h"
->>>>>>> main
+#include "dialogs/effects/CEffects.h"
 #include "dialogs/progress/CProgressDlg.h"
 #include "dialogs/rename/CRename.h"
 #include "dialogs/resize/COptionsDlg.h"
