@@ -9,7 +9,7 @@ CSepia::CSepia(platform::UserInterface& ui, QWidget* parent)
     form_->setupUi(this);
     colour_ = dialogs::EffectsOptions::storedMainColour();
     form_->swatch->setColour(colour_);
-    connect(form_->chooseColour, &QPushButton::clicked, this, &CSepia::pressChoose);
+    connect(form_->chooseColour, &QToolButton::clicked, this, &CSepia::pressChoose);
     connect(form_->defaultColour, &QPushButton::clicked, this, &CSepia::pressDefault);
 }
 

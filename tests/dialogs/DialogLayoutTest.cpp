@@ -47,6 +47,13 @@ std::vector<std::string> shotPictures() {
     return pictures;
 }
 
+// The effects dialog opening with the effect `code` and its panel.
+std::unique_ptr<QDialog> effectsWith(platform::UserInterface& ui, std::uint32_t code) {
+    settings::CMyRegistry reg;
+    EXPECT_TRUE(reg.openForWriting() && reg.writeNumber("EfectsOptions", code));
+    return std::make_unique<CEffects>(ui, shotPictures());
+}
+
 TEST_P(DialogLayoutTest, FitsASmallScreenWithEveryTextWhole) {
     std::unique_ptr<QDialog> dialog = GetParam().make(ui);
     dialog->show();
@@ -106,7 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
             [](platform::UserInterface& ui) { return std::make_unique<CCaption>(ui, shotPictures()); }},
         LayoutCase{
             "Effects",
-            [](platform::UserInterface& ui) { return std::make_unique<CEffects>(ui, shotPictures()); }}),
+            [](platform::UserInterface& ui) { return std::make_unique<CEffects>(ui, shotPictures()); }},
+        // The panels with two rows.
+        LayoutCase{"EffectsInvert", [](platform::UserInterface& ui) { return effectsWith(ui, 2); }},
+        LayoutCase{"EffectsSepia", [](platform::UserInterface& ui) { return effectsWith(ui, 4); }}),
     [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 } // namespace
