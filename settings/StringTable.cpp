@@ -190,6 +190,28 @@ constexpr StringTable::Entry kEntries[] = {
     {kRenameErrorName, "Error!"},
     {kRenameDuplicateName, "Error!Duplicate file names."},
     {kRenameFailed, "Cannot rename the file %s to %s:\n%s"},
+    {kCaptionDialogCaption, "Lumetra Pro - Caption & Frame"},
+    {kEffectsDialogCaption, "Lumetra Pro - Effects/Filters"},
+    {kCaptionSampleText, "Copyright YYYY Sample Text"},
+    {kPositionTopLeft, "Top left"},
+    {kPositionTopCenter, "Top center"},
+    {kPositionTopRight, "Top right"},
+    {kPositionBottomLeft, "Bottom left"},
+    {kPositionBottomCenter, "Bottom center"},
+    {kPositionBottomRight, "Bottom right"},
+    {kStyleNormal, "Normal"},
+    {kStyleBold, "Bold"},
+    {kStyleItalic, "Italic"},
+    {kEffectGrayscale, "Grayscale"},
+    {kEffectInvertColors, "Invert colors"},
+    {kEffectSepia, "Sepia"},
+    {kEffectFlip, "Flip"},
+    // Qt's filter form of the graphic chooser's list; .jpeg and .tiff join
+    // their three-letter spellings.
+    {kGraphicFileFilter,
+     "All supported formats (*.jpg *.jpeg *.bmp *.png *.tif *.tiff *.pcx *.tga);;Bitmap format (*.bmp);;"
+     "JPEG format (*.jpg *.jpeg);;PNG format (*.png);;TIFF format (*.tif *.tiff);;PCX format (*.pcx);;"
+     "TGA format (*.tga)"},
     {kBatchFileError, "%s: %s"},
     {kBatchIsFolder, "%s: is a folder (use -r to take the pictures in it)"},
     {kBatchNotPicture, "%s: not a picture in a format Lumetra Pro reads (BMP, JPEG, PNG, PCX, TIFF, TGA)"},
