@@ -6,6 +6,7 @@
 #include "imaging/IS40Files.h"
 #include "imaging/IS40Jpeg.h"
 #include "imaging/IS40ReadImage.h"
+#include "imaging/colour/ColourTransform.h"
 #include "imaging/io/FileProbe.h"
 #include "platform/ui/UserInterface.h"
 #include "settings/CMyRegistry.h"
@@ -54,8 +55,11 @@ bool otherPictureFormat(std::span<const std::uint8_t> b) {
     };
     using namespace std::string_view_literals;
     return starts("GIF87a"sv) || starts("GIF89a"sv) || (starts("RIFF"sv) && starts("WEBP"sv, 8)) ||
-           starts("8BPS"sv) || starts("\x00\x00\x00\x0C" "jP  "sv) || starts("ftypheic"sv, 4) ||
-           starts("ftypheix"sv, 4) || starts("ftypmif1"sv, 4) || starts("ftypavif"sv, 4);
+           starts("8BPS"sv) ||
+           starts("\x00\x00\x00\x0C"
+                  "jP  "sv) ||
+           starts("ftypheic"sv, 4) || starts("ftypheix"sv, 4) || starts("ftypmif1"sv, 4) ||
+           starts("ftypavif"sv, 4);
 }
 
 // A running batch never lets one picture replace another of its pictures or
@@ -244,16 +248,24 @@ bool CFileManager::WritePicture(const std::string& path, PictureRecord& record) 
     if (format == imaging::kFormatUnknown) {
         record.errorText = "Unhandled exception - error code - " +
                            std::to_string(static_cast<int>(imaging::IS40_GetLastError()));
-        ui_.showMessage(record.errorText, "Lumetra Pro", platform::MessageButtons::Ok, platform::MessageIcon::Error);
+        ui_.showMessage(record.errorText, "Lumetra Pro", platform::MessageButtons::Ok,
+                        platform::MessageIcon::Error);
         return false;
     }
-    if (!imaging::isSupportedFormat(format) || record.image.bitsPerPixel != 24) {
+    if (!imaging::isWritableFormat(format) || record.image.bitsPerPixel != 24) {
         imaging::setLastError(imaging::Error::BadParameter);
         record.errorText = writeErrorText(imaging::Error::BadParameter);
         return false;
     }
     if (refusedByBatch(path, record))
         return false;
+    // A format without a place for the profile gets the colours the profile
+    // meant, in sRGB, which is what viewers assume there; the record then
+    // holds those pixels without a profile.
+    if (!imaging::holdsColourProfile(format) && !imaging::convertToSrgb(record.image)) {
+        record.errorText = writeErrorText(imaging::IS40_GetLastError());
+        return false;
+    }
     auto dest = imaging::IS40_OpenFileDest(path);
     std::uint64_t written = 0;
     if (dest) {
@@ -276,6 +288,12 @@ bool CFileManager::WritePicture(const std::string& path, PictureRecord& record) 
         case imaging::kFormatTga:
             written = imaging::IS40_WriteTGA(*dest, record.image);
             break;
+        case imaging::kFormatWebp:
+            written = imaging::IS40_WriteWEBP(*dest, record.image, record.jpegQuality);
+            break;
+        case imaging::kFormatAvif:
+            written = imaging::IS40_WriteAVIF(*dest, record.image, record.jpegQuality);
+            break;
         }
     }
     // Queued markers belong to this one write, whatever its outcome.
@@ -291,9 +309,10 @@ bool CFileManager::WriteTiff1Bit(const std::string& path, PictureRecord& record)
         return false;
     auto dest = imaging::IS40_OpenFileDest(path);
     const std::uint64_t written =
-        dest ? imaging::IS40_WriteTIFF(*dest, record.image, record.palette.empty() ? nullptr : &record.palette, 4,
-                                       &record.tiffInfo)
-             : 0;
+        dest
+            ? imaging::IS40_WriteTIFF(*dest, record.image, record.palette.empty() ? nullptr : &record.palette,
+                                      4, &record.tiffInfo)
+            : 0;
     const bool ok = written > 0 && imaging::IS40_CloseDest(std::move(dest));
     return finishWrite(ok, path, record);
 }

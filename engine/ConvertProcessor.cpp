@@ -41,6 +41,10 @@ bool ConvertProcessor::ConvertPicture(BatchJob& job, std::size_t index) {
         return false;
     }
 
+    // The WebP and AV1 encoders keep a few planes of the picture's size.
+    const bool modernOutput =
+        job.outputFormat == imaging::kFormatWebp || job.outputFormat == imaging::kFormatAvif;
+    files_.SetOperationMemory(imaging::MemoryBudget::copiesOfPicture(modernOutput ? 3 : 1));
     PictureRecord record;
     if (!files_.ReadPicture(source, record)) {
         job.leaveUnchanged = true;
@@ -57,7 +61,7 @@ bool ConvertProcessor::ConvertPicture(BatchJob& job, std::size_t index) {
     const bool replacesSource = job.customFolder.empty() && !job.addSuffix;
     job.pictures[index] = result;
 
-    if (record.format == imaging::kFormatJpeg)
+    if (imaging::carriesExif(record.format))
         CExif::CopyExifWithDescription(source);
     record.format = job.outputFormat;
 

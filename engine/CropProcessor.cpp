@@ -3,6 +3,7 @@
 #include "engine/CExif.h"
 #include "engine/MarkerQueueGuard.h"
 #include "engine/OutputNaming.h"
+#include "imaging/FormatCode.h"
 #include "imaging/IS40Pixels.h"
 
 #include <algorithm>
@@ -61,7 +62,9 @@ bool CropProcessor::CropPicture(BatchJob& job, std::size_t index) {
     // custom destination without a folder (never from the dialog) stays
     // beside the source instead of landing in the root folder.
     const std::string folder = job.sameAsSource ? std::string() : job.customFolder;
-    const std::string result = resultPath(path, folder, job.cropAddSuffix != 0, kSuffix);
+    const int sourceFormat = record.format;
+    record.format = imaging::keptFormat(sourceFormat);
+    const std::string result = resultPathFor(sourceFormat, path, folder, job.cropAddSuffix != 0, kSuffix);
     job.pictures[index] = result;
 
     if (!files_.WritePicture(result, record)) {

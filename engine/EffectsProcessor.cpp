@@ -26,12 +26,14 @@ bool EffectsProcessor::EffectPicture(BatchJob& job, std::size_t index) {
         return false;
     }
 
+    const int sourceFormat = record.format;
+    record.format = imaging::keptFormat(sourceFormat);
     const std::string result =
-        resultPath(source, job.customFolder, job.addSuffix != 0, effectSuffix(job.effects));
+        resultPathFor(sourceFormat, source, job.customFolder, job.addSuffix != 0, effectSuffix(job.effects));
     job.pictures[index] = result;
     // An overwritten source keeps its metadata whatever its format; a new
-    // file gets it only from a JPEG.
-    if (result == source || record.format == imaging::kFormatJpeg)
+    // file gets it only from a format with EXIF.
+    if (result == source || imaging::carriesExif(sourceFormat))
         CExif::CopyExifWithDescription(source);
 
     record.jpegQuality = job.jpegQuality;

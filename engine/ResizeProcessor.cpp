@@ -76,11 +76,13 @@ bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
     // The suffix names the size a viewer shows.
     const Size shown = sideways ? Size{target.height, target.width} : target;
     const std::string suffix = "_" + std::to_string(shown.width) + "x" + std::to_string(shown.height);
-    const std::string result = resultPath(source, folder, job.addSuffix != 0, suffix);
+    const int sourceFormat = record.format;
+    record.format = imaging::keptFormat(sourceFormat);
+    const std::string result = resultPathFor(sourceFormat, source, folder, job.addSuffix != 0, suffix);
     job.pictures[index] = result;
 
     // The pixels are not turned, so the source's orientation stays true.
-    if (record.format == imaging::kFormatJpeg)
+    if (imaging::carriesExif(sourceFormat))
         CExif::CopyExifSetOrientation(source, CExif::kOrientationTag, orientation);
 
     imaging::Image resized = imaging::IS40_ResizeImage(record.image, target.width, target.height);
@@ -94,7 +96,8 @@ bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
     record.jpegQuality = job.jpegQuality;
     if (job.maxFileSizeOn && record.format == imaging::kFormatJpeg) {
         record.jpegQuality = 100;
-        const std::uint64_t limit = static_cast<std::uint64_t>(job.maxFileSizeKB < 0 ? 0 : job.maxFileSizeKB) * 1024;
+        const std::uint64_t limit =
+            static_cast<std::uint64_t>(job.maxFileSizeKB < 0 ? 0 : job.maxFileSizeKB) * 1024;
         if (files_.FitJpegToSize(limit, record) > limit) {
             job.leaveUnchanged = true;
             return false;

@@ -117,7 +117,7 @@ bool CFrameWndEx::load(const std::string& path, engine::CFileManager& files, QSi
     storedHeight_ = fullHeight;
     // Shown upright, as every viewer shows it; the selection is mapped back
     // onto the stored pixels for the crop.
-    if (record.format == imaging::kFormatJpeg) {
+    if (imaging::carriesExif(record.format)) {
         const int orientation = CExif::ReadExifNumber(path, CExif::kOrientationTag);
         if (orientation >= 1 && orientation <= 8)
             orientation_ = orientation;
