@@ -66,9 +66,7 @@ bool IS40_Seek(Source& source, std::int64_t offset, int origin) {
     return true;
 }
 
-void IS40_CloseSource(std::unique_ptr<Source> source) {
-    source.reset();
-}
+void IS40_CloseSource(std::unique_ptr<Source> source) { source.reset(); }
 
 std::unique_ptr<Dest> IS40_OpenFileDest(const std::string& path) {
     auto dest = Dest::openFile(path);
@@ -88,9 +86,7 @@ bool IS40_CloseDest(std::unique_ptr<Dest> dest) {
     return ok;
 }
 
-Error IS40_GetLastError() {
-    return lastError();
-}
+Error IS40_GetLastError() { return lastError(); }
 
 namespace {
 
@@ -161,9 +157,7 @@ std::optional<Image> IS40_ReadTIFF(const Source& source, int bitsPerPixel, Palet
     return TiffReader::read(SourceInput(source), bitsPerPixel, palette);
 }
 
-std::optional<TiffDims> IS40_GetTIFFDims(const Source& source) {
-    return TiffReader::dims(SourceInput(source));
-}
+std::optional<TiffDims> IS40_GetTIFFDims(const Source& source) { return TiffReader::dims(SourceInput(source)); }
 
 std::uint64_t IS40_WriteBMP(Dest& dest, const Image& image) {
     return BmpWriter::write(dest, image);

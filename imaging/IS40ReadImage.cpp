@@ -42,9 +42,7 @@ std::optional<Image> read(Source& source, int targetWidth, int targetHeight) {
 
 } // namespace
 
-std::optional<Image> IS40_ReadImage(Source& source) {
-    return read(source, 0, 0);
-}
+std::optional<Image> IS40_ReadImage(Source& source) { return read(source, 0, 0); }
 
 std::optional<Image> IS40_ReadImageForTarget(Source& source, int targetWidth, int targetHeight) {
     return read(source, targetWidth, targetHeight);

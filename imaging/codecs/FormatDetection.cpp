@@ -21,14 +21,7 @@ bool looksLikeBmp(std::span<const std::uint8_t> b) {
         return false;
     // The info header's size tells its version; these are all that exist.
     switch (le32(b.data() + 14)) {
-    case 12:
-    case 16:
-    case 40:
-    case 52:
-    case 56:
-    case 64:
-    case 108:
-    case 124:
+    case 12: case 16: case 40: case 52: case 56: case 64: case 108: case 124:
         return true;
     default:
         return false;
