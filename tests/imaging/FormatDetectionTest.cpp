@@ -54,7 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MagickFile{"TgaColourMapped", {"-colors", "9", "-type", "Palette"}, "TGA", imaging::kFormatTga},
                       MagickFile{"TgaGray", {"-colorspace", "Gray"}, "TGA", imaging::kFormatTga},
                       MagickFile{"Gif", {}, "GIF", imaging::kFormatUnknown},
-                      MagickFile{"WebP", {}, "WEBP", imaging::kFormatUnknown},
+                      MagickFile{"WebP", {}, "WEBP", imaging::kFormatWebp},
+                      MagickFile{"WebPLossless", {"-define", "webp:lossless=true"}, "WEBP", imaging::kFormatWebp},
+                      MagickFile{"Heic", {}, "HEIC", imaging::kFormatHeic},
+                      MagickFile{"Avif", {}, "AVIF", imaging::kFormatAvif},
                       MagickFile{"Ppm", {}, "PPM", imaging::kFormatUnknown}),
     [](const auto& info) { return std::string(info.param.name); });
 
