@@ -174,7 +174,9 @@ struct HeifCodec {
     heif_compression_format codec;
 };
 
-void PrintTo(const HeifCodec& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HeifCodec& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HeifReading : public ::testing::TestWithParam<HeifCodec> {
 protected:
