@@ -154,9 +154,11 @@ std::vector<std::uint8_t> profileOf(const heif_image_handle* handle) {
         return profile;
     }
     heif_color_profile_nclx* raw = nullptr;
-    if (heif_image_handle_get_nclx_color_profile(handle, &raw).code != heif_error_Ok || !raw)
-        return {};
+    const heif_error e = heif_image_handle_get_nclx_color_profile(handle, &raw);
+    // libheif may hand out the profile along with an error (unknown primaries).
     const std::unique_ptr<heif_color_profile_nclx, NclxDeleter> nclx(raw);
+    if (e.code != heif_error_Ok || !nclx)
+        return {};
     if (nclx->color_primaries == heif_color_primaries_ITU_R_BT_709_5 ||
         nclx->color_primaries == heif_color_primaries_unspecified)
         return {};

@@ -163,7 +163,7 @@ std::vector<std::uint8_t> WebpReader::chunk(const ByteInput& input, const char (
             if (size > kMaxChunk)
                 return {};
             std::vector<std::uint8_t> payload(size);
-            if (input.read(pos + 8, payload.data(), size) != static_cast<long long>(size))
+            if (size > 0 && input.read(pos + 8, payload.data(), size) != static_cast<long long>(size))
                 return {};
             return payload;
         }
