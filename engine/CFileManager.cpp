@@ -1,5 +1,6 @@
 #include "engine/CFileManager.h"
 
+#include "engine/CExif.h"
 #include "engine/JpegSizeSearch.h"
 #include "engine/OutputClaims.h"
 #include "imaging/FormatCode.h"
@@ -81,10 +82,28 @@ bool finishWrite(bool ok, const std::string& path, PictureRecord& record) {
     return true;
 }
 
-void fillRecord(PictureRecord& record, Image image, int format, const std::string& path) {
+// The orientations 2 to 8 turn or mirror; anything else shows as stored.
+int knownOrientation(int value) {
+    return value >= 1 && value <= 8 ? value : 1;
+}
+
+// How the picture in `src` is to be shown: the EXIF tag of a JPEG, the
+// TIFF's own Orientation tag (the same numbers); other formats carry none.
+int orientationOf(const imaging::Source& src, const std::string& path, int format) {
+    if (format == imaging::kFormatJpeg)
+        return knownOrientation(CExif::ReadExifNumber(path, CExif::kOrientationTag));
+    if (format == imaging::kFormatTiff) {
+        const auto dims = imaging::IS40_GetTIFFDims(src);
+        return dims ? knownOrientation(dims->info.orientation) : 1;
+    }
+    return 1;
+}
+
+void fillRecord(PictureRecord& record, Image image, int format, const std::string& path, int orientation) {
     record.image = std::move(image);
     record.format = format;
     record.sourcePath = path;
+    record.orientation = orientation;
 }
 
 } // namespace
@@ -160,7 +179,7 @@ bool CFileManager::ReadPicture(const std::string& path, PictureRecord& record) {
     auto image = imaging::IS40_ReadImage(*src);
     if (!image)
         return decodeFailed(path, format);
-    fillRecord(record, std::move(*image), format, path);
+    fillRecord(record, std::move(*image), format, path, orientationOf(*src, path, format));
     return true;
 }
 
@@ -196,7 +215,7 @@ bool CFileManager::ReadPictureForTarget(const std::string& path, PictureRecord& 
     }
     if (!image)
         return decodeFailed(path, format);
-    fillRecord(record, std::move(*image), format, path);
+    fillRecord(record, std::move(*image), format, path, orientationOf(*src, path, format));
     return true;
 }
 
@@ -219,7 +238,7 @@ bool CFileManager::ReadPictureKeepingTiffDepth(const std::string& path, PictureR
     auto image = imaging::IS40_ReadImage(*src);
     if (!image)
         return decodeFailed(path, format);
-    fillRecord(record, std::move(*image), format, path);
+    fillRecord(record, std::move(*image), format, path, orientationOf(*src, path, format));
     return true;
 }
 
@@ -232,7 +251,7 @@ bool CFileManager::readTiff(imaging::Source& src, const std::string& path, Pictu
     auto image = imaging::IS40_ReadTIFF(src, dims->bitsPerPixel == 1 ? 1 : 24, &palette);
     if (!image)
         return decodeFailed(path, imaging::kFormatTiff);
-    fillRecord(record, std::move(*image), imaging::kFormatTiff, path);
+    fillRecord(record, std::move(*image), imaging::kFormatTiff, path, knownOrientation(dims->info.orientation));
     record.tiffInfo = dims->info;
     record.palette = std::move(palette);
     return true;
@@ -309,6 +328,15 @@ std::uint64_t CFileManager::FitJpegToSize(std::uint64_t limit, PictureRecord& re
 
 int CFileManager::DetectFormat(const std::string& path) {
     return imaging::FileProbe::detectFormat(path);
+}
+
+int CFileManager::ReadOrientation(const std::string& path) {
+    imaging::FileProbe probe = imaging::FileProbe::open(path);
+    if (probe.error != platform::FileError::None ||
+        (probe.format != imaging::kFormatJpeg && probe.format != imaging::kFormatTiff))
+        return 1;
+    const auto src = imaging::Source::fromDescriptor(std::move(probe.fd), probe.size);
+    return src ? orientationOf(*src, path, probe.format) : 1;
 }
 
 } // namespace engine
