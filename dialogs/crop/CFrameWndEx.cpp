@@ -2,7 +2,6 @@
 
 #include "dialogs/crop/CropViewImages.h"
 #include "dialogs/crop/DisplayOrientation.h"
-#include "engine/CExif.h"
 #include "engine/CFileManager.h"
 #include "imaging/FormatCode.h"
 #include "imaging/resample/FitSize.h"

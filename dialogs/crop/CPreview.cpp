@@ -4,7 +4,6 @@
 #include "dialogs/crop/CFileOptions.h"
 #include "dialogs/crop/CFrameWndEx.h"
 #include "dialogs/crop/CropWindowLayout.h"
-#include "dialogs/crop/DisplayOrientation.h"
 #include "settings/LoadLocalizedString.h"
 #include "ui_CPreview.h"
 
