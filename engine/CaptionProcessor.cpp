@@ -73,7 +73,8 @@ bool CaptionProcessor::CaptionPicture(BatchJob& job, std::size_t index) {
     // A JPEG keeping its tag is stored turned as before, as Resize and Crop
     // keep it; the EXIF block and its thumbnail stay true.
     if (record.format == imaging::kFormatJpeg && exifQueued) {
-        record.image = PictureTurn::forOrientation(storedOrientation).inverse().apply(std::move(record.image));
+        record.image =
+            PictureTurn::forOrientation(storedOrientation).inverse().apply(std::move(record.image));
         if (record.image.empty()) {
             job.leaveUnchanged = true;
             return false;

@@ -108,7 +108,9 @@ imaging::Rect PictureTurn::apply(const imaging::Rect& r, int width, int height) 
         bottom = oldRight;
         std::swap(w, h);
     }
-    const auto clamp = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+    const auto clamp = [](long long v) {
+        return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+    };
     return {clamp(left), clamp(top), clamp(right), clamp(bottom)};
 }
 

@@ -103,7 +103,8 @@ bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
     record.jpegQuality = job.jpegQuality;
     if (job.maxFileSizeOn && record.format == imaging::kFormatJpeg) {
         record.jpegQuality = 100;
-        const std::uint64_t limit = static_cast<std::uint64_t>(job.maxFileSizeKB < 0 ? 0 : job.maxFileSizeKB) * 1024;
+        const std::uint64_t limit =
+            static_cast<std::uint64_t>(job.maxFileSizeKB < 0 ? 0 : job.maxFileSizeKB) * 1024;
         if (files_.FitJpegToSize(limit, record) > limit) {
             job.leaveUnchanged = true;
             return false;

@@ -48,8 +48,11 @@ FittedPicture decodeFitted(const std::string& path, imaging::Size box) {
     FittedPicture result;
     // The picture fits the box as displayed: one stored sideways is decoded
     // for the box turned the same way, and turned upright once it is small.
-    const bool sideways = engine::PictureTurn::forOrientation(engine::CFileManager::ReadOrientation(path)).swapsSides();
-    const auto turned = [sideways](imaging::Size s) { return sideways ? imaging::Size{s.height, s.width} : s; };
+    const bool sideways =
+        engine::PictureTurn::forOrientation(engine::CFileManager::ReadOrientation(path)).swapsSides();
+    const auto turned = [sideways](imaging::Size s) {
+        return sideways ? imaging::Size{s.height, s.width} : s;
+    };
     const auto target = [&](int width, int height, int& targetWidth, int& targetHeight) {
         const imaging::Size fit = turned(imaging::fitSize(box, turned({width, height})));
         targetWidth = fit.width;

@@ -1,7 +1,7 @@
 #include "extension/batch/BatchDefaults.h"
 
-#include "dialogs/models/ConvertOptions.h"
 #include "dialogs/models/CaptionOptions.h"
+#include "dialogs/models/ConvertOptions.h"
 #include "dialogs/models/CropOptions.h"
 #include "dialogs/models/EffectsOptions.h"
 #include "dialogs/models/OutputOptions.h"

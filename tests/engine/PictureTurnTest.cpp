@@ -129,14 +129,14 @@ TEST(PictureTurnTest, PixelsTurnAsTheGridAndTheInverseTurnsThemBack) {
 // the selection reaches past an edge.
 TEST(PictureTurnTest, RectanglesTurnWithThePicture) {
     const Grid stored{"ABCDE", "FGHIJ", "KLMNO"};
-    const imaging::Rect selections[] = {{0, 0, 1, 1}, {1, 0, 3, 2}, {0, 1, 3, 2}, {2, 2, 3, 3},
+    const imaging::Rect selections[] = {{0, 0, 1, 1}, {1, 0, 3, 2},   {0, 1, 3, 2}, {2, 2, 3, 3},
                                         {1, 1, 9, 9}, {-4, -1, 2, 1}, {0, 0, 5, 5}};
     for (const PictureTurn& t : kAllTurns) {
         const imaging::Image shown = t.apply(pictureOf(stored));
         for (const imaging::Rect& r : selections) {
             SCOPED_TRACE(std::to_string(t.mirror) + " " + std::to_string(t.quarters) + ": " +
-                         std::to_string(r.left) + "," + std::to_string(r.top) + " to " + std::to_string(r.right) +
-                         "," + std::to_string(r.bottom));
+                         std::to_string(r.left) + "," + std::to_string(r.top) + " to " +
+                         std::to_string(r.right) + "," + std::to_string(r.bottom));
             const imaging::Image wanted = imaging::IS40_CropImage(shown, r);
             const imaging::Rect back = t.inverse().apply(r, shown.width, shown.height);
             const imaging::Image cut = imaging::IS40_CropImage(pictureOf(stored), back);
