@@ -105,8 +105,7 @@ void BatchRunner::run(BatchJob& job, PictureProcessor& processor, ProgressView& 
     const OutputClaims::Activation activeClaims(claims);
 
     const bool rename = job.operation == OperationKind::Rename;
-    const std::size_t count =
-        rename ? std::min(job.pictures.size(), job.newNames.size()) : job.pictures.size();
+    const std::size_t count = rename ? std::min(job.pictures.size(), job.newNames.size()) : job.pictures.size();
     progress.begin(static_cast<int>(job.pictures.size()));
     for (std::size_t i = 0; i < count; ++i) {
         if (cancel && cancel->requested()) {
