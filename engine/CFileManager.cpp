@@ -55,11 +55,8 @@ bool otherPictureFormat(std::span<const std::uint8_t> b) {
     };
     using namespace std::string_view_literals;
     return starts("GIF87a"sv) || starts("GIF89a"sv) || (starts("RIFF"sv) && starts("WEBP"sv, 8)) ||
-           starts("8BPS"sv) ||
-           starts("\x00\x00\x00\x0C"
-                  "jP  "sv) ||
-           starts("ftypheic"sv, 4) || starts("ftypheix"sv, 4) || starts("ftypmif1"sv, 4) ||
-           starts("ftypavif"sv, 4);
+           starts("8BPS"sv) || starts("\x00\x00\x00\x0C" "jP  "sv) || starts("ftypheic"sv, 4) ||
+           starts("ftypheix"sv, 4) || starts("ftypmif1"sv, 4) || starts("ftypavif"sv, 4);
 }
 
 // A running batch never lets one picture replace another of its pictures or
@@ -267,8 +264,7 @@ bool CFileManager::WritePicture(const std::string& path, PictureRecord& record) 
     if (format == imaging::kFormatUnknown) {
         record.errorText = "Unhandled exception - error code - " +
                            std::to_string(static_cast<int>(imaging::IS40_GetLastError()));
-        ui_.showMessage(record.errorText, "Lumetra Pro", platform::MessageButtons::Ok,
-                        platform::MessageIcon::Error);
+        ui_.showMessage(record.errorText, "Lumetra Pro", platform::MessageButtons::Ok, platform::MessageIcon::Error);
         return false;
     }
     if (!imaging::isSupportedFormat(format) || record.image.bitsPerPixel != 24) {
@@ -315,10 +311,9 @@ bool CFileManager::WriteTiff1Bit(const std::string& path, PictureRecord& record)
         return false;
     auto dest = imaging::IS40_OpenFileDest(path);
     const std::uint64_t written =
-        dest
-            ? imaging::IS40_WriteTIFF(*dest, record.image, record.palette.empty() ? nullptr : &record.palette,
-                                      4, &record.tiffInfo)
-            : 0;
+        dest ? imaging::IS40_WriteTIFF(*dest, record.image, record.palette.empty() ? nullptr : &record.palette, 4,
+                                       &record.tiffInfo)
+             : 0;
     const bool ok = written > 0 && imaging::IS40_CloseDest(std::move(dest));
     return finishWrite(ok, path, record);
 }

@@ -33,7 +33,8 @@ bool knownAngle(int angle) {
 }
 
 // The turn to apply to the stored pixels: what the orientation (EXIF, or a
-// TIFF's own tag) asks for, so that the chosen angle turns the picture as displayed,
+// TIFF's own tag) asks for, so that the chosen angle turns the picture as
+// displayed,
 // followed by the chosen angle (none for 0). Nothing when there is nothing
 // to do.
 std::optional<PictureTurn> turnFor(int angle, int orientation) {

@@ -27,8 +27,7 @@ constexpr std::string_view kOutputNote =
 constexpr std::string_view kOrientationNote =
     "Pictures are judged as displayed: a photo whose EXIF orientation (or a TIFF's own orientation tag) says "
     "to show it turned is sized, cropped, captioned and flipped as a viewer shows it. A JPEG result keeps "
-    "the "
-    "tag; a result in a format that cannot carry one is written upright.";
+    "the tag; a result in a format that cannot carry one is written upright.";
 
 struct ExitCode {
     int code;
