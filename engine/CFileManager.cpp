@@ -7,6 +7,7 @@
 #include "imaging/IS40Files.h"
 #include "imaging/IS40Jpeg.h"
 #include "imaging/IS40ReadImage.h"
+#include "imaging/Limits.h"
 #include "imaging/io/FileProbe.h"
 #include "platform/ui/UserInterface.h"
 #include "settings/CMyRegistry.h"
@@ -131,6 +132,14 @@ bool CFileManager::readFailed(const std::string& path, int detected) {
 }
 
 bool CFileManager::decodeFailed(const std::string& path, int format) {
+    if (imaging::lastError() == imaging::Error::TooLarge) {
+        const std::string text =
+            settings::formatMessage(settings::LoadLocalizedString(settings::strings::kPictureTooLarge),
+                                    {path, std::to_string(imaging::kMaxDimension),
+                                     std::to_string(imaging::kMaxPixels / (1024 * 1024))});
+        ui_.showMessage(text, "Lumetra Pro", platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+        return false;
+    }
     if (imaging::lastError() != imaging::Error::OverBudget)
         return readFailed(path, format);
     const auto megabytes = [](std::uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20); };
