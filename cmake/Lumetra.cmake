@@ -39,7 +39,9 @@ function(lumetra_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   set(env "QT_QPA_PLATFORM=offscreen")
+  # Labelled with the program's name, so a run can pick programs
+  # (the sanitizer run in CI: scripts/test --asan).
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300 LABELS ${name})
 endfunction()

@@ -85,6 +85,13 @@ public:
     /// menu uses); never decodes and never creates the file.
     static int DetectFormat(const std::string& path);
 
+    /// How the picture at `path` is shown (1..8): the EXIF orientation of a
+    /// JPEG or WebP, a TIFF's own Orientation tag, 1 for anything else (HEIF
+    /// pictures are read turned already), an undefined
+    /// value or a file that cannot be read. Reads only the metadata; the
+    /// readers fill PictureRecord::orientation the same way.
+    static int ReadOrientation(const std::string& path);
+
 private:
     /// The picture file opened after its probe, or nullptr after showing why
     /// not (`wanted` limits the formats, 0 for any of the six).

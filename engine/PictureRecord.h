@@ -12,10 +12,15 @@
 namespace engine {
 
 struct PictureRecord {
-    imaging::Image image;      ///< pixels, rows top first, with width, height and stride
-    std::int32_t format = 0;   ///< format code read; set by a processor to the one to write
+    imaging::Image image;    ///< pixels, rows top first, with width, height and stride
+    std::int32_t format = 0; ///< format code read; set by a processor to the one to write
     std::int32_t jpegQuality = 75;
-    std::string errorText;     ///< filled by a failed write
+    /// How the stored pixels are shown (1..8, as the EXIF orientation tag of
+    /// a JPEG or WebP or a TIFF's own Orientation tag says; 1 for other
+    /// formats, HEIF pictures being read turned already):
+    /// PictureTurn::forOrientation turns them as displayed.
+    int orientation = 1;
+    std::string errorText; ///< filled by a failed write
     std::string sourcePath;
     imaging::TiffInfo tiffInfo; ///< kept from a TIFF read for rotation
     imaging::Palette palette;   ///< the colours of a 1-bit TIFF (0x00BBGGRR)

@@ -32,8 +32,9 @@ bool knownAngle(int angle) {
     return angle == 0 || PictureTurn::forAngle(angle).has_value();
 }
 
-// The turn to apply to the stored pixels: what the EXIF orientation of a
-// JPEG asks for, so that the chosen angle turns the picture as displayed,
+// The turn to apply to the stored pixels: what the orientation (EXIF, or a
+// TIFF's own tag) asks for, so that the chosen angle turns the picture as
+// displayed,
 // followed by the chosen angle (none for 0). Nothing when there is nothing
 // to do.
 std::optional<PictureTurn> turnFor(int angle, int orientation) {
@@ -41,20 +42,6 @@ std::optional<PictureTurn> turnFor(int angle, int orientation) {
     if (angle == 0)
         return shown.isIdentity() ? std::nullopt : std::optional<PictureTurn>(shown);
     return shown.then(*PictureTurn::forAngle(angle));
-}
-
-// The turned picture (1-bit pictures stay 1-bit); empty when it cannot be
-// made (out of memory).
-imaging::Image applyTurn(imaging::Image image, const PictureTurn& turn) {
-    if (turn.mirror && turn.quarters == 2) // a mirror and a half turn: top and bottom change places
-        return imaging::IS40_VerticalFlipImage(image) ? std::move(image) : imaging::Image{};
-    if (turn.mirror && !imaging::IS40_HorizontalFlipImage(image))
-        return {};
-    if (turn.quarters == 0)
-        return image;
-    const int direction = turn.quarters - 1; // IS40_QuickRotate: 0 clockwise, 1 half, 2 counter-clockwise
-    return image.bitsPerPixel == 1 ? imaging::IS40_QuickRotate1Bit(image, direction)
-                                   : imaging::IS40_QuickRotateImage(image, direction);
 }
 
 // The EXIF block of a turned JPEG: every tag and the thumbnail of `reader`,
@@ -133,13 +120,11 @@ bool RotateProcessor::RotatePicture(BatchJob& job, std::size_t index, int angle,
     }
 
     const int sourceFormat = record.format;
-    const int orientation =
-        imaging::carriesExif(sourceFormat) ? CExif::ReadExifNumber(source, CExif::kOrientationTag) : 0;
-    const std::optional<PictureTurn> turn = turnFor(angle, orientation);
+    const std::optional<PictureTurn> turn = turnFor(angle, record.orientation);
     if (!turn)
         return leavePictureUnchanged(job, index, job.customFolder);
 
-    imaging::Image turned = applyTurn(std::move(record.image), *turn);
+    imaging::Image turned = turn->apply(std::move(record.image));
     if (turned.empty()) {
         job.leaveUnchanged = true;
         return false;

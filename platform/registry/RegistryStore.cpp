@@ -1,10 +1,12 @@
 #include "platform/registry/RegistryStore.h"
 
 #include "platform/folders/UserFolders.h"
+#include "platform/fs/AtomicReplace.h"
 #include "platform/fs/RegularFile.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -136,19 +138,6 @@ void removeLeftovers(const std::string& folder, const std::string& prefix) {
     }
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 } // namespace
 
 std::string settingsFolder() {
@@ -210,19 +199,17 @@ bool RegistryStore::modify(Hive hive, const std::function<bool(RegistryFile&)>& 
     if (!change(file))
         return false;
 
-    const std::string tempPrefix = "." + name + ".tmp-";
-    removeLeftovers(folder, tempPrefix);
-    std::string tempPath = folder + "/" + tempPrefix + "XXXXXX";
-    UniqueFd temp(::mkostemp(tempPath.data(), O_CLOEXEC));
-    if (!temp)
-        return false;
-    if (!writeAll(temp.get(), file.serialize()) || ::fsync(temp.get()) != 0 ||
-        ::rename(tempPath.c_str(), path.c_str()) != 0) {
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-
-    return true;
+    // Temporary files of older versions, left by a crash; every writer holds
+    // the lock, so none of them is in use.
+    removeLeftovers(folder, "." + name + ".tmp-");
+    AtomicReplace::sweepStaleTemporaries(folder);
+    // Written through a symbolic link (settings folders kept under version
+    // control link their files), private like the folder.
+    AtomicReplace replacement(path, {.createMode = 0600});
+    const std::string text = file.serialize();
+    return replacement.ok() &&
+           replacement.write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}) &&
+           replacement.commit();
 }
 
 } // namespace platform

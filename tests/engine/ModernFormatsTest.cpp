@@ -82,10 +82,11 @@ protected:
 struct SourceCase {
     const char* name;
     const char* file;
-    /// Patches as displayed: the HEIF sources are stored "ABC/DEF" and turned
-    /// a quarter clockwise by their container; the WebP keeps its pixels and
-    /// says by its EXIF how to show them.
-    const char* grid;
+    /// Patches of a JPEG result, which keeps the source's EXIF: the HEIF
+    /// sources are stored "ABC/DEF" and read turned a quarter clockwise by
+    /// their container; the WebP keeps its stored pixels and its EXIF says
+    /// how to show them.
+    const char* jpegGrid;
     const char* orientation; ///< EXIF orientation of the JPEG result
 };
 
@@ -107,7 +108,9 @@ protected:
             EXPECT_EQ(
                 platform::runAndWait("cwebp", {"-quiet", "-q", "95", "-metadata", "exif", jpeg, "-o", path}),
                 0);
-            ref = reference("dwebp", {"-quiet", path, "-o", dir.file("reference.png")});
+            // dwebp gives the pixels as stored; shown, they stand upright.
+            ref = reference("dwebp", {"-quiet", path, "-o", dir.file("stored.png")});
+            ref = reference("convert", {dir.file("stored.png"), "-rotate", "90", dir.file("reference.png")});
         } else {
             modern_fixtures::HeifOptions o;
             o.codec = file.ends_with(".avif") ? heif_compression_AV1 : heif_compression_HEVC;
@@ -129,7 +132,7 @@ TEST_P(ModernSources, ConvertToPngGivesTheReferenceDecodersPixels) {
     ASSERT_EQ(j.processedCount, 1) << j.errorLog;
     const imaging::Image got = readPicture(j.pictures[0]);
     EXPECT_TRUE(codec_test::samePixels(got, ref));
-    EXPECT_EQ(patchGrid(got), GetParam().grid);
+    EXPECT_EQ(patchGrid(got), "DA/EB/FC") << "a PNG has no tag to turn it: it is written as shown";
 }
 
 TEST_P(ModernSources, ConvertToJpegKeepsOrientationAndExif) {
@@ -140,12 +143,14 @@ TEST_P(ModernSources, ConvertToJpegKeepsOrientationAndExif) {
     run(j);
     ASSERT_EQ(j.processedCount, 1) << j.errorLog;
     const std::string result = j.pictures[0];
+    const bool webp = std::string(GetParam().file).ends_with(".webp");
     EXPECT_EQ(fs::path(result).extension(), ".jpg");
     const imaging::Image got = readPicture(result);
-    EXPECT_TRUE(codec_test::samePixels(got, ref, 12)) << "JPEG at quality 100";
-    EXPECT_EQ(patchGrid(got), GetParam().grid);
+    EXPECT_EQ(patchGrid(got), GetParam().jpegGrid);
+    if (!webp) {
+        EXPECT_TRUE(codec_test::samePixels(got, ref, 12)) << "JPEG at quality 100";
+    }
     EXPECT_EQ(exif_fixtures::exiftoolValue(result, "-IFD0:Orientation"), GetParam().orientation);
-    const bool webp = std::string(GetParam().file).ends_with(".webp");
     EXPECT_EQ(exif_fixtures::exiftoolValue(result, "-IFD0:Make"), webp ? "Maker" : "Lumetra");
     EXPECT_EQ(exif_fixtures::exiftoolValue(result, "-IFD0:Exif_0x00fa"), "The New Description!");
     if (!webp) {
@@ -174,7 +179,9 @@ TEST_P(ModernSources, ResizeFitsThePictureAsDisplayed) {
     EXPECT_EQ(imaging::FileProbe::detectFormat(result),
               imaging::keptFormat(imaging::FileProbe::detectFormat(source)));
     const imaging::Image got = readPicture(result);
-    EXPECT_EQ(got.width, webp ? 24 : 16) << "a WebP keeps its stored pixels and its orientation";
+    EXPECT_EQ(got.width, 16)
+        << "HEIF pictures are read upright; a WebP result, without EXIF, is written upright";
+    EXPECT_EQ(got.height, 24);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ModernSources,

@@ -222,6 +222,22 @@ TEST_F(RegistryStoreTest, LeftoversOfADeadWriterDoNotBreakTheNextOne) {
     EXPECT_FALSE(file.hasKey("Half"));
 }
 
+TEST_F(RegistryStoreTest, AHiveThatIsALinkIsWrittenThroughAndStaysALink) {
+    // Settings kept under version control elsewhere are linked into place.
+    const std::string kept = dir.str() + "/dotfiles/lumetra.reg";
+    std::filesystem::create_directories(dir.str() + "/dotfiles");
+    ASSERT_EQ(writeNumbers("n", 1), 0);
+    const std::string path = RegistryStore::hivePath(Hive::CurrentUser);
+    std::filesystem::rename(path, kept);
+    std::filesystem::create_symlink(kept, path);
+
+    ASSERT_EQ(writeNumbers("m", 1), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    const RegistryFile file = RegistryFile::parse(Hive::CurrentUser, readAll(kept));
+    EXPECT_TRUE(file.value(kRoot, "n0"));
+    EXPECT_TRUE(file.value(kRoot, "m0"));
+}
+
 TEST_F(RegistryStoreTest, AWriterWaitsForALiveLockHolder) {
     ASSERT_EQ(writeNumbers("n", 1), 0);
     const std::string folder = platform::settingsFolder();
