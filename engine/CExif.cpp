@@ -81,16 +81,10 @@ std::vector<std::uint8_t> rawBlockOf(const std::string& path) {
         const std::size_t length = 2 + 6 + tiff.size();
         if (tiff.empty() || length > 0xFFFF)
             return {};
-        std::vector<std::uint8_t> block{0xFF,
-                                        0xE1,
-                                        static_cast<std::uint8_t>(length >> 8),
-                                        static_cast<std::uint8_t>(length & 0xFF),
-                                        'E',
-                                        'x',
-                                        'i',
-                                        'f',
-                                        0,
-                                        0};
+        std::vector<std::uint8_t> block{0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
+                                        static_cast<std::uint8_t>(length & 0xFF)};
+        static constexpr std::uint8_t kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
+        block.insert(block.end(), std::begin(kExifHeader), std::end(kExifHeader));
         block.insert(block.end(), tiff.begin(), tiff.end());
         return block;
     }

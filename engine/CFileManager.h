@@ -1,8 +1,10 @@
 #pragma once
 // Reading picture files into PictureRecords and writing them back in one of
-// the formats the product writes (all it reads but HEIC). The format is always taken from the content. A
-// failed read shows one message; a failed write shows nothing and leaves its text in the record. Writes go
-// through a temporary file, so a failure never damages the target, even when the target is the source.
+// the formats the product writes (all it reads but HEIC). The format is
+// always taken from the content. A failed read shows one message; a failed
+// write shows nothing and leaves its text in the record. Writes go through a
+// temporary file, so a failure never damages the target, even when the
+// target is the source.
 
 #include "engine/PictureRecord.h"
 #include "imaging/MemoryBudget.h"
