@@ -1,6 +1,7 @@
 #include "engine/CExif.h"
 
 #include "imaging/IS40Exif.h"
+#include "imaging/IS40Files.h"
 #include "imaging/IS40Jpeg.h"
 #include "imaging/jpeg/JpegHeader.h"
 #include "imaging/jpeg/JpegMarker.h"
@@ -51,16 +52,42 @@ std::unique_ptr<Source> headerOf(const std::string& path) {
     return src;
 }
 
+// WebP and HEIF files hold their EXIF block where their structure says,
+// often after the pixels: they are read as a stream, never whole.
+std::unique_ptr<Source> containerOf(const std::string& path) {
+    auto src = Source::openStream(path);
+    if (!src)
+        return nullptr;
+    const FormatCode format = IS40_GuessFileType(*src);
+    if (format != kFormatWebp && format != kFormatHeic && format != kFormatAvif)
+        return nullptr;
+    return src;
+}
+
 std::unique_ptr<ExifReader> readerFor(const std::string& path) {
+    if (const auto container = containerOf(path))
+        return IS40_EXIFCreateReader(*container);
     const auto src = headerOf(path);
     if (!src)
         return nullptr;
     return IS40_EXIFCreateReader(*src); // the reader keeps what it needs
 }
 
-// The source's EXIF segment as a block (FF E1, length, payload), exactly as
-// the file holds it.
+// The source's EXIF block (FF E1, length, payload), exactly as the file
+// holds it.
 std::vector<std::uint8_t> rawBlockOf(const std::string& path) {
+    if (const auto container = containerOf(path)) {
+        const auto tiff = IS40_EXIFReadContainerBlock(*container);
+        const std::size_t length = 2 + 6 + tiff.size();
+        if (tiff.empty() || length > 0xFFFF)
+            return {};
+        std::vector<std::uint8_t> block{0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
+                                        static_cast<std::uint8_t>(length & 0xFF)};
+        static constexpr std::uint8_t kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
+        block.insert(block.end(), std::begin(kExifHeader), std::end(kExifHeader));
+        block.insert(block.end(), tiff.begin(), tiff.end());
+        return block;
+    }
     const auto src = headerOf(path);
     const auto header = src ? JpegHeader::parse(src->bytes()) : std::nullopt;
     const JpegSegment* exif = header ? header->exifSegment() : nullptr;

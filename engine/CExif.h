@@ -3,7 +3,9 @@
 // block is built from the source file and queued as an APP1 marker with the
 // imaging library; the next IS40_WriteJPG on this thread emits it and the
 // writer of the picture clears the queue afterwards. Reading never creates
-// or changes a file. A source without EXIF queues nothing.
+// or changes a file. A source without EXIF queues nothing. JPEG, WebP and
+// HEIF sources have EXIF blocks; a HEIF source's comes with orientation 1,
+// as its pixels are read turned already.
 
 #include <cstdint>
 #include <string>

@@ -8,6 +8,7 @@
 #include "imaging/IS40Jpeg.h"
 #include "imaging/IS40ReadImage.h"
 #include "imaging/Limits.h"
+#include "imaging/colour/ColourTransform.h"
 #include "imaging/io/FileProbe.h"
 #include "platform/ui/UserInterface.h"
 #include "settings/CMyRegistry.h"
@@ -88,10 +89,11 @@ int knownOrientation(int value) {
     return value >= 1 && value <= 8 ? value : 1;
 }
 
-// How the picture in `src` is to be shown: the EXIF tag of a JPEG, the
-// TIFF's own Orientation tag (the same numbers); other formats carry none.
+// How the picture in `src` is to be shown: the EXIF tag of a JPEG or WebP,
+// the TIFF's own Orientation tag (the same numbers); other formats carry
+// none, and HEIF pictures come out of their reader turned already.
 int orientationOf(const imaging::Source& src, const std::string& path, int format) {
-    if (format == imaging::kFormatJpeg)
+    if (format == imaging::kFormatJpeg || format == imaging::kFormatWebp)
         return knownOrientation(CExif::ReadExifNumber(path, CExif::kOrientationTag));
     if (format == imaging::kFormatTiff) {
         const auto dims = imaging::IS40_GetTIFFDims(src);
@@ -276,13 +278,20 @@ bool CFileManager::WritePicture(const std::string& path, PictureRecord& record) 
         ui_.showMessage(record.errorText, "Lumetra Pro", platform::MessageButtons::Ok, platform::MessageIcon::Error);
         return false;
     }
-    if (!imaging::isSupportedFormat(format) || record.image.bitsPerPixel != 24) {
+    if (!imaging::isWritableFormat(format) || record.image.bitsPerPixel != 24) {
         imaging::setLastError(imaging::Error::BadParameter);
         record.errorText = writeErrorText(imaging::Error::BadParameter);
         return false;
     }
     if (refusedByBatch(path, record))
         return false;
+    // A format without a place for the profile gets the colours the profile
+    // meant, in sRGB, which is what viewers assume there; the record then
+    // holds those pixels without a profile.
+    if (!imaging::holdsColourProfile(format) && !imaging::convertToSrgb(record.image)) {
+        record.errorText = writeErrorText(imaging::IS40_GetLastError());
+        return false;
+    }
     auto dest = imaging::IS40_OpenFileDest(path);
     std::uint64_t written = 0;
     if (dest) {
@@ -304,6 +313,12 @@ bool CFileManager::WritePicture(const std::string& path, PictureRecord& record) 
             break;
         case imaging::kFormatTga:
             written = imaging::IS40_WriteTGA(*dest, record.image);
+            break;
+        case imaging::kFormatWebp:
+            written = imaging::IS40_WriteWEBP(*dest, record.image, record.jpegQuality);
+            break;
+        case imaging::kFormatAvif:
+            written = imaging::IS40_WriteAVIF(*dest, record.image, record.jpegQuality);
             break;
         }
     }
@@ -343,7 +358,8 @@ int CFileManager::DetectFormat(const std::string& path) {
 int CFileManager::ReadOrientation(const std::string& path) {
     imaging::FileProbe probe = imaging::FileProbe::open(path);
     if (probe.error != platform::FileError::None ||
-        (probe.format != imaging::kFormatJpeg && probe.format != imaging::kFormatTiff))
+        (probe.format != imaging::kFormatJpeg && probe.format != imaging::kFormatTiff &&
+         probe.format != imaging::kFormatWebp))
         return 1;
     const auto src = imaging::Source::fromDescriptor(std::move(probe.fd), probe.size);
     return src ? orientationOf(*src, path, probe.format) : 1;

@@ -1,9 +1,10 @@
 #pragma once
 // Reading picture files into PictureRecords and writing them back in one of
-// the six formats. The format is always taken from the content. A failed
-// read shows one message; a failed write shows nothing and leaves its text
-// in the record. Writes go through a temporary file, so a failure never
-// damages the target, even when the target is the source.
+// the formats the product writes (all it reads but HEIC). The format is
+// always taken from the content. A failed read shows one message; a failed
+// write shows nothing and leaves its text in the record. Writes go through a
+// temporary file, so a failure never damages the target, even when the
+// target is the source.
 
 #include "engine/PictureRecord.h"
 #include "imaging/MemoryBudget.h"
@@ -65,7 +66,10 @@ public:
 
     /// Encodes the record in its `format` at `path`. JPEG uses the record's
     /// quality and emits the queued output markers, which are cleared
-    /// afterwards so they reach exactly one file. False with `errorText` set.
+    /// afterwards so they reach exactly one file; WebP and AVIF use the
+    /// quality too (WebP lossless at 100). For BMP, PCX and TGA, which hold
+    /// no colour profile, a picture with one is converted to sRGB first (in
+    /// the record). False with `errorText` set.
     bool WritePicture(const std::string& path, PictureRecord& record);
 
     /// Writes a 1-bit record as TIFF with its palette and description.
@@ -84,7 +88,8 @@ public:
     static int DetectFormat(const std::string& path);
 
     /// How the picture at `path` is shown (1..8): the EXIF orientation of a
-    /// JPEG, a TIFF's own Orientation tag, 1 for anything else, an undefined
+    /// JPEG or WebP, a TIFF's own Orientation tag, 1 for anything else (HEIF
+    /// pictures are read turned already), an undefined
     /// value or a file that cannot be read. Reads only the metadata; the
     /// readers fill PictureRecord::orientation the same way.
     static int ReadOrientation(const std::string& path);

@@ -62,12 +62,15 @@ bool CaptionProcessor::CaptionPicture(BatchJob& job, std::size_t index) {
         return false;
     }
 
-    const std::string result = resultPath(source, job.customFolder, job.addSuffix != 0, kSuffix);
+    const int sourceFormat = record.format;
+    record.format = imaging::keptFormat(sourceFormat);
+    const std::string result =
+        resultPathFor(sourceFormat, source, job.customFolder, job.addSuffix != 0, kSuffix);
     job.pictures[index] = result;
     // An overwritten source keeps its metadata whatever its format; a new
-    // file gets it only from a JPEG.
+    // file gets it only from a format with EXIF.
     const bool exifQueued =
-        (result == source || record.format == imaging::kFormatJpeg) && CExif::CopyExifWithDescription(source);
+        (result == source || imaging::carriesExif(sourceFormat)) && CExif::CopyExifWithDescription(source);
 
     record.image = std::move(composed.canvas);
     // A JPEG keeping its tag is stored turned as before, as Resize and Crop

@@ -42,6 +42,10 @@ bool ConvertProcessor::ConvertPicture(BatchJob& job, std::size_t index) {
         return false;
     }
 
+    // The WebP and AV1 encoders keep a few planes of the picture's size.
+    const bool modernOutput =
+        job.outputFormat == imaging::kFormatWebp || job.outputFormat == imaging::kFormatAvif;
+    files_.SetOperationMemory(imaging::MemoryBudget::copiesOfPicture(modernOutput ? 3 : 1));
     PictureRecord record;
     if (!files_.ReadPicture(source, record)) {
         job.leaveUnchanged = true;
@@ -58,7 +62,7 @@ bool ConvertProcessor::ConvertPicture(BatchJob& job, std::size_t index) {
     const bool replacesSource = job.customFolder.empty() && !job.addSuffix;
     job.pictures[index] = result;
 
-    const bool exifQueued = record.format == imaging::kFormatJpeg && CExif::CopyExifWithDescription(source);
+    const bool exifQueued = imaging::carriesExif(record.format) && CExif::CopyExifWithDescription(source);
     record.format = job.outputFormat;
     // Only a JPEG result carries the orientation tag over; PNG, BMP, PCX,
     // TGA and TIFF results are written upright.

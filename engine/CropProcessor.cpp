@@ -5,6 +5,7 @@
 #include "engine/OutputNaming.h"
 #include "engine/PictureTurn.h"
 #include "engine/UprightPicture.h"
+#include "imaging/FormatCode.h"
 #include "imaging/IS40Pixels.h"
 
 #include <algorithm>
@@ -62,6 +63,8 @@ bool CropProcessor::CropPicture(BatchJob& job, std::size_t index) {
     }
 
     // The cut keeps the source's orientation where its tag goes with it.
+    const int sourceFormat = record.format;
+    record.format = imaging::keptFormat(sourceFormat);
     const bool exifQueued = CExif::CopyExifWithDescription(source);
     record.image = std::move(cut);
     if (!settleOrientation(record, exifQueued)) {
@@ -74,7 +77,7 @@ bool CropProcessor::CropPicture(BatchJob& job, std::size_t index) {
     // custom destination without a folder (never from the dialog) stays
     // beside the source instead of landing in the root folder.
     const std::string folder = job.sameAsSource ? std::string() : job.customFolder;
-    const std::string result = resultPath(path, folder, job.cropAddSuffix != 0, kSuffix);
+    const std::string result = resultPathFor(sourceFormat, path, folder, job.cropAddSuffix != 0, kSuffix);
     job.pictures[index] = result;
 
     if (!files_.WritePicture(result, record)) {

@@ -29,13 +29,15 @@ bool EffectsProcessor::EffectPicture(BatchJob& job, std::size_t index) {
         return false;
     }
 
+    const int sourceFormat = record.format;
+    record.format = imaging::keptFormat(sourceFormat);
     const std::string result =
-        resultPath(source, job.customFolder, job.addSuffix != 0, effectSuffix(job.effects));
+        resultPathFor(sourceFormat, source, job.customFolder, job.addSuffix != 0, effectSuffix(job.effects));
     job.pictures[index] = result;
     // An overwritten source keeps its metadata whatever its format; a new
-    // file gets it only from a JPEG.
+    // file gets it only from a format with EXIF.
     const bool exifQueued =
-        (result == source || record.format == imaging::kFormatJpeg) && CExif::CopyExifWithDescription(source);
+        (result == source || imaging::carriesExif(sourceFormat)) && CExif::CopyExifWithDescription(source);
     if (!settleOrientation(record, exifQueued)) {
         job.leaveUnchanged = true;
         return false;

@@ -62,6 +62,19 @@ std::string resultPath(std::string_view source, std::string_view customFolder, b
     return folder + p.title + std::string(suffix) + p.extension;
 }
 
+std::string resultPathFor(int sourceFormat, std::string_view source, std::string_view customFolder,
+                          bool addSuffix, std::string_view suffix) {
+    std::string result = resultPath(source, customFolder, addSuffix, suffix);
+    const int written = imaging::keptFormat(sourceFormat);
+    if (written == sourceFormat)
+        return result;
+    const auto slash = result.rfind('/');
+    const auto dot = result.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        result.erase(dot);
+    return result + extensionForFormat(written);
+}
+
 std::string convertedPath(std::string_view source, std::string_view customFolder, bool addSuffix,
                           std::string_view newExtension) {
     const PathParts p = splitPath(source);
@@ -141,6 +154,10 @@ std::string extensionForFormat(int formatCode) {
         return ".tiff";
     case imaging::kFormatTga:
         return ".tga";
+    case imaging::kFormatWebp:
+        return ".webp";
+    case imaging::kFormatAvif:
+        return ".avif";
     default:
         return "";
     }

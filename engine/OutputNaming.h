@@ -28,6 +28,13 @@ std::string folderOf(std::string_view path);
 std::string resultPath(std::string_view source, std::string_view customFolder, bool addSuffix,
                        std::string_view suffix);
 
+/// resultPath for a picture read in `sourceFormat` whose operation keeps its
+/// format: a format the product only reads (HEIC) is written as JPEG, so
+/// its result takes ".jpg" in place of the source's extension (and never
+/// replaces the source).
+std::string resultPathFor(int sourceFormat, std::string_view source, std::string_view customFolder,
+                          bool addSuffix, std::string_view suffix);
+
 /// The file a format conversion produces: like resultPath, with the
 /// extension replaced by `newExtension` (".png") and the suffix "_cnv".
 std::string convertedPath(std::string_view source, std::string_view customFolder, bool addSuffix,

@@ -16,7 +16,8 @@ struct PictureRecord {
     std::int32_t format = 0; ///< format code read; set by a processor to the one to write
     std::int32_t jpegQuality = 75;
     /// How the stored pixels are shown (1..8, as the EXIF orientation tag of
-    /// a JPEG or a TIFF's own Orientation tag says; 1 for other formats):
+    /// a JPEG or WebP or a TIFF's own Orientation tag says; 1 for other
+    /// formats, HEIF pictures being read turned already):
     /// PictureTurn::forOrientation turns them as displayed.
     int orientation = 1;
     std::string errorText; ///< filled by a failed write

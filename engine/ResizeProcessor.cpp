@@ -78,13 +78,15 @@ bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
     // The suffix names the size a viewer shows.
     const Size shown = sideways ? Size{target.height, target.width} : target;
     const std::string suffix = "_" + std::to_string(shown.width) + "x" + std::to_string(shown.height);
-    const std::string result = resultPath(source, folder, job.addSuffix != 0, suffix);
+    const int sourceFormat = record.format;
+    record.format = imaging::keptFormat(sourceFormat);
+    const std::string result = resultPathFor(sourceFormat, source, folder, job.addSuffix != 0, suffix);
     job.pictures[index] = result;
 
     // A JPEG keeps its pixels as stored under the source's own orientation;
     // a result without the tag is turned upright below.
     const bool exifQueued =
-        record.format == imaging::kFormatJpeg &&
+        record.format == imaging::kFormatJpeg && imaging::carriesExif(sourceFormat) &&
         CExif::CopyExifSetOrientation(source, CExif::kOrientationTag,
                                       CExif::ReadExifNumber(source, CExif::kOrientationTag));
 

@@ -119,6 +119,7 @@ bool RotateProcessor::RotatePicture(BatchJob& job, std::size_t index, int angle,
         return RotateLossless(job, index, angle);
     }
 
+    const int sourceFormat = record.format;
     const std::optional<PictureTurn> turn = turnFor(angle, record.orientation);
     if (!turn)
         return leavePictureUnchanged(job, index, job.customFolder);
@@ -133,9 +134,11 @@ bool RotateProcessor::RotatePicture(BatchJob& job, std::size_t index, int angle,
         std::swap(record.tiffInfo.xResolution, record.tiffInfo.yResolution);
     record.jpegQuality = quality;
 
-    const std::string result = resultPath(source, job.customFolder, job.addSuffix != 0, kSuffix);
+    record.format = imaging::keptFormat(sourceFormat);
+    const std::string result =
+        resultPathFor(sourceFormat, source, job.customFolder, job.addSuffix != 0, kSuffix);
     job.pictures[index] = result;
-    if (record.format == imaging::kFormatJpeg)
+    if (imaging::carriesExif(sourceFormat))
         CExif::CopyExifSetOrientation(source, CExif::kOrientationTag, kOrientationNormal);
 
     const bool written = record.image.bitsPerPixel == 1 ? files_.WriteTiff1Bit(result, record)

@@ -1,6 +1,9 @@
 #include "imaging/IS40Exif.h"
 
 #include "imaging/Error.h"
+#include "imaging/IS40Files.h"
+#include "imaging/codecs/HeifReader.h"
+#include "imaging/codecs/WebpReader.h"
 
 #include <new>
 
@@ -14,7 +17,27 @@ constexpr std::size_t kTiffStart = 4 + 6;
 } // namespace
 
 std::unique_ptr<ExifReader> IS40_EXIFCreateReader(Source& src) {
-    return ExifReader::fromJpeg(src.remaining());
+    const FormatCode format = IS40_GuessFileType(src);
+    if (format != kFormatWebp && format != kFormatHeic && format != kFormatAvif)
+        return ExifReader::fromJpeg(src.remaining());
+    const auto tiff = IS40_EXIFReadContainerBlock(src);
+    if (tiff.empty()) {
+        setLastError(Error::None);
+        return nullptr;
+    }
+    return ExifReader::fromTiff(tiff);
+}
+
+std::vector<std::uint8_t> IS40_EXIFReadContainerBlock(Source& src) {
+    switch (IS40_GuessFileType(src)) {
+    case kFormatWebp:
+        return WebpReader::exif(SourceInput(src));
+    case kFormatHeic:
+    case kFormatAvif:
+        return HeifReader::exif(SourceInput(src));
+    default:
+        return {};
+    }
 }
 
 std::optional<std::string> IS40_EXIFGetString(const ExifReader& reader, std::uint16_t tag, unsigned ifdMask) {

@@ -31,9 +31,16 @@ struct ExifTagPos {
     unsigned flags = 0;         ///< ExifTagPosFlags
 };
 
-/// Reads the EXIF APP1 segment of the JPEG at the source's position; nullptr
-/// when the picture has none or it is unusable.
+/// Reads the EXIF block of the picture at the source's position: a JPEG's
+/// APP1 segment, a WebP's EXIF chunk or a HEIF file's EXIF item (with its
+/// orientation 1, as the pixels come out turned already); nullptr when the
+/// picture has none or it is unusable.
 std::unique_ptr<ExifReader> IS40_EXIFCreateReader(Source& src);
+/// The EXIF block of a WebP or HEIF picture at the source's position as a
+/// TIFF structure (as IS40_EXIFCreateReader reads it); empty for any other
+/// format or when there is none. Only the parts of the file that lead to
+/// the block are read.
+std::vector<std::uint8_t> IS40_EXIFReadContainerBlock(Source& src);
 /// A tag's value as text from the IFDs in `ifdMask` (ExifIfdMask; 31 = all
 /// standard IFDs); nullopt when absent.
 std::optional<std::string> IS40_EXIFGetString(const ExifReader& reader, std::uint16_t tag, unsigned ifdMask);

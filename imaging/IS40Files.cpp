@@ -1,9 +1,11 @@
 #include "imaging/IS40Files.h"
 
 #include "imaging/MemoryBudget.h"
+#include "imaging/codecs/AvifWriter.h"
 #include "imaging/codecs/BmpReader.h"
 #include "imaging/codecs/BmpWriter.h"
 #include "imaging/codecs/FormatDetection.h"
+#include "imaging/codecs/HeifReader.h"
 #include "imaging/codecs/PcxReader.h"
 #include "imaging/codecs/PcxWriter.h"
 #include "imaging/codecs/PngReader.h"
@@ -12,6 +14,8 @@
 #include "imaging/codecs/TgaWriter.h"
 #include "imaging/codecs/TiffReader.h"
 #include "imaging/codecs/TiffWriter.h"
+#include "imaging/codecs/WebpReader.h"
+#include "imaging/codecs/WebpWriter.h"
 
 #include <algorithm>
 #include <new>
@@ -130,10 +134,24 @@ FormatCode IS40_GuessFileType(const Source& source) {
     return FormatDetection::guess(FileEdges{{head, headSize}, size, {tail, tailSize}});
 }
 
-std::optional<Image> IS40_ReadBMP(const Source& source) { return readInMemory(source, BmpReader::read); }
-std::optional<Image> IS40_ReadPNG(const Source& source) { return PngReader::read(SourceInput(source)); }
-std::optional<Image> IS40_ReadPCX(const Source& source) { return readInMemory(source, PcxReader::read); }
-std::optional<Image> IS40_ReadTGA(const Source& source) { return readInMemory(source, TgaReader::read); }
+std::optional<Image> IS40_ReadBMP(const Source& source) {
+    return readInMemory(source, BmpReader::read);
+}
+std::optional<Image> IS40_ReadPNG(const Source& source) {
+    return PngReader::read(SourceInput(source));
+}
+std::optional<Image> IS40_ReadPCX(const Source& source) {
+    return readInMemory(source, PcxReader::read);
+}
+std::optional<Image> IS40_ReadTGA(const Source& source) {
+    return readInMemory(source, TgaReader::read);
+}
+std::optional<Image> IS40_ReadWEBP(const Source& source) {
+    return readInMemory(source, WebpReader::read);
+}
+std::optional<Image> IS40_ReadHEIF(const Source& source) {
+    return HeifReader::read(SourceInput(source));
+}
 
 std::optional<Image> IS40_ReadTIFF(const Source& source, int bitsPerPixel, Palette* palette) {
     return TiffReader::read(SourceInput(source), bitsPerPixel, palette);
@@ -141,10 +159,24 @@ std::optional<Image> IS40_ReadTIFF(const Source& source, int bitsPerPixel, Palet
 
 std::optional<TiffDims> IS40_GetTIFFDims(const Source& source) { return TiffReader::dims(SourceInput(source)); }
 
-std::uint64_t IS40_WriteBMP(Dest& dest, const Image& image) { return BmpWriter::write(dest, image); }
-std::uint64_t IS40_WritePNG(Dest& dest, const Image& image) { return PngWriter::write(dest, image); }
-std::uint64_t IS40_WritePCX(Dest& dest, const Image& image) { return PcxWriter::write(dest, image); }
-std::uint64_t IS40_WriteTGA(Dest& dest, const Image& image) { return TgaWriter::write(dest, image); }
+std::uint64_t IS40_WriteBMP(Dest& dest, const Image& image) {
+    return BmpWriter::write(dest, image);
+}
+std::uint64_t IS40_WritePNG(Dest& dest, const Image& image) {
+    return PngWriter::write(dest, image);
+}
+std::uint64_t IS40_WritePCX(Dest& dest, const Image& image) {
+    return PcxWriter::write(dest, image);
+}
+std::uint64_t IS40_WriteTGA(Dest& dest, const Image& image) {
+    return TgaWriter::write(dest, image);
+}
+std::uint64_t IS40_WriteWEBP(Dest& dest, const Image& image, int quality) {
+    return WebpWriter::write(dest, image, quality);
+}
+std::uint64_t IS40_WriteAVIF(Dest& dest, const Image& image, int quality) {
+    return AvifWriter::write(dest, image, quality);
+}
 
 std::uint64_t IS40_WriteTIFF(Dest& dest, const Image& image, const Palette* palette, int compression,
                              const TiffInfo* info) {

@@ -1,17 +1,17 @@
 #pragma once
 // The picture input and output calls of the imaging library: sources and
 // destinations, format detection, and the readers and writers of BMP, PNG,
-// PCX, TIFF and TGA. Readers always produce 24-bit RGB (1-bit only when a
-// 1-bit TIFF is asked for at its own depth) with rows top first; writers
-// return the number of bytes written, 0 on failure. Every call records its
-// outcome as the calling thread's last error (None on success).
+// PCX, TIFF, TGA, WebP and HEIF (read: HEIC and AVIF; written: AVIF). Readers always produce 24-bit RGB
+// (1-bit only when a 1-bit TIFF is asked for at its own depth) with rows top first; writers return the number
+// of bytes written, 0 on failure. Every call records its outcome as the calling thread's last error (None on
+// success).
 
-#include "imaging/io/Dest.h"
 #include "imaging/Error.h"
 #include "imaging/FormatCode.h"
 #include "imaging/Image.h"
-#include "imaging/io/Source.h"
 #include "imaging/codecs/TiffInfo.h"
+#include "imaging/io/Dest.h"
+#include "imaging/io/Source.h"
 
 #include <cstdint>
 #include <memory>
@@ -63,6 +63,11 @@ std::optional<Image> IS40_ReadTGA(const Source& source);
 /// (BadParameter when it is not bilevel); `palette`, when given, receives
 /// the two colours of a 1-bit picture. Only the first page is read.
 std::optional<Image> IS40_ReadTIFF(const Source& source, int bitsPerPixel = 24, Palette* palette = nullptr);
+/// WebP (the first frame of an animation) and HEIF (HEIC or AVIF, the
+/// primary picture, upright as its transformation boxes say), each with
+/// its colour profile.
+std::optional<Image> IS40_ReadWEBP(const Source& source);
+std::optional<Image> IS40_ReadHEIF(const Source& source);
 /// Size, stored depth and description of the first page of a TIFF.
 std::optional<TiffDims> IS40_GetTIFFDims(const Source& source);
 
@@ -71,6 +76,11 @@ std::uint64_t IS40_WriteBMP(Dest& dest, const Image& image);
 std::uint64_t IS40_WritePNG(Dest& dest, const Image& image);
 std::uint64_t IS40_WritePCX(Dest& dest, const Image& image);
 std::uint64_t IS40_WriteTGA(Dest& dest, const Image& image);
+/// Lossy WebP at `quality` below 100, lossless at 100.
+std::uint64_t IS40_WriteWEBP(Dest& dest, const Image& image, int quality);
+/// AVIF at `quality` (0..100) through libheif's AV1 encoder; fails
+/// (Unsupported) where libheif has none.
+std::uint64_t IS40_WriteAVIF(Dest& dest, const Image& image, int quality);
 /// A 24-bit picture, or a 1-bit one with its `palette` and the `info` it was
 /// read with (both may be null). `compression` is a TIFF compression code:
 /// 4 (Group 4 fax) for 1-bit pictures; for 24-bit pictures, where fax

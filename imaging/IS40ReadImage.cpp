@@ -29,6 +29,11 @@ std::optional<Image> read(Source& source, int targetWidth, int targetHeight) {
         return IS40_ReadTIFF(source, 24);
     case kFormatTga:
         return IS40_ReadTGA(source);
+    case kFormatWebp:
+        return IS40_ReadWEBP(source);
+    case kFormatHeic:
+    case kFormatAvif:
+        return IS40_ReadHEIF(source);
     default:
         setLastError(Error::Unsupported);
         return std::nullopt;

@@ -1,5 +1,5 @@
 #pragma once
-// Reading a picture of any of the six formats, by content.
+// Reading a picture of any format the library reads, by content.
 
 #include "imaging/Image.h"
 #include "imaging/io/Source.h"
@@ -9,8 +9,8 @@
 namespace imaging {
 
 /// Decodes the picture at the source's position into 24-bit RGB, whatever
-/// its format; nothing, with the last error set, when the data is not one
-/// of the six formats (Unsupported) or does not decode.
+/// its format; nothing, with the last error set, when the data is in no
+/// format the library reads (Unsupported) or does not decode.
 std::optional<Image> IS40_ReadImage(Source& source);
 
 /// Like IS40_ReadImage, with JPEG data decoded at the smallest DCT scale

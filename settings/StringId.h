@@ -238,6 +238,10 @@ enum StringId : int {
     kBatchTiming = 3569,
     kBatchProgress = 3570,
     kBatchNamesRefused = 3571,
+
+    // Newer picture formats in the output format lists
+    kFormatWebp = 3800,
+    kFormatAvif = 3801,
 };
 
 } // namespace settings::strings

@@ -220,12 +220,14 @@ constexpr StringTable::Entry kEntries[] = {
     // Qt's filter form of the graphic chooser's list; .jpeg and .tiff join
     // their three-letter spellings.
     {kGraphicFileFilter,
-     "All supported formats (*.jpg *.jpeg *.bmp *.png *.tif *.tiff *.pcx *.tga);;Bitmap format (*.bmp);;"
-     "JPEG format (*.jpg *.jpeg);;PNG format (*.png);;TIFF format (*.tif *.tiff);;PCX format (*.pcx);;"
-     "TGA format (*.tga)"},
+     "All supported formats (*.jpg *.jpeg *.bmp *.png *.tif *.tiff *.pcx *.tga *.webp *.heic *.heif *.avif);;"
+     "Bitmap format (*.bmp);;JPEG format (*.jpg *.jpeg);;PNG format (*.png);;TIFF format (*.tif *.tiff);;"
+     "PCX format (*.pcx);;TGA format (*.tga);;WebP format (*.webp);;HEIF format (*.heic *.heif);;"
+     "AVIF format (*.avif)"},
     {kBatchFileError, "%s: %s"},
     {kBatchIsFolder, "%s: is a folder (use -r to take the pictures in it)"},
-    {kBatchNotPicture, "%s: not a picture in a format Lumetra Pro reads (BMP, JPEG, PNG, PCX, TIFF, TGA)"},
+    {kBatchNotPicture,
+     "%s: not a picture in a format Lumetra Pro reads (BMP, JPEG, PNG, PCX, TIFF, TGA, WebP, HEIC, AVIF)"},
     {kBatchNotRegularFile, "%s: not a regular file"},
     {kBatchNoPicturesInFolder, "%s: no pictures in this folder"},
     {kBatchWriteFailed, "%s: not written: %s"},
@@ -245,6 +247,8 @@ constexpr StringTable::Entry kEntries[] = {
     {kBatchTiming, "%s (%s ms)"},
     {kBatchProgress, "[%s/%s] %s %s"},
     {kBatchNamesRefused, "the new names are refused; nothing was renamed"},
+    {kFormatWebp, "WEBP"},
+    {kFormatAvif, "AVIF"},
 };
 
 constexpr bool sortedAndUnique() {

@@ -18,13 +18,16 @@ struct ConvertOptions {
         settings::strings::StringId text;
         int code;
     };
-    static constexpr std::array<Format, 6> kOutputFormats{{
+    /// New formats come after the first six, so stored choices keep their place.
+    static constexpr std::array<Format, 8> kOutputFormats{{
         {settings::strings::kFormatJpg, imaging::kFormatJpeg},
         {settings::strings::kFormatBmp, imaging::kFormatBmp},
         {settings::strings::kFormatTiff, imaging::kFormatTiff},
         {settings::strings::kFormatPng, imaging::kFormatPng},
         {settings::strings::kFormatPcx, imaging::kFormatPcx},
         {settings::strings::kFormatTga, imaging::kFormatTga},
+        {settings::strings::kFormatWebp, imaging::kFormatWebp},
+        {settings::strings::kFormatAvif, imaging::kFormatAvif},
     }};
 
     int outputFormat = imaging::kFormatJpeg; ///< format code; an unknown stored code is kept
@@ -46,12 +49,16 @@ struct ConvertOptions {
 
     /// True when the quality radios and the size-limit switch apply: JPEG output.
     bool jpegOutput() const { return outputFormat == imaging::kFormatJpeg; }
+    /// True for outputs with a quality: JPEG, WebP (lossless at "Best") and AVIF.
+    bool qualityOutput() const {
+        return jpegOutput() || outputFormat == imaging::kFormatWebp || outputFormat == imaging::kFormatAvif;
+    }
     /// Enabling of the JPEG controls: the switch with JPEG output, the size
     /// box while the switch is on, the quality radios while it is off (the
-    /// size search then picks the quality).
+    /// size search then picks the quality) and with WebP or AVIF output.
     bool sizeLimitSwitchEnabled() const { return jpegOutput(); }
     bool sizeLimitBoxEnabled() const { return jpegOutput() && output.maxFileSizeOn != 0; }
-    bool qualityRadiosEnabled() const { return jpegOutput() && output.maxFileSizeOn == 0; }
+    bool qualityRadiosEnabled() const { return qualityOutput() && !sizeLimitBoxEnabled(); }
     /// Index of the output format in kOutputFormats, or -1 (none).
     static int formatIndex(int code);
     /// The code of the list entry whose text is `text`, or nullopt.

@@ -149,14 +149,16 @@ const std::array<std::pair<std::string_view, int>, 10> kPresets{{{"640x480", 1},
                                                                  {"5", 5}}};
 const std::array<std::pair<std::string_view, int>, 4> kAngles{
     {{"90", 90}, {"-90", -90}, {"180", 180}, {"exif", 0}}};
-const std::array<std::pair<std::string_view, int>, 8> kFormats{{{"jpg", imaging::kFormatJpeg},
-                                                                {"jpeg", imaging::kFormatJpeg},
-                                                                {"bmp", imaging::kFormatBmp},
-                                                                {"tiff", imaging::kFormatTiff},
-                                                                {"tif", imaging::kFormatTiff},
-                                                                {"png", imaging::kFormatPng},
-                                                                {"pcx", imaging::kFormatPcx},
-                                                                {"tga", imaging::kFormatTga}}};
+const std::array<std::pair<std::string_view, int>, 10> kFormats{{{"jpg", imaging::kFormatJpeg},
+                                                                 {"jpeg", imaging::kFormatJpeg},
+                                                                 {"bmp", imaging::kFormatBmp},
+                                                                 {"tiff", imaging::kFormatTiff},
+                                                                 {"tif", imaging::kFormatTiff},
+                                                                 {"png", imaging::kFormatPng},
+                                                                 {"pcx", imaging::kFormatPcx},
+                                                                 {"tga", imaging::kFormatTga},
+                                                                 {"webp", imaging::kFormatWebp},
+                                                                 {"avif", imaging::kFormatAvif}}};
 const std::array<std::pair<std::string_view, int>, 4> kEffectNames{{{"grayscale", engine::kEffectGrayscale},
                                                                     {"invert", engine::kEffectInvert},
                                                                     {"sepia", engine::kEffectSepia},
@@ -422,8 +424,10 @@ const BatchOption kOptions[] = {
      "Turn JPEG pictures by rearranging their compressed data, without re-encoding; other pictures fail.",
      [](V v, S& s) { return readOnOff(v, s.job.losslessRotate); }, [](const S& s) { return onOff(s.job.losslessRotate); }},
     // convert
-    {"format", 0, "jpg|bmp|tiff|png|pcx|tga", kConvert, OptionGroup::Operation,
-     "The format to write; the extension follows it (.tiff for TIFF).",
+    {"format", 0, "jpg|bmp|tiff|png|pcx|tga|webp|avif", kConvert, OptionGroup::Operation,
+     "The format to write; the extension follows it (.tiff for TIFF). WebP and AVIF use --quality as JPEG "
+     "does; WebP at quality 100 is lossless. Pictures with a colour profile written as BMP, PCX or TGA, "
+     "which cannot hold one, are converted to sRGB.",
      setFormat, [](const S& s) { return choiceName(kFormats, s.job.outputFormat); }},
     {"skip-same", 0, "on|off", kConvert, OptionGroup::Operation,
      "Leave a picture already in the output format as it is (copied to the destination; it counts as done).",
@@ -528,7 +532,7 @@ const BatchOption kOptions[] = {
      "suffix: _800x533 (the size written), _rot, _cnv, _grayscale, _caf, _cropped and so on.",
      setName, [](const S& s) { return std::string(s.job.addSuffix ? "suffix" : "same"); }},
     {"quality", 0, "0..100", kWriting, OptionGroup::Output,
-     "JPEG quality of JPEG results.",
+     "Quality of JPEG, WebP and AVIF results (WebP at 100 is lossless).",
      [](V v, S& s) { return readInt(v, 0, 100, s.job.jpegQuality); }, [](const S& s) { return number(s.job.jpegQuality); }},
     {"max-size", 0, "off|KB", kResize | kConvert, OptionGroup::Output,
      "Keep JPEG results at most KB kilobytes by choosing the quality; a picture that cannot get that small "

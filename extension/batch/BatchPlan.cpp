@@ -66,7 +66,8 @@ PictureOutcome planResize(BatchJob job, const std::string& source, const std::st
         return leftAsItIs(source, engine::unchangedCopyTarget(source, folder),
                           message(strings::kBatchNotEnlarged, {shown}));
     const std::string suffix = "_" + std::to_string(target.width) + "x" + std::to_string(target.height);
-    return written(engine::resultPath(source, folder, job.addSuffix != 0, suffix));
+    return written(engine::resultPathFor(engine::CFileManager::DetectFormat(source), source, folder,
+                                         job.addSuffix != 0, suffix));
 }
 
 PictureOutcome planRotate(const BatchJob& job, const std::string& source, const std::string& shown) {
@@ -79,7 +80,7 @@ PictureOutcome planRotate(const BatchJob& job, const std::string& source, const 
             return leftAsItIs(source, engine::unchangedCopyTarget(source, job.customFolder),
                               message(strings::kBatchNoTurnNeeded, {shown}));
     }
-    return written(engine::resultPath(source, job.customFolder, job.addSuffix != 0, "_rot"));
+    return written(engine::resultPathFor(format, source, job.customFolder, job.addSuffix != 0, "_rot"));
 }
 
 PictureOutcome planConvert(const BatchJob& job, const std::string& source, const std::string& shown) {
@@ -106,7 +107,8 @@ PictureOutcome planCaption(const BatchJob& job, const std::string& source, const
             return failed(message(strings::kBatchGraphicFailed, {shown, target}));
         }
     }
-    return written(engine::resultPath(source, job.customFolder, job.addSuffix != 0, "_caf"));
+    return written(engine::resultPathFor(engine::CFileManager::DetectFormat(source), source, job.customFolder,
+                                         job.addSuffix != 0, "_caf"));
 }
 
 PictureOutcome planCrop(const BatchJob& job, const std::string& source, const std::string& shown,
@@ -119,7 +121,8 @@ PictureOutcome planCrop(const BatchJob& job, const std::string& source, const st
     if (job.cropX >= size->first || job.cropY >= size->second || right <= 0 || bottom <= 0)
         return failed(message(strings::kBatchCropOutside, {shown}));
     const std::string folder = job.sameAsSource ? std::string() : job.customFolder;
-    return written(engine::resultPath(source, folder, job.cropAddSuffix != 0, "_cropped"));
+    return written(engine::resultPathFor(engine::CFileManager::DetectFormat(source), source, folder,
+                                         job.cropAddSuffix != 0, "_cropped"));
 }
 
 } // namespace
@@ -155,8 +158,9 @@ PictureOutcome planPicture(const BatchJob& job, const std::string& source, const
     case OperationKind::Convert:
         return planConvert(job, source, shown);
     case OperationKind::Effects:
-        return written(engine::resultPath(source, job.customFolder, job.addSuffix != 0,
-                                          engine::effectSuffix(job.effects)));
+        return written(engine::resultPathFor(engine::CFileManager::DetectFormat(source), source,
+                                             job.customFolder, job.addSuffix != 0,
+                                             engine::effectSuffix(job.effects)));
     case OperationKind::CaptionFrame:
         return planCaption(job, source, shown, ui);
     case OperationKind::Crop:

@@ -39,8 +39,8 @@ constexpr Layout kLayout[] = {
 const std::vector<std::string>& MenuEntries::mimeTypes() {
     // Both names the shared MIME database knows for PCX and for TGA.
     static const std::vector<std::string> types = {
-        "image/jpeg",           "image/png",   "image/bmp",     "image/tiff", "image/x-pcx",
-        "image/vnd.zbrush.pcx", "image/x-tga", "image/x-targa",
+        "image/jpeg",  "image/png",     "image/bmp",  "image/tiff", "image/x-pcx", "image/vnd.zbrush.pcx",
+        "image/x-tga", "image/x-targa", "image/webp", "image/heic", "image/heif",  "image/avif",
     };
     return types;
 }

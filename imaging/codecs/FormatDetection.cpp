@@ -34,6 +34,48 @@ bool looksLikeTiff(std::span<const std::uint8_t> b) {
            startsWith(b, {'I', 'I', 43, 0}) || startsWith(b, {'M', 'M', 0, 43});
 }
 
+bool looksLikeWebp(std::span<const std::uint8_t> b) {
+    if (b.size() < 16 || !startsWith(b, {'R', 'I', 'F', 'F'}) || std::memcmp(b.data() + 8, "WEBP", 4) != 0)
+        return false;
+    const auto* chunk = b.data() + 12;
+    return std::memcmp(chunk, "VP8 ", 4) == 0 || std::memcmp(chunk, "VP8L", 4) == 0 ||
+           std::memcmp(chunk, "VP8X", 4) == 0;
+}
+
+std::uint32_t be32(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// HEIF files open with an ISO media 'ftyp' box whose brands name the
+// codec: AVIF for AV1, HEIC and the generic image brands for the rest
+// (libheif tells the codec apart when it decodes).
+FormatCode heifKind(std::span<const std::uint8_t> b) {
+    if (b.size() < 16 || std::memcmp(b.data() + 4, "ftyp", 4) != 0)
+        return kFormatUnknown;
+    const std::uint32_t boxSize = be32(b.data());
+    if (boxSize < 16 || boxSize % 4 != 0 || boxSize > 4096)
+        return kFormatUnknown;
+    const auto is = [](const std::uint8_t* brand, const char* name) {
+        return std::memcmp(brand, name, 4) == 0;
+    };
+    const auto avif = [&is](const std::uint8_t* brand) { return is(brand, "avif") || is(brand, "avis"); };
+    const auto heic = [&is](const std::uint8_t* brand) {
+        return is(brand, "heic") || is(brand, "heix") || is(brand, "heim") || is(brand, "heis") ||
+               is(brand, "hevc") || is(brand, "hevx") || is(brand, "mif1") || is(brand, "msf1");
+    };
+    const std::uint8_t* major = b.data() + 8;
+    if (avif(major))
+        return kFormatAvif;
+    const std::size_t end = std::min<std::size_t>(boxSize, b.size() / 4 * 4);
+    bool heifBrand = heic(major);
+    for (std::size_t at = 16; at + 4 <= end; at += 4) {
+        if (avif(b.data() + at))
+            return kFormatAvif;
+        heifBrand = heifBrand || heic(b.data() + at);
+    }
+    return heifBrand ? kFormatHeic : kFormatUnknown;
+}
+
 FileEdges edgesOf(std::span<const std::uint8_t> b) {
     const std::size_t tail = std::min(b.size(), FormatDetection::kTailBytes);
     return FileEdges{b, b.size(), b.subspan(b.size() - tail)};
@@ -133,6 +175,10 @@ FormatCode FormatDetection::guess(const FileEdges& file) {
         return kFormatJpeg;
     if (looksLikeTiff(b))
         return kFormatTiff;
+    if (looksLikeWebp(b))
+        return kFormatWebp;
+    if (const FormatCode heif = heifKind(b); heif != kFormatUnknown)
+        return heif;
     if (looksLikeBmp(b))
         return kFormatBmp;
     if (looksLikePcx(b))

@@ -26,7 +26,9 @@ public:
 
     /// The format of the file whose bytes (from its first byte) are given:
     /// kFormatBmp, kFormatJpeg, kFormatPng, kFormatPcx, kFormatTiff,
-    /// kFormatTga, or kFormatUnknown for anything else (GIF, text, empty).
+    /// kFormatTga, kFormatWebp (RIFF ... WEBP), kFormatHeic or kFormatAvif
+    /// (by the brands of the 'ftyp' box), or kFormatUnknown for anything
+    /// else (GIF, text, empty).
     static FormatCode guess(std::span<const std::uint8_t> bytes);
     /// The same judgement from the edges of a file.
     static FormatCode guess(const FileEdges& file);

@@ -31,6 +31,8 @@ public:
         if (offset >= bytes_.size())
             return 0;
         const std::size_t n = count < bytes_.size() - offset ? count : bytes_.size() - offset;
+        if (n == 0)
+            return 0; // `to` may be null for an empty read
         std::memcpy(to, bytes_.data() + offset, n);
         return static_cast<long long>(n);
     }

@@ -22,7 +22,7 @@ struct FileProbe {
 
     /// Why the file could not be probed; None when it was.
     platform::FileError error = platform::FileError::NotFound;
-    /// One of the six picture formats, or kFormatUnknown.
+    /// A picture format the product reads, or kFormatUnknown.
     FormatCode format = kFormatUnknown;
     /// Length of the file when it was opened.
     std::uint64_t size = 0;
@@ -33,7 +33,7 @@ struct FileProbe {
 
     /// Opens `path` (UTF-8) and probes it.
     static FileProbe open(const std::string& path);
-    /// The format code of the file at `path`: one of the six, or 0 for
+    /// The format code of the file at `path`: a format the product reads, or 0 for
     /// anything else, folders, special and unreadable files included.
     static int detectFormat(const std::string& path);
 };

@@ -37,7 +37,7 @@ TEST_F(CConvertFormatTest, FirstRunStateAndWhatItsOkStores) {
     QStringList entries;
     for (int i = 0; i < formats(dlg)->count(); ++i)
         entries << formats(dlg)->itemText(i);
-    EXPECT_EQ(entries, (QStringList{"JPG", "BMP", "TIFF", "PNG", "PCX", "TGA"}));
+    EXPECT_EQ(entries, (QStringList{"JPG", "BMP", "TIFF", "PNG", "PCX", "TGA", "WEBP", "AVIF"}));
     EXPECT_EQ(formats(dlg)->currentText(), "JPG");
     EXPECT_EQ(checked(dlg, kQualityRadios), std::vector<std::string>{"qualityHigh"});
     EXPECT_FALSE(check(dlg, "maxFileSize")->isChecked());
@@ -75,6 +75,8 @@ TEST_F(CConvertFormatTest, StoredFormatAndSizeLimitDecideTheJpegControls) {
     const Case cases[] = {
         {3, 0, "JPG", "QS-"}, {3, 1, "JPG", "-SK"}, {1, 0, "BMP", "---"},  {6, 1, "TIFF", "---"},
         {4, 0, "PNG", "---"}, {5, 0, "PCX", "---"}, {14, 1, "TGA", "---"}, {7, 0, "", "---"},
+        // WebP and AVIF take the quality; the size limit is JPEG's alone. HEIC is never written.
+        {15, 1, "WEBP", "Q--"}, {17, 0, "AVIF", "Q--"}, {16, 0, "", "---"},
     };
     for (const Case& c : cases) {
         storeNumber("ConvertOutputFormat", static_cast<std::uint32_t>(c.code));
@@ -104,6 +106,7 @@ TEST_F(CConvertFormatTest, ChoosingAFormatAndClickingFollowTheRules) {
         {"JPG", [&] { choose(dlg, "JPG"); }, "QS-"},
         {"size limit on", [&] { check(dlg, "maxFileSize")->click(); }, "-SK"},
         {"TGA", [&] { choose(dlg, "TGA"); }, "---"},
+        {"WEBP", [&] { choose(dlg, "WEBP"); }, "Q--"},
         {"JPG again", [&] { choose(dlg, "JPG"); }, "-SK"},
         {"size limit off", [&] { check(dlg, "maxFileSize")->click(); }, "QS-"},
     };

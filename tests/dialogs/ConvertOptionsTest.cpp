@@ -92,8 +92,9 @@ TEST_F(ConvertOptionsTest, ApplyCopiesFormatsSkipAndTheSizeLimit) {
 }
 
 TEST(ConvertOptionsFormats, ListOrderTextsAndCodes) {
-    const std::pair<const char*, int> list[] = {{"JPG", 3}, {"BMP", 1}, {"TIFF", 6},
-                                                {"PNG", 4}, {"PCX", 5}, {"TGA", 14}};
+    // Newer formats only ever join at the end, so stored list positions hold.
+    const std::pair<const char*, int> list[] = {{"JPG", 3}, {"BMP", 1},  {"TIFF", 6},  {"PNG", 4},
+                                                {"PCX", 5}, {"TGA", 14}, {"WEBP", 15}, {"AVIF", 17}};
     for (std::size_t i = 0; i < std::size(list); ++i) {
         const auto& [text, code] = list[i];
         EXPECT_EQ(ConvertOptions::formatIndex(code), static_cast<int>(i)) << text;
@@ -105,4 +106,20 @@ TEST(ConvertOptionsFormats, ListOrderTextsAndCodes) {
     EXPECT_TRUE(o.jpegOutput());
     o.outputFormat = 4;
     EXPECT_FALSE(o.jpegOutput());
+    EXPECT_EQ(ConvertOptions::formatIndex(16), -1) << "HEIC is read only";
+}
+
+TEST(ConvertOptionsFormats, WebpAndAvifTakeTheQualityButNotTheSizeLimit) {
+    ConvertOptions o;
+    for (const int code : {15, 17}) {
+        o.outputFormat = code;
+        for (const int limitOn : {0, 1}) {
+            o.output.maxFileSizeOn = limitOn;
+            EXPECT_TRUE(o.qualityRadiosEnabled()) << code << " " << limitOn;
+            EXPECT_FALSE(o.sizeLimitSwitchEnabled()) << code;
+            EXPECT_FALSE(o.sizeLimitBoxEnabled()) << code;
+        }
+    }
+    o.outputFormat = 4;
+    EXPECT_FALSE(o.qualityRadiosEnabled()) << "PNG has no quality";
 }

@@ -9,11 +9,10 @@
 #include "platform/ui/ScriptedUserInterface.h"
 #include "settings/CMyRegistry.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 
 using engine::CFileManager;
 using engine::PictureRecord;

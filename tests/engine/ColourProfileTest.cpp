@@ -2,6 +2,7 @@
 // re-encodes them, into each result format that can hold one.
 
 #include "../imaging/IccFixtures.h"
+#include "../imaging/ModernFixtures.h"
 #include "ProcessorFixtures.h"
 #include "TempDir.h"
 #include "engine/BatchRunner.h"
@@ -51,9 +52,19 @@ TEST_P(ColourProfiles, ResultCarriesTheSourcesProfile) {
     const std::string profilePath = dir.file("wide.icc");
     jpeg_fixtures::writeFile(profilePath, profile);
     const std::string source = dir.file(c.source);
-    ASSERT_EQ(platform::runAndWait("convert",
-                                   {"-size", "64x48", "gradient:red-blue", "-profile", profilePath, source}),
-              0);
+    const std::string sourceName = c.source;
+    if (sourceName.ends_with(".heic") || sourceName.ends_with(".avif")) {
+        // libheif's own encoder, as ImageMagick leaves the profile out.
+        modern_fixtures::HeifOptions o;
+        o.codec = sourceName.ends_with(".avif") ? heif_compression_AV1 : heif_compression_HEVC;
+        o.iccProfile = profile;
+        jpeg_fixtures::writeFile(source,
+                                 modern_fixtures::encodeHeif(modern_fixtures::makeGradient(64, 48), o));
+    } else {
+        ASSERT_EQ(platform::runAndWait(
+                      "convert", {"-size", "64x48", "gradient:red-blue", "-profile", profilePath, source}),
+                  0);
+    }
     ASSERT_EQ(icc_fixtures::profileInFile(source), profile) << "the fixture holds the profile";
     const bool jpegSource = std::string(c.source).ends_with(".jpg");
     if (jpegSource) {
@@ -112,6 +123,8 @@ TEST_P(ColourProfiles, ResultCarriesTheSourcesProfile) {
 constexpr int kPng = imaging::kFormatPng;
 constexpr int kTif = imaging::kFormatTiff;
 constexpr int kBmp = imaging::kFormatBmp;
+constexpr int kWebp = imaging::kFormatWebp;
+constexpr int kAvif = imaging::kFormatAvif;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ColourProfiles,
@@ -128,9 +141,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ProfileCase{"ConvertPngToJpeg", OperationKind::Convert, "a.png", "a_cnv.jpg"},
                       ProfileCase{"ConvertTiffToJpeg", OperationKind::Convert, "a.tif", "a_cnv.jpg"},
                       ProfileCase{"EffectsPng", OperationKind::Effects, "a.png", "a_grayscale.png"},
-        ProfileCase{"CaptionFrameJpeg", OperationKind::CaptionFrame, "a.jpg", "a_caf.jpg"},
-        ProfileCase{"CropTiff", OperationKind::Crop, "a.tif", "a_cropped.tif"},
-        // BMP results cannot carry it until profiles can be applied to the pixels.
+                      ProfileCase{"CaptionFrameJpeg", OperationKind::CaptionFrame, "a.jpg", "a_caf.jpg"},
+                      ProfileCase{"CropTiff", OperationKind::Crop, "a.tif", "a_cropped.tif"},
+                      ProfileCase{"ConvertJpegToWebp", OperationKind::Convert, "a.jpg", "a_cnv.webp", kWebp},
+                      ProfileCase{"ConvertJpegToAvif", OperationKind::Convert, "a.jpg", "a_cnv.avif", kAvif},
+                      ProfileCase{"ResizeWebp", OperationKind::Resize, "a.webp", "a_32x24.webp"},
+                      ProfileCase{"ConvertWebpToJpeg", OperationKind::Convert, "a.webp", "a_cnv.jpg"},
+                      ProfileCase{"ConvertAvifToPng", OperationKind::Convert, "a.avif", "a_cnv.png", kPng},
+                      ProfileCase{"ResizeHeicWritesJpeg", OperationKind::Resize, "a.heic", "a_32x24.jpg"},
+                      // BMP holds no profile: its pixels are converted to sRGB instead
+                      // (ModernFormatsTest checks the colours).
                       ProfileCase{"ConvertJpegToBmp", OperationKind::Convert, "a.jpg", "a_cnv.bmp", kBmp, 0,
                                   false}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -290,8 +290,9 @@ TEST_F(ConvertProcessorTest, UnreadablePicturesAreSkippedAndKept) {
 }
 
 TEST_F(ConvertProcessorTest, UnknownOutputFormatsSkipWithoutWriting) {
+    // 16 is HEIC, which is read but never written.
     const std::string source = makeSource("a.png", kPng);
-    for (const int format : {0, 2, 7, -1, 15}) {
+    for (const int format : {0, 2, 7, -1, 16, 18}) {
         job.outputFormat = format;
         job.customFolder.clear();
         job.addSuffix = 0;

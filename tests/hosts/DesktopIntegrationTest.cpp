@@ -151,7 +151,7 @@ TEST_F(DesktopIntegrationTest, NemoActionsOneFilePerCommandSortedInMenuOrder) {
     EXPECT_EQ(keyFileValue(readAll(DesktopIntegration::nemoFolder(places()) + "/" + names[0]), "Nemo Action",
                            "Mimetypes"),
               "image/jpeg;image/png;image/bmp;image/tiff;image/x-pcx;image/vnd.zbrush.pcx;image/x-tga;image/"
-              "x-targa;");
+              "x-targa;image/webp;image/heic;image/heif;image/avif;");
 }
 
 TEST_F(DesktopIntegrationTest, RemoveTakesBackOnlyWhatInstallWrote) {

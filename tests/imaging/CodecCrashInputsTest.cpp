@@ -3,10 +3,12 @@
 
 #include "imaging/codecs/BmpReader.h"
 #include "imaging/codecs/FormatDetection.h"
+#include "imaging/codecs/HeifReader.h"
 #include "imaging/codecs/PcxReader.h"
 #include "imaging/codecs/PngReader.h"
 #include "imaging/codecs/TgaReader.h"
 #include "imaging/codecs/TiffReader.h"
+#include "imaging/codecs/WebpReader.h"
 
 #include "CodecTestSupport.h"
 
@@ -30,6 +32,9 @@ TEST(CodecCrashInputsTest, EveryReaderReturnsCleanly) {
         (void)imaging::TiffReader::read(b, 24);
         imaging::Palette palette;
         (void)imaging::TiffReader::read(b, 1, &palette);
+        (void)imaging::WebpReader::read(b);
+        (void)imaging::HeifReader::read(imaging::MemoryInput(b));
+        (void)imaging::HeifReader::exif(imaging::MemoryInput(b));
         ++files;
     }
     EXPECT_GT(files, 0);

@@ -1,0 +1,21 @@
+#pragma once
+// Encodes a 24-bit picture as WebP through libwebp: lossy at a quality
+// below 100, lossless at 100. A colour profile the picture carries goes
+// into an ICCP chunk.
+
+#include "imaging/Image.h"
+#include "imaging/io/Dest.h"
+
+#include <cstdint>
+
+namespace imaging {
+
+class WebpWriter {
+public:
+    /// Bytes written to `dest`, or 0 with the last error set (BadParameter,
+    /// WriteFailed, OutOfMemory). `quality` is clamped to 0..100. Leaves
+    /// `dest` open.
+    static std::uint64_t write(Dest& dest, const Image& image, int quality);
+};
+
+} // namespace imaging
