@@ -2,6 +2,7 @@
 
 #include "engine/JpegSizeSearch.h"
 #include "engine/OutputClaims.h"
+#include "engine/PictureOrder.h"
 #include "imaging/FormatCode.h"
 #include "imaging/IS40Files.h"
 #include "imaging/IS40Jpeg.h"
@@ -92,8 +93,9 @@ CFileManager::CFileManager(platform::UserInterface& ui) : ui_(ui) {}
 bool CFileManager::readFailed(const std::string& path, int detected) {
     const auto id = detected == imaging::kFormatUnknown ? settings::strings::kCannotReadPicture
                                                         : settings::strings::kUnrecognizedFormat;
-    ui_.showMessage(settings::formatMessage(settings::LoadLocalizedString(id), {path}), "Lumetra Pro",
-                    platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+    orderedUserInterface(ui_).showMessage(settings::formatMessage(settings::LoadLocalizedString(id), {path}),
+                                          "Lumetra Pro", platform::MessageButtons::Ok,
+                                          platform::MessageIcon::Warning);
     return false;
 }
 
@@ -186,7 +188,8 @@ bool CFileManager::WritePicture(const std::string& path, PictureRecord& record) 
     if (format == imaging::kFormatUnknown) {
         record.errorText = "Unhandled exception - error code - " +
                            std::to_string(static_cast<int>(imaging::IS40_GetLastError()));
-        ui_.showMessage(record.errorText, "Lumetra Pro", platform::MessageButtons::Ok, platform::MessageIcon::Error);
+        orderedUserInterface(ui_).showMessage(record.errorText, "Lumetra Pro", platform::MessageButtons::Ok,
+                                              platform::MessageIcon::Error);
         return false;
     }
     if (!imaging::isSupportedFormat(format) || record.image.bitsPerPixel != 24) {
@@ -194,49 +197,60 @@ bool CFileManager::WritePicture(const std::string& path, PictureRecord& record) 
         record.errorText = writeErrorText(imaging::Error::BadParameter);
         return false;
     }
-    if (refusedByBatch(path, record))
-        return false;
-    auto dest = imaging::IS40_OpenFileDest(path);
-    std::uint64_t written = 0;
-    if (dest) {
+    const auto encode = [&record, format](imaging::Dest& dest) -> std::uint64_t {
         switch (format) {
         case imaging::kFormatBmp:
-            written = imaging::IS40_WriteBMP(*dest, record.image);
-            break;
+            return imaging::IS40_WriteBMP(dest, record.image);
         case imaging::kFormatJpeg:
-            written = imaging::IS40_WriteJPG(*dest, record.image, record.jpegQuality);
-            break;
+            return imaging::IS40_WriteJPG(dest, record.image, record.jpegQuality);
         case imaging::kFormatPng:
-            written = imaging::IS40_WritePNG(*dest, record.image);
-            break;
+            return imaging::IS40_WritePNG(dest, record.image);
         case imaging::kFormatPcx:
-            written = imaging::IS40_WritePCX(*dest, record.image);
-            break;
+            return imaging::IS40_WritePCX(dest, record.image);
         case imaging::kFormatTiff:
-            written = imaging::IS40_WriteTIFF(*dest, record.image, nullptr, 4, nullptr);
-            break;
+            return imaging::IS40_WriteTIFF(dest, record.image, nullptr, 4, nullptr);
         case imaging::kFormatTga:
-            written = imaging::IS40_WriteTGA(*dest, record.image);
-            break;
+            return imaging::IS40_WriteTGA(dest, record.image);
         }
-    }
+        return 0;
+    };
+    const bool ok = writeEncoded(path, record, encode);
     // Queued markers belong to this one write, whatever its outcome.
     if (format == imaging::kFormatJpeg)
         imaging::IS40_ClearJPGOutputMarkers();
-    const bool ok = written > 0 && imaging::IS40_CloseDest(std::move(dest));
-    return finishWrite(ok, path, record);
+    return ok;
 }
 
 bool CFileManager::WriteTiff1Bit(const std::string& path, PictureRecord& record) {
     record.errorText.clear();
+    return writeEncoded(path, record, [&record](imaging::Dest& dest) {
+        return imaging::IS40_WriteTIFF(dest, record.image, record.palette.empty() ? nullptr : &record.palette, 4,
+                                       &record.tiffInfo);
+    });
+}
+
+bool CFileManager::writeEncoded(const std::string& path, PictureRecord& record,
+                                const std::function<std::uint64_t(imaging::Dest&)>& encode) {
+    if (holdsPictureOrder()) {
+        // The picture's turn: straight into the file.
+        if (refusedByBatch(path, record))
+            return false;
+        auto dest = imaging::IS40_OpenFileDest(path);
+        const bool ok = dest && encode(*dest) > 0 && imaging::IS40_CloseDest(std::move(dest));
+        return finishWrite(ok, path, record);
+    }
+    // Earlier pictures are still at work: encode now, into memory, and put the
+    // bytes in place in this picture's turn. What is refused or fails, and in
+    // which order, is decided exactly as for a write made in turn.
+    auto encoded = imaging::Dest::openMemory();
+    const bool encodedOk = encode(*encoded) > 0;
+    const imaging::Error encodeError = imaging::IS40_GetLastError();
     if (refusedByBatch(path, record))
         return false;
     auto dest = imaging::IS40_OpenFileDest(path);
-    const std::uint64_t written =
-        dest ? imaging::IS40_WriteTIFF(*dest, record.image, record.palette.empty() ? nullptr : &record.palette, 4,
-                                       &record.tiffInfo)
-             : 0;
-    const bool ok = written > 0 && imaging::IS40_CloseDest(std::move(dest));
+    if (dest && !encodedOk)
+        dest->fail(encodeError);
+    const bool ok = dest && encodedOk && dest->write(encoded->memory()) && imaging::IS40_CloseDest(std::move(dest));
     return finishWrite(ok, path, record);
 }
 

@@ -12,8 +12,9 @@
 #include <string>
 
 namespace imaging {
+class Dest;
 class Source;
-}
+} // namespace imaging
 namespace platform {
 class UserInterface;
 }
@@ -68,6 +69,10 @@ public:
     static int DetectFormat(const std::string& path);
 
 private:
+    /// Runs `encode` for the write of `record` to `path`, with the batch's
+    /// claims and order kept; fills errorText on failure.
+    bool writeEncoded(const std::string& path, PictureRecord& record,
+                      const std::function<std::uint64_t(imaging::Dest&)>& encode);
     bool readTiff(imaging::Source& src, const std::string& path, PictureRecord& record);
     /// Shows the read message: "cannot read" for `detected` 0, "unrecognized
     /// format" otherwise (a recognised picture that failed, or -1 for a

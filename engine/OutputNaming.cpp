@@ -1,6 +1,7 @@
 #include "engine/OutputNaming.h"
 
 #include "engine/OutputClaims.h"
+#include "engine/PictureOrder.h"
 #include "imaging/FormatCode.h"
 #include "imaging/io/AtomicFile.h"
 #include "imaging/io/Source.h"
@@ -94,6 +95,7 @@ std::size_t unchangedCopiesOnThisThread() {
 }
 
 bool copyUnchanged(const std::string& source, const std::string& target) {
+    waitForPictureOrder();
     OutputClaims* claims = OutputClaims::active();
     ++unchangedCopies;
     std::error_code ec;
@@ -116,6 +118,7 @@ bool leavePictureUnchanged(BatchJob& job, std::size_t index, std::string_view fo
     const std::string source = job.pictures[index];
     const std::string target = unchangedCopyTarget(source, folder);
     job.leaveUnchanged = true;
+    waitForPictureOrder();
     if (OutputClaims* claims = OutputClaims::active()) {
         if (const auto reason = claims->refuse(target)) {
             job.logWriteFailure(target, *reason);
