@@ -322,9 +322,9 @@ private:
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::size_t next_ = 0;    ///< the next picture a worker takes
-    std::size_t merged_ = 0;  ///< pictures merged into the job so far
-    std::size_t turn_ = 0;    ///< the picture that may act visibly
+    std::size_t next_ = 0;   ///< the next picture a worker takes
+    std::size_t merged_ = 0; ///< pictures merged into the job so far
+    std::size_t turn_ = 0;   ///< the picture that may act visibly
     bool stopped_ = false;
     std::vector<std::optional<Outcome>> outcomes_;
     std::vector<bool> late_;
@@ -350,7 +350,8 @@ void BatchRunner::run(BatchJob& job, PictureProcessor& processor, ProgressView& 
     const OutputClaims::Activation activeClaims(claims);
 
     const bool rename = job.operation == OperationKind::Rename;
-    const std::size_t count = rename ? std::min(job.pictures.size(), job.newNames.size()) : job.pictures.size();
+    const std::size_t count =
+        rename ? std::min(job.pictures.size(), job.newNames.size()) : job.pictures.size();
     progress.begin(static_cast<int>(job.pictures.size()));
 
     if (workers <= 0)

@@ -23,7 +23,7 @@ struct BatchSummary {
     std::string message;           ///< "%d picture(s) processed successfully, %d skipped", filled
     std::string destinationFolder; ///< the first picture's folder, "" when none
     OperationKind operation = OperationKind::Resize;
-    std::string errorLog;          ///< empty, or the general explanation of skips
+    std::string errorLog; ///< empty, or the general explanation of skips
     /// Lines under the message: pictures left as they were by the
     /// operation's rule, pictures a cancelled run never reached. May be empty.
     std::string notes;

@@ -53,8 +53,11 @@ bool otherPictureFormat(std::span<const std::uint8_t> b) {
     };
     using namespace std::string_view_literals;
     return starts("GIF87a"sv) || starts("GIF89a"sv) || (starts("RIFF"sv) && starts("WEBP"sv, 8)) ||
-           starts("8BPS"sv) || starts("\x00\x00\x00\x0C" "jP  "sv) || starts("ftypheic"sv, 4) ||
-           starts("ftypheix"sv, 4) || starts("ftypmif1"sv, 4) || starts("ftypavif"sv, 4);
+           starts("8BPS"sv) ||
+           starts("\x00\x00\x00\x0C"
+                  "jP  "sv) ||
+           starts("ftypheic"sv, 4) || starts("ftypheix"sv, 4) || starts("ftypmif1"sv, 4) ||
+           starts("ftypavif"sv, 4);
 }
 
 // A running batch never lets one picture replace another of its pictures or
@@ -224,8 +227,8 @@ bool CFileManager::WritePicture(const std::string& path, PictureRecord& record) 
 bool CFileManager::WriteTiff1Bit(const std::string& path, PictureRecord& record) {
     record.errorText.clear();
     return writeEncoded(path, record, [&record](imaging::Dest& dest) {
-        return imaging::IS40_WriteTIFF(dest, record.image, record.palette.empty() ? nullptr : &record.palette, 4,
-                                       &record.tiffInfo);
+        return imaging::IS40_WriteTIFF(dest, record.image, record.palette.empty() ? nullptr : &record.palette,
+                                       4, &record.tiffInfo);
     });
 }
 
@@ -250,7 +253,8 @@ bool CFileManager::writeEncoded(const std::string& path, PictureRecord& record,
     auto dest = imaging::IS40_OpenFileDest(path);
     if (dest && !encodedOk)
         dest->fail(encodeError);
-    const bool ok = dest && encodedOk && dest->write(encoded->memory()) && imaging::IS40_CloseDest(std::move(dest));
+    const bool ok =
+        dest && encodedOk && dest->write(encoded->memory()) && imaging::IS40_CloseDest(std::move(dest));
     return finishWrite(ok, path, record);
 }
 

@@ -31,7 +31,8 @@ bool CaptionProcessor::concurrent(const BatchJob& job) const {
         return std::filesystem::equivalent(path, settings.graphicPath, e);
     };
     for (const std::string& picture : job.pictures)
-        if (isGraphic(picture) || isGraphic(resultPath(picture, job.customFolder, job.addSuffix != 0, kSuffix)) ||
+        if (isGraphic(picture) ||
+            isGraphic(resultPath(picture, job.customFolder, job.addSuffix != 0, kSuffix)) ||
             isGraphic(unchangedCopyTarget(picture, job.customFolder)))
             return false;
     return true;

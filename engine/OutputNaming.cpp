@@ -74,7 +74,8 @@ std::string convertedPath(std::string_view source, std::string_view customFolder
         // The source path up to its last dot; a name without a dot keeps it whole.
         const auto slash = source.rfind('/');
         const auto dot = source.rfind('.');
-        const bool dotInName = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
+        const bool dotInName =
+            dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
         return std::string(dotInName ? source.substr(0, dot) : source) + ext;
     }
     return folderWithSeparator(customFolder) + p.title + tail;

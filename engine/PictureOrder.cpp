@@ -45,8 +45,7 @@ public:
     }
 
 private:
-    template <typename F>
-    auto call(F f) -> decltype(f()) {
+    template <typename F> auto call(F f) -> decltype(f()) {
         decltype(f()) result{};
         if (!t_gate)
             return f();

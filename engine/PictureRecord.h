@@ -12,10 +12,10 @@
 namespace engine {
 
 struct PictureRecord {
-    imaging::Image image;      ///< pixels, rows top first, with width, height and stride
-    std::int32_t format = 0;   ///< format code read; set by a processor to the one to write
+    imaging::Image image;    ///< pixels, rows top first, with width, height and stride
+    std::int32_t format = 0; ///< format code read; set by a processor to the one to write
     std::int32_t jpegQuality = 75;
-    std::string errorText;     ///< filled by a failed write
+    std::string errorText; ///< filled by a failed write
     std::string sourcePath;
     imaging::TiffInfo tiffInfo; ///< kept from a TIFF read for rotation
     imaging::Palette palette;   ///< the colours of a 1-bit TIFF (0x00BBGGRR)

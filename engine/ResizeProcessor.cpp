@@ -19,7 +19,8 @@ namespace {
 
 void showMessage(platform::UserInterface& ui, settings::strings::StringId id) {
     engine::orderedUserInterface(ui).showMessage(settings::LoadLocalizedString(id), "Lumetra Pro",
-                                                 platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+                                                 platform::MessageButtons::Ok,
+                                                 platform::MessageIcon::Warning);
 }
 
 } // namespace
@@ -89,7 +90,8 @@ bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
     record.jpegQuality = job.jpegQuality;
     if (job.maxFileSizeOn && record.format == imaging::kFormatJpeg) {
         record.jpegQuality = 100;
-        const std::uint64_t limit = static_cast<std::uint64_t>(job.maxFileSizeKB < 0 ? 0 : job.maxFileSizeKB) * 1024;
+        const std::uint64_t limit =
+            static_cast<std::uint64_t>(job.maxFileSizeKB < 0 ? 0 : job.maxFileSizeKB) * 1024;
         if (files_.FitJpegToSize(limit, record) > limit) {
             job.leaveUnchanged = true;
             return false;

@@ -31,7 +31,8 @@ namespace {
 // whether it came on the thread that started the run.
 class RecordingProgress final : public engine::ProgressView {
 public:
-    RecordingProgress(std::string root, std::vector<std::string>& events) : root_(std::move(root)), events_(events) {}
+    RecordingProgress(std::string root, std::vector<std::string>& events)
+        : root_(std::move(root)), events_(events) {}
     void begin(int total) override { record("begin " + std::to_string(total)); }
     void step() override { record("step"); }
     void working(std::size_t index, const std::string& picture) override {
@@ -125,11 +126,13 @@ std::unique_ptr<engine::PictureProcessor> processorFor(OperationKind op, platfor
 void makePictures(const std::string& root) {
     using processor_fixtures::writePicture;
     fs::create_directories(root + "/out");
-    const std::pair<int, int> sizes[] = {{320, 240}, {240, 320}, {333, 251}, {400, 300}, {256, 256}, {301, 199}};
+    const std::pair<int, int> sizes[] = {{320, 240}, {240, 320}, {333, 251},
+                                         {400, 300}, {256, 256}, {301, 199}};
     for (int i = 0; i < 8; ++i) {
         const auto [w, h] = sizes[i % 6];
         ASSERT_TRUE(writePicture(root + "/p0" + std::to_string(i) + ".jpg",
-                                 jpeg_fixtures::makePhoto(w, h, static_cast<unsigned>(i + 1)), imaging::kFormatJpeg));
+                                 jpeg_fixtures::makePhoto(w, h, static_cast<unsigned>(i + 1)),
+                                 imaging::kFormatJpeg));
     }
     ASSERT_TRUE(writePicture(root + "/tiny.png", jpeg_fixtures::makePhoto(40, 30, 9), imaging::kFormatPng));
     ASSERT_TRUE(writePicture(root + "/twin.bmp", jpeg_fixtures::makePhoto(64, 48, 10), imaging::kFormatBmp));
@@ -161,11 +164,13 @@ Trace runBatch(const BatchCase& c, const std::string& root, int workers) {
         t.details.push_back(RecordingProgress::relative(d.picture + " | " + d.reason, root));
     for (const auto& entry : fs::recursive_directory_iterator(root))
         if (entry.is_regular_file())
-            t.files[fs::relative(entry.path(), root).string()] = jpeg_fixtures::readFile(entry.path().string());
+            t.files[fs::relative(entry.path(), root).string()] =
+                jpeg_fixtures::readFile(entry.path().string());
     return t;
 }
 
-class ParallelBatch : public testing_support::SettingsFixture, public testing::WithParamInterface<BatchCase> {};
+class ParallelBatch : public testing_support::SettingsFixture,
+                      public testing::WithParamInterface<BatchCase> {};
 
 TEST_P(ParallelBatch, FourWorkersLeaveExactlyWhatOneLeaves) {
     const BatchCase& c = GetParam();
@@ -191,7 +196,8 @@ TEST_P(ParallelBatch, FourWorkersLeaveExactlyWhatOneLeaves) {
 
 // Only a sketch of what is compared: the runs above must agree on all of it.
 const BatchCase kCases[] = {
-    {"ResizeWithMessagesAndPicturesLeftAsTheyWere", OperationKind::Resize,
+    {"ResizeWithMessagesAndPicturesLeftAsTheyWere",
+     OperationKind::Resize,
      [](BatchJob& j, const std::string&) {
          j.resizeType = 5;
          j.customWidth = 160;
@@ -202,29 +208,33 @@ const BatchCase kCases[] = {
      },
      {"p00.jpg", "broken.jpg", "p01.jpg", "tiny.png", "p02.jpg", "p03.jpg", "p04.jpg", "p05.jpg", "p06.jpg",
       "p07.jpg"}},
-    {"RotateReadsAResultAnEarlierPictureWrote", OperationKind::Rotate,
+    {"RotateReadsAResultAnEarlierPictureWrote",
+     OperationKind::Rotate,
      [](BatchJob& j, const std::string&) {
          j.rotateAngle = 90;
          j.addSuffix = 1;
          j.jpegQuality = 80;
      },
-     {"p00.jpg", "p00_rot.jpg", "p01.jpg", "p02.jpg", "broken.jpg", "p03.jpg", "p04.jpg", "twin.bmp", "p05.jpg",
-      "p06.jpg"}},
-    {"LosslessRotateIntoAFolder", OperationKind::Rotate,
+     {"p00.jpg", "p00_rot.jpg", "p01.jpg", "p02.jpg", "broken.jpg", "p03.jpg", "p04.jpg", "twin.bmp",
+      "p05.jpg", "p06.jpg"}},
+    {"LosslessRotateIntoAFolder",
+     OperationKind::Rotate,
      [](BatchJob& j, const std::string& root) {
          j.rotateAngle = 180;
          j.losslessRotate = 1;
          j.customFolder = root + "/out";
      },
      {"p00.jpg", "p01.jpg", "broken.jpg", "p02.jpg", "p03.jpg", "tiny.png", "p04.jpg", "p05.jpg", "p06.jpg"}},
-    {"ConvertWherePicturesClash", OperationKind::Convert,
+    {"ConvertWherePicturesClash",
+     OperationKind::Convert,
      [](BatchJob& j, const std::string&) {
          j.outputFormat = imaging::kFormatPng;
          j.skipSameFormat = 0;
      },
      {"dup.jpg", "dup.png", "p00.jpg", "p01.jpg", "twin.bmp", "twin.jpg", "broken.jpg", "p02.jpg", "p03.jpg",
       "p04.jpg", "p05.jpg"}},
-    {"ConvertToJpegUnderASizeLimit", OperationKind::Convert,
+    {"ConvertToJpegUnderASizeLimit",
+     OperationKind::Convert,
      [](BatchJob& j, const std::string& root) {
          j.outputFormat = imaging::kFormatJpeg;
          j.skipSameFormat = 0;
@@ -235,7 +245,8 @@ const BatchCase kCases[] = {
      },
      {"p00.jpg", "p01.jpg", "tiny.png", "p02.jpg", "twin.bmp", "p03.jpg", "dup.png", "p04.jpg", "p05.jpg",
       "p06.jpg"}},
-    {"EffectsOverwritingTheSources", OperationKind::Effects,
+    {"EffectsOverwritingTheSources",
+     OperationKind::Effects,
      [](BatchJob& j, const std::string&) { j.effects.effect = engine::kEffectSepia; },
      {"p00.jpg", "p01.jpg", "p02.jpg", "broken.jpg", "p03.jpg", "tiny.png", "p04.jpg", "p05.jpg"}},
 };
