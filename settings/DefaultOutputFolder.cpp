@@ -35,4 +35,8 @@ std::string GetFolderDisplayName() {
     return folder;
 }
 
+std::string DefaultOutputFolderPath() {
+    return defaultOutputPath();
+}
+
 } // namespace settings

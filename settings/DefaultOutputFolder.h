@@ -16,4 +16,8 @@ std::string GetDefaultOutputFolder();
 /// profile folder. Creates nothing.
 std::string GetFolderDisplayName();
 
+/// The path GetDefaultOutputFolder returns, without creating anything: for
+/// showing and planning where results would go.
+std::string DefaultOutputFolderPath();
+
 } // namespace settings

@@ -68,6 +68,7 @@ cat > "$build/install-expected.txt" <<'END'
 .local/share/lumetra-pro/Help/menu/rotate.png
 .local/share/lumetra-pro/Help/menu/upload.png
 .local/share/lumetra-pro/installed-files
+.local/share/man/man1/quorvix-batch.1
 .local/share/man/man1/quorvix.1
 .local/share/man/man1/tessaport.1
 .local/share/nemo/actions/lumetra-pro-00-rotate.nemo_action

@@ -1,0 +1,111 @@
+#pragma once
+// What `quorvix batch` prints while it works. Standard output gets only the
+// files written (or, for --dry-run, those that would be), each as soon as
+// it is done; standard error gets messages, notes, the summary and, on a
+// terminal, one progress line rewritten in place. No message carries a
+// carriage return: the product's texts are cut into plain lines.
+//
+// It is also the user interface the processors talk to: their message
+// boxes become lines on standard error.
+
+#include "engine/ProgressView.h"
+#include "extension/batch/BatchSettings.h"
+#include "platform/ui/UserInterface.h"
+
+#include <chrono>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace extension::batch {
+
+/// What became of one picture.
+struct PictureOutcome {
+    enum class Kind { Written, LeftAsItIs, Failed };
+    Kind kind = Kind::Failed;
+    /// The file written, or copied unchanged into the destination; empty
+    /// when nothing was written.
+    std::string written;
+    /// The note (LeftAsItIs) or error (Failed) to print; empty when the
+    /// message was already printed while the picture was processed.
+    std::string message;
+};
+
+class BatchConsole final : public platform::UserInterface, public engine::ProgressView {
+public:
+    /// `terminal`: standard error is a terminal `columns` wide, so the
+    /// progress line is drawn (unless --quiet).
+    BatchConsole(std::ostream& out, std::ostream& err, const BatchFlags& flags, bool terminal,
+                 int columns = 80);
+
+    /// An error: always printed, prefixed with "quorvix batch: " as notes are;
+    /// summary and verbose lines are not.
+    void error(const std::string& text);
+    /// A note (a picture left as it is, a folder without pictures): not
+    /// with --quiet.
+    void note(const std::string& text);
+    /// The closing count of a run: not with --quiet.
+    void summary(const std::string& text);
+    /// A line only --verbose prints.
+    void detail(const std::string& text);
+
+    /// The names the pictures go by in messages and the progress line, in
+    /// run order (as given, not the full paths the run works on).
+    void setShownNames(const std::vector<std::string>& shown) { shown_ = &shown; }
+    /// Prints what became of picture `shown`, which took `elapsed`.
+    void report(const std::string& shown, const PictureOutcome& outcome,
+                std::chrono::steady_clock::duration elapsed);
+    /// A line of the command's result on standard output (rename --dry-run).
+    void result(const std::string& line);
+    /// Clears the progress line; call before the summary.
+    void finish();
+
+    /// How many message boxes the processors have shown so far.
+    int messagesShown() const { return messages_; }
+
+    // engine::ProgressView
+    void begin(int total) override;
+    void step() override {}
+    /// Work on picture `index` (0-based) of the run starts: the progress
+    /// line shows its shown name.
+    void working(std::size_t index, const std::string& picture) override;
+
+    // platform::UserInterface: message boxes become errors; nothing else
+    // can be asked of a user here.
+    platform::Answer showMessage(const std::string& text, const std::string& caption,
+                                 platform::MessageButtons buttons, platform::MessageIcon icon) override;
+    std::optional<std::string> pickFolder(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> pickFile(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<std::uint32_t> pickColour(std::uint32_t) override { return std::nullopt; }
+    void beep() override {}
+    bool openFolder(const std::string&) override { return false; }
+    bool openLink(const std::string&) override { return false; }
+
+    /// `text` as lines without carriage returns, joined by spaces: the
+    /// product's messages were written for message boxes.
+    static std::string oneLine(const std::string& text);
+
+private:
+    void printLine(const std::string& line, bool prefixed);
+    void clearProgress();
+    void drawProgress();
+
+    std::ostream& out_;
+    std::ostream& err_;
+    BatchFlags flags_;
+    bool progress_;
+    std::size_t columns_;
+    int total_ = 0;
+    std::size_t index_ = 0;
+    std::string current_;
+    const std::vector<std::string>* shown_ = nullptr;
+    std::size_t drawn_ = 0; ///< characters of the progress line on screen
+    int messages_ = 0;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+} // namespace extension::batch
