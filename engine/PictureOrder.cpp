@@ -64,6 +64,15 @@ void waitForPictureOrder() {
         t_gate->wait();
 }
 
+void runInPictureOrder(const std::function<void()>& work) {
+    if (!t_gate) {
+        work();
+        return;
+    }
+    t_gate->wait();
+    t_gate->onBatchThread(work);
+}
+
 bool holdsPictureOrder() {
     return !t_gate || t_gate->holds();
 }

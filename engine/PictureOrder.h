@@ -26,6 +26,11 @@ void waitForPictureOrder();
 /// True when the calling picture may act visibly without waiting.
 bool holdsPictureOrder();
 
+/// Runs `work` as part of what the calling picture shows: at once outside a
+/// parallel run; on a worker, in the picture's turn and on the thread that
+/// runs the batch.
+void runInPictureOrder(const std::function<void()>& work);
+
 /// The interface the calling picture shows its messages through: `own`
 /// outside a parallel run; on a worker, one that waits for the picture's
 /// turn and then asks `own` on the thread that runs the batch (the dialog's
