@@ -64,6 +64,10 @@ public:
     /// then), a greater one when it cannot. Probes stay in memory.
     std::uint64_t FitJpegToSize(std::uint64_t limit, PictureRecord& record);
 
+    /// Shows the message a failed read of the `format` picture at `path`
+    /// shows, for callers that read it their own way. Always false.
+    bool ReportUnreadable(const std::string& path, int format) { return readFailed(path, format); }
+
     /// The format code of the file's content, 0 when it is not one of the
     /// six or cannot be read. Never decodes and never creates the file.
     static int DetectFormat(const std::string& path);

@@ -22,6 +22,7 @@ struct JpegErrorManager {
     bool truncated;    ///< the data ended inside the compressed picture
     bool endOfData;    ///< the source ran out and libjpeg invented an end marker
     int scanLimit;     ///< progressive scans tolerated before giving up
+    bool strict;       ///< every warning is fatal (lossless transforms)
     jpeg_progress_mgr progress;
 };
 
@@ -44,6 +45,18 @@ bool jpegStartDecompress(jpeg_decompress_struct& cinfo);
 bool jpegReadScanlines(jpeg_decompress_struct& cinfo, JSAMPARRAY rows, JDIMENSION maxLines,
                        JDIMENSION& linesRead);
 bool jpegFinishDecompress(jpeg_decompress_struct& cinfo);
+/// Reads from an open stdio stream, which must outlive the decompressor.
+bool jpegStdioSource(jpeg_decompress_struct& cinfo, std::FILE* file);
+/// Keeps every APPn and COM marker for jpeg_read_header's caller.
+bool jpegSaveMetadataMarkers(jpeg_decompress_struct& cinfo);
+/// jpeg_read_coefficients: the whole file entropy-decoded into `arrays`.
+bool jpegReadCoefficients(jpeg_decompress_struct& cinfo, jvirt_barray_ptr*& arrays);
+/// A virtual array of `width` x `height` blocks in the image pool of `cinfo`.
+bool jpegRequestBlockArray(j_common_ptr cinfo, JDIMENSION width, JDIMENSION height, JDIMENSION maxAccess,
+                           jvirt_barray_ptr& array);
+/// Row pointers of block rows 0 .. rows-1 of a realised, in-memory array.
+bool jpegBlockRows(j_common_ptr cinfo, jvirt_barray_ptr array, JDIMENSION rows, bool writable,
+                   JBLOCKROW* out);
 
 bool jpegCreateCompress(jpeg_compress_struct& cinfo);
 /// Sets every compression parameter: defaults for `inColor` input with
@@ -56,5 +69,9 @@ bool jpegStartCompress(jpeg_compress_struct& cinfo);
 bool jpegWriteMarker(jpeg_compress_struct& cinfo, int marker, const JOCTET* data, unsigned length);
 bool jpegWriteScanlines(jpeg_compress_struct& cinfo, JSAMPARRAY rows, JDIMENSION lines);
 bool jpegFinishCompress(jpeg_compress_struct& cinfo);
+bool jpegCopyCriticalParameters(jpeg_decompress_struct& source, jpeg_compress_struct& dest);
+bool jpegSimpleProgression(jpeg_compress_struct& cinfo);
+/// jpeg_write_coefficients: starts a compression from `arrays` (realising them).
+bool jpegWriteCoefficients(jpeg_compress_struct& cinfo, jvirt_barray_ptr* arrays);
 
 } // namespace imaging

@@ -4,8 +4,8 @@
 #include "TempDir.h"
 #include "engine/BatchRunner.h"
 #include "engine/CExif.h"
-#include "imaging/exif/ExifReader.h"
 #include "imaging/IS40Jpeg.h"
+#include "imaging/exif/ExifReader.h"
 #include "imaging/jpeg/JpegMarkerQueue.h"
 #include "platform/folders/UserFolders.h"
 
@@ -312,6 +312,39 @@ TEST_F(RotateProcessorTest, LosslessRotationSkipsEveryOtherFormat) {
     }
     EXPECT_TRUE(filesBelow(out).empty());
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// The lossless path never decodes pixels: the transform reads every block,
+// and a JPEG it finds damaged is treated as one the reader could not read.
+TEST_F(RotateProcessorTest, LosslessRotationRefusesDamagedJpegsAsUnreadable) {
+    const auto good = readFile(makeSource("good.jpg", imaging::kFormatJpeg, 6));
+    const std::size_t scan = imaging::JpegHeader::parse(good)->scanOffset(); // past the thumbnail's
+    std::vector<std::uint8_t> badCode = good;
+    std::fill(badCode.begin() + static_cast<long>(scan) + 30, badCode.begin() + static_cast<long>(scan) + 40,
+              0xFE);
+    const std::vector<std::uint8_t> cut(good.begin(),
+                                        good.end() - static_cast<long>((good.size() - scan) / 2));
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {{"cut.jpg", cut}, {"badcode.jpg", badCode}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (pics / c.name).string();
+        jpeg_fixtures::writeFile(path, c.bytes);
+        job.customFolder = out.string();
+        job.addSuffix = 1;
+        job.rotateAngle = 90;
+        job.losslessRotate = 1;
+        ui.messages.clear();
+        EXPECT_FALSE(process(path));
+        EXPECT_TRUE(job.leaveUnchanged);
+        EXPECT_EQ(job.pictures[0], path) << "an unreadable picture keeps its entry";
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, "Unrecognized image format (" + path + "), image is skipped");
+        EXPECT_TRUE(job.errorLog.empty());
+    }
+    EXPECT_TRUE(filesBelow(out).empty());
 }
 
 TEST_F(RotateProcessorTest, OneBitTiffIsTurnedAtItsOwnDepth) {
