@@ -1,8 +1,10 @@
 // Costs of the settings layer as dialogs and the batch meet them: fetching
 // texts by number (with and without a language pack), a dialog reading its
-// values, and one confirmed write.
+// values, one confirmed write, and a hive with a very large key.
 
+#include "platform/registry/RegistryFile.h"
 #include "platform/registry/RegistryKey.h"
+#include "platform/registry/RegistryStore.h"
 #include "settings/CMyRegistry.h"
 #include "settings/LoadLocalizedString.h"
 
@@ -83,6 +85,46 @@ void BM_WriteOneValue(benchmark::State& state) {
         reg.writeNumber(strings::kValueJpegQuality, ++n);
 }
 BENCHMARK(BM_WriteOneValue)->Unit(benchmark::kMillisecond);
+
+// A hive whose settings root holds `count` numbers: loading it and one
+// change against it must grow with the file, not with its square. 100,000
+// values (about 4 MB) should load well under a second.
+std::string hiveWithValues(int count) {
+    std::string text = "Windows Registry Editor Version 5.00\n\n"
+                       "[HKEY_CURRENT_USER\\Software\\Norvane\\Lumetra Pro\\2.5]\n";
+    for (int i = 0; i < count; ++i)
+        text += "\"Value" + std::to_string(i) + "\"=dword:0000002a\n";
+    return text;
+}
+
+void BM_ParseHiveWithManyValues(benchmark::State& state) {
+    const std::string text = hiveWithValues(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::RegistryFile::parse(platform::Hive::CurrentUser, text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseHiveWithManyValues)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->ArgName("values")
+    ->Unit(benchmark::kMillisecond);
+
+// One settings change against that hive: lock, read, parse, change, write.
+void BM_ChangeInHiveWithManyValues(benchmark::State& state) {
+    fixture();
+    std::ofstream(platform::RegistryStore::hivePath(platform::Hive::CurrentUser), std::ios::trunc)
+        << hiveWithValues(static_cast<int>(state.range(0)));
+    std::uint32_t n = 0;
+    for (auto _ : state)
+        platform::RegistryStore::modify(platform::Hive::CurrentUser, [&n](platform::RegistryFile& file) {
+            return file.setValue("Software\\Norvane\\Lumetra Pro\\2.5",
+                                 platform::RegistryValue{"Value7", platform::ValueKind::Number, ++n, {}});
+        });
+    // The other benchmarks expect the typical hive again.
+    std::filesystem::remove(platform::RegistryStore::hivePath(platform::Hive::CurrentUser));
+}
+BENCHMARK(BM_ChangeInHiveWithManyValues)->Arg(100000)->ArgName("values")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,7 +6,9 @@ if(WERROR)
 endif()
 
 if(ASAN)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # -O1 as the sanitizers recommend, and line tables only: half the compile
+  # time of -O2 -g, while reports still name file and line.
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1 -g1)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(TSAN)
@@ -37,7 +39,15 @@ function(lumetra_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   set(env "QT_QPA_PLATFORM=offscreen")
+  # "core" tests need no widgets: the sanitizer run in CI builds and runs
+  # only these (target core_tests, label core).
+  if(ARG_GUI)
+    set(label gui)
+  else()
+    set(label core)
+    set_property(GLOBAL APPEND PROPERTY LUMETRA_CORE_TESTS ${name})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300 LABELS ${label})
 endfunction()

@@ -7,7 +7,9 @@
 #include "imaging/IS40Files.h"
 #include "imaging/IS40Jpeg.h"
 #include "imaging/IS40ReadImage.h"
+#include "imaging/io/FileProbe.h"
 #include "platform/ui/UserInterface.h"
+#include "settings/CMyRegistry.h"
 #include "settings/LoadLocalizedString.h"
 #include "settings/MessageFormat.h"
 
@@ -93,6 +95,18 @@ void fillRecord(PictureRecord& record, Image image, int format, const std::strin
 
 CFileManager::CFileManager(platform::UserInterface& ui) : ui_(ui) {}
 
+std::uint64_t CFileManager::PictureMemoryLimit() {
+    std::uint32_t megabytes = 0;
+    settings::CMyRegistry reg;
+    if (reg.openForReading())
+        reg.readNumber(settings::strings::kValuePictureMemoryLimit, megabytes);
+    return megabytes == 0 ? imaging::MemoryBudget::kDefaultBytes : std::uint64_t{megabytes} << 20;
+}
+
+void CFileManager::SetOperationMemory(imaging::MemoryBudget::OperationBytes operation) {
+    operation_ = std::move(operation);
+}
+
 bool CFileManager::readFailed(const std::string& path, int detected) {
     const auto id = detected == imaging::kFormatUnknown ? settings::strings::kCannotReadPicture
                                                         : settings::strings::kUnrecognizedFormat;
@@ -102,30 +116,74 @@ bool CFileManager::readFailed(const std::string& path, int detected) {
     return false;
 }
 
+bool CFileManager::decodeFailed(const std::string& path, int format) {
+    if (imaging::lastError() != imaging::Error::OverBudget)
+        return readFailed(path, format);
+    const auto megabytes = [](std::uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20); };
+    const std::string text = settings::formatMessage(
+        settings::LoadLocalizedString(settings::strings::kPictureOverBudget),
+        {path, megabytes(imaging::MemoryBudget::lastNeed()), megabytes(imaging::MemoryBudget::limit()),
+         settings::LoadLocalizedString(settings::strings::kValuePictureMemoryLimit)});
+    orderedUserInterface(ui_).showMessage(text, "Lumetra Pro", platform::MessageButtons::Ok,
+                                          platform::MessageIcon::Warning);
+    return false;
+}
+
+std::unique_ptr<imaging::Source> CFileManager::openPicture(const std::string& path, int wanted, int& format) {
+    imaging::FileProbe probe = imaging::FileProbe::open(path);
+    format = probe.format;
+    // A folder, a pipe or a device is said to be one: "may be corrupted"
+    // would send the user looking for the wrong fault.
+    if (probe.error == platform::FileError::IsFolder || probe.error == platform::FileError::NotRegularFile) {
+        const auto id = probe.error == platform::FileError::IsFolder
+                            ? settings::strings::kPictureIsFolder
+                            : settings::strings::kPictureNotRegularFile;
+        orderedUserInterface(ui_).showMessage(
+            settings::formatMessage(settings::LoadLocalizedString(id), {path}), "Lumetra Pro",
+            platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+        return nullptr;
+    }
+    if (probe.error != platform::FileError::None) {
+        readFailed(path, imaging::kFormatUnknown);
+        return nullptr;
+    }
+    if (wanted != imaging::kFormatUnknown && probe.format != wanted) {
+        readFailed(path, probe.format);
+        return nullptr;
+    }
+    if (!imaging::isSupportedFormat(probe.format)) {
+        readFailed(path, otherPictureFormat(probe.head) ? -1 : imaging::kFormatUnknown);
+        return nullptr;
+    }
+    return imaging::Source::fromDescriptor(std::move(probe.fd), probe.size);
+}
+
 bool CFileManager::ReadPicture(const std::string& path, PictureRecord& record) {
-    const auto src = imaging::IS40_OpenFileSource(path);
-    const int format = src ? imaging::IS40_GuessFileType(*src) : imaging::kFormatUnknown;
-    if (!imaging::isSupportedFormat(format))
-        return readFailed(path, src && otherPictureFormat(src->bytes()) ? -1 : imaging::kFormatUnknown);
+    int format = imaging::kFormatUnknown;
+    const auto src = openPicture(path, imaging::kFormatUnknown, format);
+    if (!src)
+        return false;
+    const imaging::MemoryBudget::Scope budget(PictureMemoryLimit(), operation_);
     auto image = imaging::IS40_ReadImage(*src);
     if (!image)
-        return readFailed(path, format);
+        return decodeFailed(path, format);
     fillRecord(record, std::move(*image), format, path);
     return true;
 }
 
 bool CFileManager::ReadPictureForTarget(const std::string& path, PictureRecord& record,
                                         const TargetForSize& targetFor, int& fullWidth, int& fullHeight) {
-    const auto src = imaging::IS40_OpenFileSource(path);
-    const int format = src ? imaging::IS40_GuessFileType(*src) : imaging::kFormatUnknown;
-    if (!imaging::isSupportedFormat(format))
-        return readFailed(path, src && otherPictureFormat(src->bytes()) ? -1 : imaging::kFormatUnknown);
+    int format = imaging::kFormatUnknown;
+    const auto src = openPicture(path, imaging::kFormatUnknown, format);
+    if (!src)
+        return false;
+    const imaging::MemoryBudget::Scope budget(PictureMemoryLimit(), operation_);
 
     std::optional<Image> image;
     if (format == imaging::kFormatJpeg) {
         const auto dims = imaging::IS40_GetJPGDims(*src);
         if (!dims)
-            return readFailed(path, format);
+            return decodeFailed(path, format);
         fullWidth = dims->width;
         fullHeight = dims->height;
         int tw = 0;
@@ -144,29 +202,30 @@ bool CFileManager::ReadPictureForTarget(const std::string& path, PictureRecord& 
         }
     }
     if (!image)
-        return readFailed(path, format);
+        return decodeFailed(path, format);
     fillRecord(record, std::move(*image), format, path);
     return true;
 }
 
 bool CFileManager::ReadTiffKeepingDepth(const std::string& path, PictureRecord& record) {
-    const auto src = imaging::IS40_OpenFileSource(path);
-    const int format = src ? imaging::IS40_GuessFileType(*src) : imaging::kFormatUnknown;
-    if (format != imaging::kFormatTiff)
-        return readFailed(path, format);
+    int format = imaging::kFormatUnknown;
+    const auto src = openPicture(path, imaging::kFormatTiff, format);
+    if (!src)
+        return false;
     return readTiff(*src, path, record);
 }
 
 bool CFileManager::ReadPictureKeepingTiffDepth(const std::string& path, PictureRecord& record) {
-    const auto src = imaging::IS40_OpenFileSource(path);
-    const int format = src ? imaging::IS40_GuessFileType(*src) : imaging::kFormatUnknown;
+    int format = imaging::kFormatUnknown;
+    const auto src = openPicture(path, imaging::kFormatUnknown, format);
+    if (!src)
+        return false;
     if (format == imaging::kFormatTiff)
         return readTiff(*src, path, record);
-    if (!imaging::isSupportedFormat(format))
-        return readFailed(path, src && otherPictureFormat(src->bytes()) ? -1 : imaging::kFormatUnknown);
+    const imaging::MemoryBudget::Scope budget(PictureMemoryLimit(), operation_);
     auto image = imaging::IS40_ReadImage(*src);
     if (!image)
-        return readFailed(path, format);
+        return decodeFailed(path, format);
     fillRecord(record, std::move(*image), format, path);
     return true;
 }
@@ -175,10 +234,11 @@ bool CFileManager::readTiff(imaging::Source& src, const std::string& path, Pictu
     const auto dims = imaging::IS40_GetTIFFDims(src);
     if (!dims)
         return readFailed(path, imaging::kFormatTiff);
+    const imaging::MemoryBudget::Scope budget(PictureMemoryLimit(), operation_);
     imaging::Palette palette;
     auto image = imaging::IS40_ReadTIFF(src, dims->bitsPerPixel == 1 ? 1 : 24, &palette);
     if (!image)
-        return readFailed(path, imaging::kFormatTiff);
+        return decodeFailed(path, imaging::kFormatTiff);
     fillRecord(record, std::move(*image), imaging::kFormatTiff, path);
     record.tiffInfo = dims->info;
     record.palette = std::move(palette);
@@ -268,11 +328,7 @@ std::uint64_t CFileManager::FitJpegToSize(std::uint64_t limit, PictureRecord& re
 }
 
 int CFileManager::DetectFormat(const std::string& path) {
-    const auto src = imaging::IS40_OpenFileSource(path);
-    if (!src)
-        return imaging::kFormatUnknown;
-    const int format = imaging::IS40_GuessFileType(*src);
-    return imaging::isSupportedFormat(format) ? format : imaging::kFormatUnknown;
+    return imaging::FileProbe::detectFormat(path);
 }
 
 } // namespace engine

@@ -6,9 +6,11 @@
 // damages the target, even when the target is the source.
 
 #include "engine/PictureRecord.h"
+#include "imaging/MemoryBudget.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace imaging {
@@ -26,10 +28,23 @@ public:
     /// `ui` shows the read messages; it must outlive the manager.
     explicit CFileManager(platform::UserInterface& ui);
 
+    /// The memory the work on one picture may use: the settings value
+    /// "PictureMemoryLimitMB" under the settings root, in megabytes; 1024
+    /// when it is absent or 0.
+    static std::uint64_t PictureMemoryLimit();
+    /// Tells the readers what the caller's operation will allocate beyond
+    /// the decoded picture (a turned copy, a resized one, an encoder's
+    /// buffers), so a picture that cannot be worked on within
+    /// PictureMemoryLimit() is refused before it is decoded.
+    void SetOperationMemory(imaging::MemoryBudget::OperationBytes operation);
+
     /// Decodes the picture at `path` (UTF-8) into 24-bit RGB. False after
     /// showing "Cannot read picture file (%s)..." for unreadable or
-    /// unrecognised data, or "Unrecognized image format (%s)..." when a
-    /// recognised picture fails to decode.
+    /// unrecognised data (with the cause for a folder, a pipe or a device,
+    /// and for a picture beyond the memory limit), or "Unrecognized image
+    /// format (%s)..." when a recognised picture fails to decode. Only the
+    /// head and tail of a file are read before its format is known; JPEG,
+    /// PNG and TIFF files are decoded as they are read, never held whole.
     bool ReadPicture(const std::string& path, PictureRecord& record);
 
     /// The box a caller will shrink the picture to, from its full size.
@@ -65,11 +80,13 @@ public:
     std::uint64_t FitJpegToSize(std::uint64_t limit, PictureRecord& record);
 
     /// Shows the message a failed read of the `format` picture at `path`
-    /// shows, for callers that read it their own way. Always false.
-    bool ReportUnreadable(const std::string& path, int format) { return readFailed(path, format); }
+    /// shows (the last error tells an over-budget picture), for callers
+    /// that read it their own way. Always false.
+    bool ReportUnreadable(const std::string& path, int format) { return decodeFailed(path, format); }
 
     /// The format code of the file's content, 0 when it is not one of the
-    /// six or cannot be read. Never decodes and never creates the file.
+    /// six or cannot be read. Reads only the file's edges (the probe the
+    /// menu uses); never decodes and never creates the file.
     static int DetectFormat(const std::string& path);
 
 private:
@@ -77,6 +94,11 @@ private:
     /// claims and order kept; fills errorText on failure.
     bool writeEncoded(const std::string& path, PictureRecord& record,
                       const std::function<std::uint64_t(imaging::Dest&)>& encode);
+    /// The picture file opened after its probe, or nullptr after showing why
+    /// not (`wanted` limits the formats, 0 for any of the six).
+    std::unique_ptr<imaging::Source> openPicture(const std::string& path, int wanted, int& format);
+    /// Shows the message for a reader that failed on a recognised picture.
+    bool decodeFailed(const std::string& path, int format);
     bool readTiff(imaging::Source& src, const std::string& path, PictureRecord& record);
     /// Shows the read message: "cannot read" for `detected` 0, "unrecognized
     /// format" otherwise (a recognised picture that failed, or -1 for a
@@ -84,6 +106,7 @@ private:
     bool readFailed(const std::string& path, int detected);
 
     platform::UserInterface& ui_;
+    imaging::MemoryBudget::OperationBytes operation_;
 };
 
 } // namespace engine

@@ -25,7 +25,10 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 } // namespace
 
-ConvertProcessor::ConvertProcessor(platform::UserInterface& ui) : files_(ui) {}
+ConvertProcessor::ConvertProcessor(platform::UserInterface& ui) : files_(ui) {
+    // TIFF is encoded in memory, and so is each probe of the JPEG size search.
+    files_.SetOperationMemory(imaging::MemoryBudget::copiesOfPicture(1));
+}
 
 bool ConvertProcessor::ConvertPicture(BatchJob& job, std::size_t index) {
     const std::string source = job.pictures[index];

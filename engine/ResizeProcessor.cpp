@@ -50,6 +50,12 @@ bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
         tw = s.width;
         th = s.height;
     };
+    // The resized picture is made beside the decoded one.
+    files_.SetOperationMemory([&job](int w, int h, int) {
+        const Size s =
+            resizeTarget(job.resizeType, job.customWidth, job.customHeight, job.keepAspect != 0, w, h);
+        return imaging::MemoryBudget::pictureBytes(s.width, s.height, 24);
+    });
     PictureRecord record;
     int w = 0;
     int h = 0;

@@ -5,10 +5,12 @@
 #include "engine/OutputClaims.h"
 #include "engine/OutputNaming.h"
 #include "engine/PictureTurn.h"
+#include "imaging/Error.h"
 #include "imaging/FormatCode.h"
 #include "imaging/IS40Exif.h"
 #include "imaging/IS40Jpeg.h"
 #include "imaging/IS40Pixels.h"
+#include "imaging/MemoryBudget.h"
 #include "imaging/exif/ExifReader.h"
 #include "imaging/io/Dest.h"
 #include "imaging/jpeg/JpegTransform.h"
@@ -76,7 +78,10 @@ std::optional<std::vector<std::uint8_t>> uprightExifBlock(const imaging::ExifRea
 
 } // namespace
 
-RotateProcessor::RotateProcessor(platform::UserInterface& ui) : files_(ui) {}
+RotateProcessor::RotateProcessor(platform::UserInterface& ui) : files_(ui) {
+    // The turned picture is a second one of the same size.
+    files_.SetOperationMemory(imaging::MemoryBudget::copiesOfPicture(1));
+}
 
 bool RotateProcessor::RotatePicture(BatchJob& job, std::size_t index, int angle, int quality) {
     // Only a hand-edited setting brings another angle; turning by a guess
@@ -152,10 +157,14 @@ bool RotateProcessor::RotateLossless(BatchJob& job, std::size_t index, int angle
     // keeping them as an unturned strip; one smaller than an MCU along such
     // a side cannot be turned and is skipped without a message.
     imaging::JpegTransform transform;
-    if (!transform.readFile(source)) {
-        files_.ReportUnreadable(source, imaging::kFormatJpeg);
-        job.leaveUnchanged = true;
-        return false;
+    {
+        const imaging::MemoryBudget::Scope budget(CFileManager::PictureMemoryLimit());
+        if (!transform.readFile(source)) {
+            const bool gone = imaging::lastError() == imaging::Error::CannotOpen;
+            files_.ReportUnreadable(source, gone ? imaging::kFormatUnknown : imaging::kFormatJpeg);
+            job.leaveUnchanged = true;
+            return false;
+        }
     }
     const int code = turn->transformCode();
     if (!transform.possible(code)) {

@@ -1,7 +1,9 @@
 #include "extension/QtOperationRunner.h"
 
+#include "dialogs/caption/CCaption.h"
 #include "dialogs/convert/CConvertFormat.h"
 #include "dialogs/crop/CPreview.h"
+#include "dialogs/effects/CEffects.h"
 #include "dialogs/progress/CProgressDlg.h"
 #include "dialogs/rename/CRename.h"
 #include "dialogs/resize/COptionsDlg.h"
@@ -82,6 +84,15 @@ template <class Dialog> bool confirmed(platform::UserInterface& ui, engine::Batc
     return true;
 }
 
+// The same for a dialog that shows the pictures: it gets a copy of the list.
+template <class Dialog> bool confirmedOverPictures(platform::UserInterface& ui, engine::BatchJob& job) {
+    Dialog dialog(ui, job.pictures, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    dialog.options().applyTo(job);
+    return true;
+}
+
 } // namespace
 
 std::string QtOperationRunner::notAvailableText(engine::OperationKind operation) {
@@ -101,6 +112,10 @@ bool QtOperationRunner::showOptions(engine::BatchJob& job) {
         return confirmed<CCRotate>(ui_, job);
     case engine::OperationKind::Convert:
         return confirmed<CConvertFormat>(ui_, job);
+    case engine::OperationKind::CaptionFrame:
+        return confirmedOverPictures<CCaption>(ui_, job);
+    case engine::OperationKind::Effects:
+        return confirmedOverPictures<CEffects>(ui_, job);
     case engine::OperationKind::Rename: {
         CRename dialog(ui_, job.pictures, QApplication::activeWindow());
         if (dialog.exec() != QDialog::Accepted)

@@ -4,8 +4,8 @@
 #include "dialogs/widgets/ProgramIcon.h"
 #include "extension/CAbout.h"
 #include "extension/ModuleLocation.h"
-#include "extension/PictureProbe.h"
 #include "extension/QtOperationRunner.h"
+#include "imaging/io/FileProbe.h"
 #include "platform/process/ProcessLauncher.h"
 #include "platform/ui/QtUserInterface.h"
 #include "platform/ui/UserInterface.h"
@@ -79,7 +79,7 @@ ShellExtServices ShellExtServices::defaults() {
     s.launcher = &platform::defaultProcessLauncher();
     platform::UserInterface* ui = s.ui;
     s.browser = webBrowser(*s.launcher);
-    s.detectFormat = &PictureProbe::detectFormat;
+    s.detectFormat = &imaging::FileProbe::detectFormat;
     s.moduleFolder = ModuleLocation::folder();
     BrowserLauncher browser = s.browser;
     s.about = [ui, browser] { showAbout(*ui, browser); };

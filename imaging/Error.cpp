@@ -28,6 +28,8 @@ const char* errorMessage(Error error) {
         return "unsupported picture variant";
     case Error::TooLarge:
         return "picture too large";
+    case Error::OverBudget:
+        return "picture needs more memory than allowed";
     }
     return "unknown error";
 }

@@ -16,6 +16,7 @@ enum class Error : int {
     Truncated = 7,    ///< the data ends before the picture does
     Unsupported = 8,  ///< a valid variant this library does not read
     TooLarge = 9,     ///< the picture exceeds the size limits
+    OverBudget = 10,  ///< decoding it would take more memory than the picture may use (MemoryBudget)
 };
 
 /// A short English description of the code.

@@ -1,5 +1,6 @@
 #include "imaging/IS40Files.h"
 
+#include "imaging/MemoryBudget.h"
 #include "imaging/codecs/BmpReader.h"
 #include "imaging/codecs/BmpWriter.h"
 #include "imaging/codecs/FormatDetection.h"
@@ -12,10 +13,14 @@
 #include "imaging/codecs/TiffReader.h"
 #include "imaging/codecs/TiffWriter.h"
 
+#include <algorithm>
+#include <new>
+#include <vector>
+
 namespace imaging {
 
 std::unique_ptr<Source> IS40_OpenFileSource(const std::string& path) {
-    auto src = Source::openFile(path);
+    auto src = Source::openStream(path);
     if (src)
         setLastError(Error::None);
     return src;
@@ -79,21 +84,62 @@ bool IS40_CloseDest(std::unique_ptr<Dest> dest) {
 
 Error IS40_GetLastError() { return lastError(); }
 
+namespace {
+
+// Our own BMP, PCX and TGA parsers work on bytes in memory: a file source is
+// read in for them, counted against the memory budget while it is held.
+template <typename Read> std::optional<Image> readInMemory(const Source& source, Read read) {
+    if (source.inMemory())
+        return read(source.remaining());
+    const std::uint64_t size = source.size() - source.position();
+    const MemoryBudget::Hold hold(size);
+    if (!hold.ok())
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes.resize(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+        setLastError(Error::OutOfMemory);
+        return std::nullopt;
+    }
+    if (source.readAt(source.position(), bytes.data(), bytes.size()) !=
+        static_cast<long long>(bytes.size())) {
+        setLastError(Error::ReadFailed);
+        return std::nullopt;
+    }
+    return read(std::span<const std::uint8_t>(bytes));
+}
+
+} // namespace
+
 FormatCode IS40_GuessFileType(const Source& source) {
     setLastError(Error::None);
-    return FormatDetection::guess(source.remaining());
+    if (source.inMemory())
+        return FormatDetection::guess(source.remaining());
+    // A file source is judged by its edges, as the probe does.
+    const std::uint64_t size = source.size() - source.position();
+    std::uint8_t head[FormatDetection::kHeadBytes];
+    std::uint8_t tail[FormatDetection::kTailBytes];
+    const auto headSize = static_cast<std::size_t>(std::min<std::uint64_t>(size, sizeof head));
+    const auto tailSize = static_cast<std::size_t>(std::min<std::uint64_t>(size, sizeof tail));
+    if (source.readAt(source.position(), head, headSize) != static_cast<long long>(headSize) ||
+        source.readAt(source.size() - tailSize, tail, tailSize) != static_cast<long long>(tailSize)) {
+        setLastError(Error::ReadFailed);
+        return kFormatUnknown;
+    }
+    return FormatDetection::guess(FileEdges{{head, headSize}, size, {tail, tailSize}});
 }
 
-std::optional<Image> IS40_ReadBMP(const Source& source) { return BmpReader::read(source.remaining()); }
-std::optional<Image> IS40_ReadPNG(const Source& source) { return PngReader::read(source.remaining()); }
-std::optional<Image> IS40_ReadPCX(const Source& source) { return PcxReader::read(source.remaining()); }
-std::optional<Image> IS40_ReadTGA(const Source& source) { return TgaReader::read(source.remaining()); }
+std::optional<Image> IS40_ReadBMP(const Source& source) { return readInMemory(source, BmpReader::read); }
+std::optional<Image> IS40_ReadPNG(const Source& source) { return PngReader::read(SourceInput(source)); }
+std::optional<Image> IS40_ReadPCX(const Source& source) { return readInMemory(source, PcxReader::read); }
+std::optional<Image> IS40_ReadTGA(const Source& source) { return readInMemory(source, TgaReader::read); }
 
 std::optional<Image> IS40_ReadTIFF(const Source& source, int bitsPerPixel, Palette* palette) {
-    return TiffReader::read(source.remaining(), bitsPerPixel, palette);
+    return TiffReader::read(SourceInput(source), bitsPerPixel, palette);
 }
 
-std::optional<TiffDims> IS40_GetTIFFDims(const Source& source) { return TiffReader::dims(source.remaining()); }
+std::optional<TiffDims> IS40_GetTIFFDims(const Source& source) { return TiffReader::dims(SourceInput(source)); }
 
 std::uint64_t IS40_WriteBMP(Dest& dest, const Image& image) { return BmpWriter::write(dest, image); }
 std::uint64_t IS40_WritePNG(Dest& dest, const Image& image) { return PngWriter::write(dest, image); }

@@ -21,9 +21,10 @@
 
 namespace imaging {
 
-/// Reads the whole file at `path` (UTF-8) into a source; nullptr when it
-/// cannot be opened (last error CannotOpen or ReadFailed). Never creates
-/// the file.
+/// Opens the ordinary file at `path` (UTF-8) as a source read on demand:
+/// JPEG, PNG and TIFF readers stream it, the others read it in once its
+/// size fits the memory budget. nullptr when it cannot be opened or is no
+/// ordinary file (last error CannotOpen). Never creates the file.
 std::unique_ptr<Source> IS40_OpenFileSource(const std::string& path);
 /// A source over a copy of `bytes`.
 std::unique_ptr<Source> IS40_OpenMemorySource(std::span<const std::uint8_t> bytes);
@@ -51,7 +52,9 @@ FormatCode IS40_GuessFileType(const Source& source);
 
 /// Readers decode the data from the source's read position on and leave
 /// the position unchanged. Nothing, with the last error set, on failure;
-/// a truncated picture fails (Truncated) rather than coming back in part.
+/// a truncated picture fails (Truncated) rather than coming back in part,
+/// and one that would take more memory than the thread's MemoryBudget
+/// allows fails (OverBudget) before anything large is allocated.
 std::optional<Image> IS40_ReadBMP(const Source& source);
 std::optional<Image> IS40_ReadPNG(const Source& source);
 std::optional<Image> IS40_ReadPCX(const Source& source);

@@ -11,19 +11,19 @@
 namespace imaging {
 
 Image IS40_ReadJPG(Source& src) {
-    return JpegDecoder::decode(src.remaining());
+    return JpegDecoder::decode(SourceInput(src));
 }
 
 Image IS40_ReadJPGScaled(Source& src, int scaleEighths) {
-    return JpegDecoder::decode(src.remaining(), scaleEighths);
+    return JpegDecoder::decode(SourceInput(src), scaleEighths);
 }
 
 Image IS40_ReadJPGForTarget(Source& src, int targetWidth, int targetHeight) {
-    return JpegDecoder::decodeForTarget(src.remaining(), targetWidth, targetHeight);
+    return JpegDecoder::decodeForTarget(SourceInput(src), targetWidth, targetHeight);
 }
 
 std::optional<JpegInfo> IS40_GetJPGDims(Source& src) {
-    return JpegDecoder::probe(src.remaining());
+    return JpegDecoder::probe(SourceInput(src));
 }
 
 std::uint64_t IS40_WriteJPG(Dest& dest, const Image& image, int quality) {

@@ -1,11 +1,7 @@
 #include "settings/LanguagePack.h"
 
+#include "platform/fs/RegularFile.h"
 #include "platform/registry/Utf16.h"
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace settings {
 
@@ -43,21 +39,6 @@ std::optional<std::string> unescape(std::string_view text) {
     }
     return out;
 }
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 } // namespace
 
@@ -104,26 +85,18 @@ std::optional<LanguagePack> LanguagePack::parse(std::string_view bytes) {
     return pack;
 }
 
-std::optional<LanguagePack> LanguagePack::load(const std::string& path) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
-        static_cast<std::size_t>(st.st_size) > kMaxFileSize)
+std::optional<LanguagePack> LanguagePack::load(const std::string& path, std::string* whyNot) {
+    std::string bytes;
+    const platform::FileError error = platform::readRegularFile(path, kMaxFileSize, bytes);
+    if (error != platform::FileError::None) {
+        if (whyNot)
+            *whyNot = platform::describe(error);
         return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
     }
-    bytes.resize(done);
-    return parse(bytes);
+    auto pack = parse(bytes);
+    if (!pack && whyNot)
+        *whyNot = "not a language pack (no valid entry, or not UTF-8 text)";
+    return pack;
 }
 
 const std::string* LanguagePack::find(int id) const {

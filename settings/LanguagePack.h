@@ -34,8 +34,10 @@ public:
 
     /// Reads a pack from the file's bytes; nullopt when it does not load.
     static std::optional<LanguagePack> parse(std::string_view bytes);
-    /// Reads a pack from a file; nullopt when it does not load.
-    static std::optional<LanguagePack> load(const std::string& path);
+    /// Reads a pack from an ordinary file (a FIFO, device or folder is
+    /// refused at once); nullopt when it does not load, with the reason in
+    /// `whyNot` when given.
+    static std::optional<LanguagePack> load(const std::string& path, std::string* whyNot = nullptr);
 
     /// The pack's text for a number, or nullptr when it has none.
     const std::string* find(int id) const;

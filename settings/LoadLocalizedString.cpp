@@ -6,9 +6,11 @@
 #include "settings/StringTable.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <sys/stat.h>
 
 namespace settings {
@@ -32,6 +34,7 @@ struct Cache {
     bool valid = false;
     Identity identity;
     std::shared_ptr<const LanguagePack> pack; // null: the file did not load
+    std::set<std::string> warned;             // packs said not to load, once each
 };
 
 Cache& cache() {
@@ -71,9 +74,13 @@ std::shared_ptr<const LanguagePack> currentPack() {
     }
     const long long started = nowNs();
     std::shared_ptr<const LanguagePack> pack;
-    if (auto loaded = LanguagePack::load(path))
+    std::string whyNot;
+    if (auto loaded = LanguagePack::load(path, &whyNot))
         pack = std::make_shared<const LanguagePack>(std::move(*loaded));
     const std::lock_guard lock(c.mutex);
+    if (!pack && c.warned.insert(path).second)
+        std::fprintf(stderr, "Lumetra Pro: the language pack %s is not used: %s\n", path.c_str(),
+                     whyNot.c_str());
     const bool quiet = started - std::max(identity.mtimeNs, identity.ctimeNs) > kQuietNs;
     c.valid = quiet;
     if (quiet) {

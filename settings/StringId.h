@@ -159,6 +159,12 @@ enum StringId : int {
     kAlreadyWrittenInBatch = 3101,
     kSourceKeptNotRemovable = 3102,
 
+    // Reading pictures: the memory a picture may use, and files that are not pictures' files
+    kValuePictureMemoryLimit = 3150, ///< settings value: megabytes the work on one picture may use
+    kPictureOverBudget = 3151,
+    kPictureIsFolder = 3152,
+    kPictureNotRegularFile = 3153,
+
     // The summary, its details and the progress window
     kBrowserNotStarted = 3200,
     kMailNotStarted = 3201,
@@ -190,6 +196,24 @@ enum StringId : int {
     kRenameErrorName = 3300,
     kRenameDuplicateName = 3301,
     kRenameFailed = 3302,
+    // Caption & Frame and Effects & Filters dialogs
+    kCaptionDialogCaption = 3500,
+    kEffectsDialogCaption = 3501,
+    kCaptionSampleText = 3502,
+    kPositionTopLeft = 3503,
+    kPositionTopCenter = 3504,
+    kPositionTopRight = 3505,
+    kPositionBottomLeft = 3506,
+    kPositionBottomCenter = 3507,
+    kPositionBottomRight = 3508,
+    kStyleNormal = 3509,
+    kStyleBold = 3510,
+    kStyleItalic = 3511,
+    kEffectGrayscale = 3512,
+    kEffectInvertColors = 3513,
+    kEffectSepia = 3514,
+    kEffectFlip = 3515,
+    kGraphicFileFilter = 3516,
     // quorvix batch: what became of a file, for standard error
     kBatchFileError = 3550,
     kBatchIsFolder = 3551,

@@ -161,6 +161,14 @@ constexpr StringTable::Entry kEntries[] = {
     {kAlreadyWrittenInBatch, "was already written for %s in this batch; %s was left as it is"},
     {kSourceKeptNotRemovable, "may not be removed, so it was kept beside %s"},
 
+    {kValuePictureMemoryLimit, "PictureMemoryLimitMB"},
+    {kPictureOverBudget,
+     "Cannot read picture file (%s). It would need %s MB of memory, more than the %s MB a "
+     "picture may use (setting \"%s\")."},
+    {kPictureIsFolder, "Cannot read picture file (%s). It is a folder, not a file."},
+    {kPictureNotRegularFile,
+     "Cannot read picture file (%s). It is a pipe, socket or device, not an ordinary file."},
+
     {kBrowserNotStarted, "No web browser could be started to open\n%s"},
     {kMailNotStarted, "No mail program could be started. Please write to %s."},
     {kSummaryOkButton, "OK"},
@@ -190,6 +198,28 @@ constexpr StringTable::Entry kEntries[] = {
     {kRenameErrorName, "Error!"},
     {kRenameDuplicateName, "Error!Duplicate file names."},
     {kRenameFailed, "Cannot rename the file %s to %s:\n%s"},
+    {kCaptionDialogCaption, "Lumetra Pro - Caption & Frame"},
+    {kEffectsDialogCaption, "Lumetra Pro - Effects/Filters"},
+    {kCaptionSampleText, "Copyright YYYY Sample Text"},
+    {kPositionTopLeft, "Top left"},
+    {kPositionTopCenter, "Top center"},
+    {kPositionTopRight, "Top right"},
+    {kPositionBottomLeft, "Bottom left"},
+    {kPositionBottomCenter, "Bottom center"},
+    {kPositionBottomRight, "Bottom right"},
+    {kStyleNormal, "Normal"},
+    {kStyleBold, "Bold"},
+    {kStyleItalic, "Italic"},
+    {kEffectGrayscale, "Grayscale"},
+    {kEffectInvertColors, "Invert colors"},
+    {kEffectSepia, "Sepia"},
+    {kEffectFlip, "Flip"},
+    // Qt's filter form of the graphic chooser's list; .jpeg and .tiff join
+    // their three-letter spellings.
+    {kGraphicFileFilter,
+     "All supported formats (*.jpg *.jpeg *.bmp *.png *.tif *.tiff *.pcx *.tga);;Bitmap format (*.bmp);;"
+     "JPEG format (*.jpg *.jpeg);;PNG format (*.png);;TIFF format (*.tif *.tiff);;PCX format (*.pcx);;"
+     "TGA format (*.tga)"},
     {kBatchFileError, "%s: %s"},
     {kBatchIsFolder, "%s: is a folder (use -r to take the pictures in it)"},
     {kBatchNotPicture, "%s: not a picture in a format Lumetra Pro reads (BMP, JPEG, PNG, PCX, TIFF, TGA)"},

@@ -1,9 +1,11 @@
 #include "uploader/TokenFile.h"
 
+#include "platform/fs/AtomicReplace.h"
 #include "platform/fs/RegularFile.h"
 #include "platform/fs/UniqueFd.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,19 +16,6 @@ namespace tessaport {
 
 namespace {
 
-bool writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 bool makeFolder(const std::filesystem::path& folder) {
     std::error_code ec;
     if (std::filesystem::is_directory(folder, ec))
@@ -34,11 +23,6 @@ bool makeFolder(const std::filesystem::path& folder) {
     if (!folder.parent_path().empty() && !makeFolder(folder.parent_path()))
         return false;
     return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-// Closes and reports whether the data reached the file.
-bool closeChecked(platform::UniqueFd& fd) {
-    return ::close(fd.release()) == 0;
 }
 
 } // namespace
@@ -86,17 +70,15 @@ bool TokenFile::Write(const std::string& secret) const {
     const std::filesystem::path target(path_);
     if (!makeFolder(target.parent_path()))
         return false;
-    // mkstemp opens with O_EXCL and mode 0600 whatever the umask.
-    std::string temporary = path_ + ".XXXXXX";
-    platform::UniqueFd fd(::mkstemp(temporary.data()));
-    if (!fd)
+    // Read() never follows a link, so one in the token's place is replaced
+    // by the file rather than written through.
+    struct stat link {};
+    if (::lstat(path_.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && ::unlink(path_.c_str()) != 0)
         return false;
-    const bool written = ::fchmod(fd.get(), 0600) == 0 && writeAll(fd.get(), secret + "\n") &&
-                         ::fsync(fd.get()) == 0 && closeChecked(fd) &&
-                         ::rename(temporary.c_str(), path_.c_str()) == 0;
-    if (!written)
-        ::unlink(temporary.c_str());
-    return written;
+    platform::AtomicReplace file(path_, {.createMode = 0600, .privateFile = true});
+    const std::string text = secret + "\n";
+    return file.ok() && file.write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}) &&
+           file.commit();
 }
 
 bool TokenFile::Remove() const {

@@ -1,7 +1,7 @@
 #include "hosts/nautilus/MenuProvider.h"
 
-#include "extension/PictureProbe.h"
 #include "hosts/desktop/MenuEntries.h"
+#include "imaging/io/FileProbe.h"
 
 #include <dlfcn.h>
 #include <filesystem>
@@ -134,7 +134,7 @@ std::vector<std::string> MenuProvider::localPaths(GList* files) {
 
 bool MenuProvider::anyPicture(const std::vector<std::string>& paths) {
     for (const std::string& path : paths)
-        if (extension::PictureProbe::detectFormat(path) != 0)
+        if (imaging::FileProbe::detectFormat(path) != 0)
             return true;
     return false;
 }

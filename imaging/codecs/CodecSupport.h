@@ -6,6 +6,7 @@
 #include "imaging/Error.h"
 #include "imaging/Image.h"
 #include "imaging/Limits.h"
+#include "imaging/MemoryBudget.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,12 +49,16 @@ inline std::uint8_t overWhite16(std::uint64_t colour, std::uint64_t alpha) {
 }
 
 /// A zero-filled 24-bit picture, or nothing with the last error set
-/// (TooLarge beyond the limits, OutOfMemory).
-inline std::optional<Image> allocateRgb(std::int64_t width, std::int64_t height) {
+/// (TooLarge beyond the limits, OverBudget when it and the decoder's own
+/// `decoderBytes` do not fit the thread's MemoryBudget, OutOfMemory).
+inline std::optional<Image> allocateRgb(std::int64_t width, std::int64_t height,
+                                        std::uint64_t decoderBytes = 0) {
     if (!dimensionsAllowed(width, height)) {
         setLastError(Error::TooLarge);
         return std::nullopt;
     }
+    if (!MemoryBudget::admit(width, height, 24, decoderBytes))
+        return std::nullopt;
     try {
         return Image::rgb(static_cast<int>(width), static_cast<int>(height));
     } catch (const std::bad_alloc&) {
@@ -63,11 +68,14 @@ inline std::optional<Image> allocateRgb(std::int64_t width, std::int64_t height)
 }
 
 /// A zero-filled 1-bit picture with rows of (width + 7) / 8 bytes.
-inline std::optional<Image> allocateBilevel(std::int64_t width, std::int64_t height) {
+inline std::optional<Image> allocateBilevel(std::int64_t width, std::int64_t height,
+                                            std::uint64_t decoderBytes = 0) {
     if (!dimensionsAllowed(width, height)) {
         setLastError(Error::TooLarge);
         return std::nullopt;
     }
+    if (!MemoryBudget::admit(width, height, 1, decoderBytes))
+        return std::nullopt;
     try {
         Image img;
         img.width = static_cast<int>(width);

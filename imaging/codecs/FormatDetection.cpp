@@ -34,6 +34,11 @@ bool looksLikeTiff(std::span<const std::uint8_t> b) {
            startsWith(b, {'I', 'I', 43, 0}) || startsWith(b, {'M', 'M', 0, 43});
 }
 
+FileEdges edgesOf(std::span<const std::uint8_t> b) {
+    const std::size_t tail = std::min(b.size(), FormatDetection::kTailBytes);
+    return FileEdges{b, b.size(), b.subspan(b.size() - tail)};
+}
+
 } // namespace
 
 bool FormatDetection::looksLikePcx(std::span<const std::uint8_t> b) {
@@ -59,10 +64,15 @@ bool FormatDetection::looksLikePcx(std::span<const std::uint8_t> b) {
     return bytesPerLine >= needed;
 }
 
-bool FormatDetection::looksLikeTga(std::span<const std::uint8_t> b) {
+bool FormatDetection::looksLikeTga(std::span<const std::uint8_t> bytes) {
+    return looksLikeTga(edgesOf(bytes));
+}
+
+bool FormatDetection::looksLikeTga(const FileEdges& file) {
     static constexpr char kSignature[] = "TRUEVISION-XFILE.";
-    if (b.size() >= 18 + 26 &&
-        std::memcmp(b.data() + b.size() - 18, kSignature, sizeof kSignature) == 0)
+    const std::span<const std::uint8_t> b = file.head;
+    if (file.size >= 18 + 26 && file.tail.size() >= 18 &&
+        std::memcmp(file.tail.data() + file.tail.size() - 18, kSignature, sizeof kSignature) == 0)
         return true;
     if (b.size() < 18)
         return false;
@@ -107,11 +117,16 @@ bool FormatDetection::looksLikeTga(std::span<const std::uint8_t> b) {
     const std::uint64_t headerEnd = 18 + idLength + mapBytes;
     const std::uint64_t pixelBytes = std::uint64_t{width} * height * ((depth + 7) / 8);
     if (type < 9)
-        return b.size() >= headerEnd + pixelBytes;
-    return b.size() > headerEnd;
+        return file.size >= headerEnd + pixelBytes;
+    return file.size > headerEnd;
 }
 
-FormatCode FormatDetection::guess(std::span<const std::uint8_t> b) {
+FormatCode FormatDetection::guess(std::span<const std::uint8_t> bytes) {
+    return guess(edgesOf(bytes));
+}
+
+FormatCode FormatDetection::guess(const FileEdges& file) {
+    const std::span<const std::uint8_t> b = file.head;
     if (startsWith(b, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}))
         return kFormatPng;
     if (startsWith(b, {0xFF, 0xD8, 0xFF}))
@@ -122,7 +137,7 @@ FormatCode FormatDetection::guess(std::span<const std::uint8_t> b) {
         return kFormatBmp;
     if (looksLikePcx(b))
         return kFormatPcx;
-    if (looksLikeTga(b))
+    if (looksLikeTga(file))
         return kFormatTga;
     return kFormatUnknown;
 }

@@ -20,19 +20,20 @@ std::optional<Image> fail(Error e) {
 
 // Plain data only: libpng may jump out of the callback below.
 struct ReadState {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t pos;
+    const ByteInput* input;
+    std::uint64_t pos;
     bool truncated;
+    bool ioError;
 };
 
 void readCallback(png_structp png, png_bytep out, png_size_t length) {
     auto* s = static_cast<ReadState*>(png_get_io_ptr(png));
-    if (s->size - s->pos < length) {
-        s->truncated = true;
+    const long long got = s->input->read(s->pos, out, length);
+    if (got != static_cast<long long>(length)) {
+        s->truncated = got >= 0;
+        s->ioError = got < 0;
         png_error(png, "truncated");
     }
-    std::memcpy(out, s->data + s->pos, length);
     s->pos += length;
 }
 
@@ -42,24 +43,38 @@ struct ReadStructs {
     ~ReadStructs() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
-// Walks the chunks without decoding them: the sum of the IDAT lengths, or
-// nothing when a chunk claims more bytes than the file holds (libpng would
-// otherwise allocate what a text chunk's length field claims).
-std::optional<std::uint64_t> compressedBytes(std::span<const std::uint8_t> b) {
-    std::uint64_t total = 0;
-    std::size_t pos = 8;
-    while (b.size() - pos >= 8) {
-        const std::uint32_t length = (std::uint32_t{b[pos]} << 24) | (std::uint32_t{b[pos + 1]} << 16) |
-                                     (std::uint32_t{b[pos + 2]} << 8) | b[pos + 3];
-        if (std::uint64_t{length} + 12 > b.size() - pos)
-            return std::nullopt;
-        if (std::memcmp(b.data() + pos + 4, "IDAT", 4) == 0)
-            total += length;
-        if (std::memcmp(b.data() + pos + 4, "IEND", 4) == 0)
+// Walks the chunks without decoding them, reading only their headers,
+// until the image data seen could hold `filteredBytes` (deflate expands at
+// most 1032-fold). False when the file ends first or a chunk claims more
+// bytes than the file holds (libpng would otherwise allocate what a text
+// chunk's length field claims): the file is cut short or hostile.
+enum class Walk { Enough, TooLittle, Unreadable };
+
+Walk walkChunks(const ByteInput& in, std::uint64_t filteredBytes) {
+    // A file of millions of empty chunks is hostile; reading through it
+    // would only cost time.
+    constexpr std::uint64_t kMaxChunks = 1u << 20;
+    const std::uint64_t size = in.size();
+    std::uint64_t idat = 0;
+    std::uint64_t pos = 8;
+    for (std::uint64_t chunks = 0; size - pos >= 8 && chunks < kMaxChunks; ++chunks) {
+        std::uint8_t header[8];
+        if (in.read(pos, header, sizeof header) != static_cast<long long>(sizeof header))
+            return Walk::Unreadable;
+        const std::uint32_t length = (std::uint32_t{header[0]} << 24) | (std::uint32_t{header[1]} << 16) |
+                                     (std::uint32_t{header[2]} << 8) | header[3];
+        if (std::uint64_t{length} + 12 > size - pos)
+            return Walk::TooLittle;
+        if (std::memcmp(header + 4, "IDAT", 4) == 0) {
+            idat += length;
+            if (idat * 1032 + 1024 >= filteredBytes)
+                return Walk::Enough;
+        }
+        if (std::memcmp(header + 4, "IEND", 4) == 0)
             break;
-        pos += 12 + static_cast<std::size_t>(length);
+        pos += 12 + std::uint64_t{length};
     }
-    return total;
+    return idat * 1032 + 1024 >= filteredBytes ? Walk::Enough : Walk::TooLittle;
 }
 
 void convertRow(const std::uint8_t* s, std::uint8_t* d, int width, int channels, int depth) {
@@ -90,12 +105,13 @@ void convertRow(const std::uint8_t* s, std::uint8_t* d, int width, int channels,
     }
 }
 
-std::optional<Image> decode(std::span<const std::uint8_t> b) {
-    if (b.size() < 8 || png_sig_cmp(b.data(), 0, 8) != 0)
-        return fail(b.size() < 8 ? Error::Truncated : Error::Corrupt);
-    const auto idatBytes = compressedBytes(b);
-    if (!idatBytes)
-        return fail(Error::Truncated);
+std::optional<Image> decode(const ByteInput& in) {
+    std::uint8_t signature[8] = {};
+    const long long got = in.read(0, signature, sizeof signature);
+    if (got < 0)
+        return fail(Error::ReadFailed);
+    if (got < 8 || png_sig_cmp(signature, 0, 8) != 0)
+        return fail(got < 8 ? Error::Truncated : Error::Corrupt);
     ReadStructs s;
     s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!s.png)
@@ -104,11 +120,13 @@ std::optional<Image> decode(std::span<const std::uint8_t> b) {
     if (!s.info)
         return fail(Error::OutOfMemory);
     PngGuard::install(s.png);
-    ReadState state{b.data(), b.size(), 0, false};
+    ReadState state{&in, 0, false, false};
     png_set_read_fn(s.png, &state, readCallback);
     // Chunks nobody here uses are skipped rather than kept in memory.
     png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
-    auto failed = [&]() { return fail(state.truncated ? Error::Truncated : Error::Corrupt); };
+    auto failed = [&]() {
+        return fail(state.ioError ? Error::ReadFailed : state.truncated ? Error::Truncated : Error::Corrupt);
+    };
 
     if (!PngGuard::readInfo(s.png, s.info))
         return failed();
@@ -116,12 +134,17 @@ std::optional<Image> decode(std::span<const std::uint8_t> b) {
     const png_uint_32 height = png_get_image_height(s.png, s.info);
     if (!dimensionsAllowed(width, height))
         return fail(Error::TooLarge);
-    // Deflate expands at most 1032-fold: a file whose image data could not
-    // hold the rows it claims is cut short or hostile; refuse it before
-    // allocating for it.
+    // A file whose image data could not hold the rows it claims is cut
+    // short or hostile; refuse it before allocating for it.
     const std::uint64_t filtered = std::uint64_t{height} * (1 + png_get_rowbytes(s.png, s.info));
-    if (filtered > *idatBytes * 1032 + 1024)
+    switch (walkChunks(in, filtered)) {
+    case Walk::Enough:
+        break;
+    case Walk::TooLittle:
         return fail(Error::Truncated);
+    case Walk::Unreadable:
+        return fail(Error::ReadFailed);
+    }
 
     // The colour profile travels with the pixels when it describes them as
     // they come out (RGB); a gray one does not once gray is expanded.
@@ -144,7 +167,9 @@ std::optional<Image> decode(std::span<const std::uint8_t> b) {
         rowBytes < static_cast<std::size_t>(width) * channels * (depth / 8))
         return fail(Error::Unsupported);
 
-    auto img = codec::allocateRgb(width, height);
+    // Interlaced passes fill the picture piecemeal: libpng needs all rows.
+    const std::uint64_t rowsBytes = passes == 1 ? rowBytes : std::uint64_t{rowBytes} * height;
+    auto img = codec::allocateRgb(width, height, rowsBytes);
     if (!img)
         return std::nullopt;
     if (passes == 1) {
@@ -155,7 +180,6 @@ std::optional<Image> decode(std::span<const std::uint8_t> b) {
             convertRow(row.data(), img->row(static_cast<int>(y)), img->width, channels, depth);
         }
     } else {
-        // Interlaced passes fill the picture piecemeal: libpng needs it whole.
         std::vector<std::uint8_t> all(rowBytes * height);
         std::vector<png_bytep> rows(height);
         for (png_uint_32 y = 0; y < height; ++y)
@@ -173,8 +197,12 @@ std::optional<Image> decode(std::span<const std::uint8_t> b) {
 } // namespace
 
 std::optional<Image> PngReader::read(std::span<const std::uint8_t> bytes) {
+    return read(MemoryInput(bytes));
+}
+
+std::optional<Image> PngReader::read(const ByteInput& input) {
     try {
-        return decode(bytes);
+        return decode(input);
     } catch (const std::bad_alloc&) {
         return fail(Error::OutOfMemory);
     }

@@ -130,7 +130,7 @@ std::optional<Image> decode(std::span<const std::uint8_t> b) {
                   (mapped && mapEntryBytes == 4) || (mapped && mapEntryBytes == 2));
     const bool premultiplied = alpha && extAlpha == 2;
 
-    auto img = codec::allocateRgb(width, height);
+    auto img = codec::allocateRgb(width, height, alpha ? pixels : 0);
     if (!img)
         return std::nullopt;
     std::vector<std::uint8_t> alphaPlane;

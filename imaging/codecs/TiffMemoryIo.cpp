@@ -21,10 +21,9 @@ struct OptionsDeleter {
 
 } // namespace
 
-std::unique_ptr<TiffMemoryIo> TiffMemoryIo::openRead(std::span<const std::uint8_t> bytes) {
+std::unique_ptr<TiffMemoryIo> TiffMemoryIo::openRead(const ByteInput& input) {
     std::unique_ptr<TiffMemoryIo> io(new TiffMemoryIo);
-    io->readData_ = bytes.data();
-    io->readSize_ = bytes.size();
+    io->input_ = &input;
     io->open("r");
     return io;
 }
@@ -69,12 +68,17 @@ tmsize_t TiffMemoryIo::readProc(thandle_t h, void* buf, tmsize_t size) {
     auto* io = static_cast<TiffMemoryIo*>(h);
     if (size < 0)
         return -1;
-    const std::uint8_t* data = io->writing_ ? io->written_.data() : io->readData_;
-    const std::uint64_t total = io->writing_ ? io->written_.size() : io->readSize_;
+    if (!io->writing_) {
+        const long long n = io->input_->read(io->pos_, buf, static_cast<std::size_t>(size));
+        if (n > 0)
+            io->pos_ += static_cast<std::uint64_t>(n);
+        return static_cast<tmsize_t>(n);
+    }
+    const std::uint64_t total = io->written_.size();
     if (io->pos_ >= total)
         return 0;
     const std::uint64_t n = std::min<std::uint64_t>(static_cast<std::uint64_t>(size), total - io->pos_);
-    std::memcpy(buf, data + io->pos_, static_cast<std::size_t>(n));
+    std::memcpy(buf, io->written_.data() + io->pos_, static_cast<std::size_t>(n));
     io->pos_ += n;
     return static_cast<tmsize_t>(n);
 }
@@ -102,7 +106,7 @@ tmsize_t TiffMemoryIo::writeProc(thandle_t h, void* buf, tmsize_t size) {
 
 toff_t TiffMemoryIo::seekProc(thandle_t h, toff_t offset, int whence) {
     auto* io = static_cast<TiffMemoryIo*>(h);
-    const std::uint64_t total = io->writing_ ? io->written_.size() : io->readSize_;
+    const std::uint64_t total = io->writing_ ? io->written_.size() : io->input_->size();
     std::uint64_t target;
     switch (whence) {
     case SEEK_SET:
@@ -129,16 +133,19 @@ int TiffMemoryIo::closeProc(thandle_t) { return 0; }
 
 toff_t TiffMemoryIo::sizeProc(thandle_t h) {
     auto* io = static_cast<TiffMemoryIo*>(h);
-    return io->writing_ ? io->written_.size() : io->readSize_;
+    return io->writing_ ? io->written_.size() : io->input_->size();
 }
 
 int TiffMemoryIo::mapProc(thandle_t h, void** base, toff_t* size) {
     auto* io = static_cast<TiffMemoryIo*>(h);
     if (io->writing_)
         return 0;
+    const auto memory = io->input_->contiguous();
+    if (!memory)
+        return 0;
     // libtiff only reads through a mapping it did not open for writing.
-    *base = const_cast<std::uint8_t*>(io->readData_);
-    *size = io->readSize_;
+    *base = const_cast<std::uint8_t*>(memory->data());
+    *size = memory->size();
     return 1;
 }
 

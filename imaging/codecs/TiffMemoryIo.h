@@ -1,8 +1,11 @@
 #pragma once
-// libtiff handles over memory: reading a file held in memory, or writing
-// into a growing buffer (libtiff seeks back while writing, so it cannot
-// stream into a destination). libtiff's messages are collected here rather
-// than printed. Internal to the TIFF codec.
+// libtiff handles over picture data: reading from a ByteInput (memory, or a
+// file read on demand, so a TIFF is never held whole), or writing into a
+// growing buffer (libtiff seeks back while writing, so it cannot stream into
+// a destination). libtiff's messages are collected here rather than
+// printed. Internal to the TIFF codec.
+
+#include "imaging/io/ByteInput.h"
 
 #include <tiffio.h>
 
@@ -15,8 +18,8 @@ namespace imaging {
 
 class TiffMemoryIo {
 public:
-    /// Opens `bytes` (which must outlive the object) for reading; check tiff().
-    static std::unique_ptr<TiffMemoryIo> openRead(std::span<const std::uint8_t> bytes);
+    /// Opens `input` (which must outlive the object) for reading; check tiff().
+    static std::unique_ptr<TiffMemoryIo> openRead(const ByteInput& input);
     /// Opens an empty buffer for writing; check tiff().
     static std::unique_ptr<TiffMemoryIo> openWrite();
 
@@ -49,8 +52,7 @@ private:
     static int onWarning(TIFF*, void* user, const char* module, const char* fmt, va_list ap);
 
     TIFF* tiff_ = nullptr;
-    const std::uint8_t* readData_ = nullptr;
-    std::size_t readSize_ = 0;
+    const ByteInput* input_ = nullptr;
     std::vector<std::uint8_t> written_;
     bool writing_ = false;
     bool bufferFailed_ = false;

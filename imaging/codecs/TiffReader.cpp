@@ -5,6 +5,7 @@
 #include "imaging/colour/IccProfile.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -43,22 +44,34 @@ struct Layout {
 };
 
 // Opens the first page; nullptr with the last error set on failure.
-std::unique_ptr<TiffMemoryIo> openPage(std::span<const std::uint8_t> b) {
-    if (b.size() < 8) {
+std::unique_ptr<TiffMemoryIo> openPage(const ByteInput& in) {
+    std::uint8_t b[8] = {};
+    const long long got = in.read(0, b, sizeof b);
+    if (got < 0) {
+        setLastError(Error::ReadFailed);
+        return nullptr;
+    }
+    if (got < 8) {
         setLastError(Error::Truncated);
         return nullptr;
     }
-    auto io = TiffMemoryIo::openRead(b);
+    auto io = TiffMemoryIo::openRead(in);
     if (!io->tiff()) {
         // A first directory beyond the end is a cut-off file.
         const bool le = b[0] == 'I';
-        const std::uint32_t first = le ? codec::le32(b.data() + 4)
+        const std::uint32_t first = le ? codec::le32(b + 4)
                                        : (std::uint32_t{b[4]} << 24) | (std::uint32_t{b[5]} << 16) |
                                              (std::uint32_t{b[6]} << 8) | b[7];
-        setLastError(b[2] + b[3] == 42 && first >= b.size() ? Error::Truncated : Error::Corrupt);
+        setLastError(b[2] + b[3] == 42 && first >= in.size() ? Error::Truncated : Error::Corrupt);
         return nullptr;
     }
     return io;
+}
+
+// Bits of one stored pixel, which both header fields may push far beyond
+// what an int holds.
+std::uint64_t storedPixelBits(const Layout& l) {
+    return std::uint64_t{l.bits} * l.spp;
 }
 
 bool readLayout(TIFF* tif, Layout& l) {
@@ -73,6 +86,10 @@ bool readLayout(TIFF* tif, Layout& l) {
         l.photometric = l.spp >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
     if (l.photometric == PHOTOMETRIC_SEPARATED)
         TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &l.inkSet);
+    // No sample is wider than 64 bits; a header saying otherwise is broken,
+    // and its sizes would overflow the arithmetic below.
+    if (l.bits == 0 || l.bits > 64 || l.spp == 0)
+        return false;
     l.tiled = TIFFIsTiled(tif) != 0;
     // With one sample the planar configuration means nothing.
     if (l.spp == 1)
@@ -410,7 +427,7 @@ bool readTiles(TIFF* tif, const Layout& l, RowSink& sink, std::uint64_t rawImage
         tileW == 0 || tileH == 0)
         return false;
     const bool contig = l.planar == PLANARCONFIG_CONTIG;
-    const unsigned pixelBits = l.bits * (contig ? l.spp : 1);
+    const std::uint64_t pixelBits = std::uint64_t{l.bits} * (contig ? l.spp : 1u);
     if ((std::uint64_t{tileW} * pixelBits) % 8 != 0)
         return false;
     const std::uint64_t tileRow = std::uint64_t{tileW} * pixelBits / 8;
@@ -465,7 +482,8 @@ std::optional<Image> readThroughRgba(TIFF* tif, const Layout& l, Error onFailure
     char message[1024];
     if (!TIFFRGBAImageOK(tif, message))
         return fail(Error::Unsupported);
-    auto img = codec::allocateRgb(l.width, l.height);
+    // The interface decodes into a raster of four bytes per pixel first.
+    auto img = codec::allocateRgb(l.width, l.height, std::uint64_t{l.width} * l.height * 4);
     if (!img)
         return std::nullopt;
     TIFFRGBAImage rgba{};
@@ -501,12 +519,25 @@ void keepProfile(TIFF* tif, Image& img) {
         img.iccProfile.assign(data, data + length);
 }
 
-std::optional<Image> decode(std::span<const std::uint8_t> b, int bitsPerPixel, Palette* palette) {
+// Working memory of the direct path besides the picture: a strip or tile of
+// the file decoded, and the rows gathered from it.
+std::uint64_t directWorkBytes(TIFF* tif, const Layout& l) {
+    const std::uint64_t row = (std::uint64_t{l.width} * storedPixelBits(l) + 7) / 8;
+    if (l.tiled) {
+        std::uint32_t tileH = 0;
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileH);
+        return TIFFTileSize64(tif) + row * std::min(tileH, l.height);
+    }
+    const std::uint64_t strip = TIFFStripSize64(tif);
+    return l.planar == PLANARCONFIG_SEPARATE ? strip * l.spp + row : strip + row;
+}
+
+std::optional<Image> decode(const ByteInput& in, int bitsPerPixel, Palette* palette) {
     if (palette)
         palette->clear();
     if (bitsPerPixel != 24 && bitsPerPixel != 1)
         return fail(Error::BadParameter);
-    auto io = openPage(b);
+    auto io = openPage(in);
     if (!io)
         return std::nullopt;
     TIFF* tif = io->tiff();
@@ -521,7 +552,7 @@ std::optional<Image> decode(std::span<const std::uint8_t> b, int bitsPerPixel, P
     if (bilevel && !isBilevel(l))
         return fail(Error::BadParameter);
 
-    const StrileExtent extent = strileExtent(tif, b.size());
+    const StrileExtent extent = strileExtent(tif, in.size());
     const std::uint64_t rawImageBytes = (std::uint64_t{l.width} * l.bits * l.spp + 7) / 8 * l.height;
     const std::uint64_t factor = maxExpansion(l.compression);
     if (factor != 0 && rawImageBytes > extent.bytes * factor + 65536)
@@ -541,7 +572,9 @@ std::optional<Image> decode(std::span<const std::uint8_t> b, int bitsPerPixel, P
         }
         return img;
     }
-    auto img = bilevel ? codec::allocateBilevel(l.width, l.height) : codec::allocateRgb(l.width, l.height);
+    const std::uint64_t work = directWorkBytes(tif, l);
+    auto img = bilevel ? codec::allocateBilevel(l.width, l.height, work)
+                       : codec::allocateRgb(l.width, l.height, work);
     if (!img)
         return std::nullopt;
     RowSink sink(*img, l, bilevel);
@@ -574,8 +607,12 @@ std::optional<Image> decode(std::span<const std::uint8_t> b, int bitsPerPixel, P
 } // namespace
 
 std::optional<TiffDims> TiffReader::dims(std::span<const std::uint8_t> bytes) {
+    return dims(MemoryInput(bytes));
+}
+
+std::optional<TiffDims> TiffReader::dims(const ByteInput& input) {
     try {
-        auto io = openPage(bytes);
+        auto io = openPage(input);
         if (!io)
             return std::nullopt;
         Layout l;
@@ -590,7 +627,7 @@ std::optional<TiffDims> TiffReader::dims(std::span<const std::uint8_t> bytes) {
         TiffDims d;
         d.width = static_cast<int>(l.width);
         d.height = static_cast<int>(l.height);
-        d.bitsPerPixel = l.bits * l.spp;
+        d.bitsPerPixel = static_cast<int>(std::min<std::uint64_t>(storedPixelBits(l), INT_MAX));
         fillInfo(io->tiff(), l, d.info);
         setLastError(Error::None);
         return d;
@@ -600,9 +637,14 @@ std::optional<TiffDims> TiffReader::dims(std::span<const std::uint8_t> bytes) {
     }
 }
 
-std::optional<Image> TiffReader::read(std::span<const std::uint8_t> bytes, int bitsPerPixel, Palette* palette) {
+std::optional<Image> TiffReader::read(std::span<const std::uint8_t> bytes, int bitsPerPixel,
+                                      Palette* palette) {
+    return read(MemoryInput(bytes), bitsPerPixel, palette);
+}
+
+std::optional<Image> TiffReader::read(const ByteInput& input, int bitsPerPixel, Palette* palette) {
     try {
-        return decode(bytes, bitsPerPixel, palette);
+        return decode(input, bitsPerPixel, palette);
     } catch (const std::bad_alloc&) {
         return fail(Error::OutOfMemory);
     }

@@ -1,5 +1,6 @@
 #pragma once
-// Decodes the first page of a TIFF from bytes in memory through libtiff:
+// Decodes the first page of a TIFF through libtiff, from memory or from a
+// file read as decoding goes:
 // strips and tiles, contiguous or separate planes; none, LZW, Deflate,
 // PackBits, JPEG and CCITT compression; 1 to 16-bit gray and palette, RGB,
 // RGBA, CMYK and CIE Lab. Other variants libtiff understands (YCbCr without
@@ -7,6 +8,7 @@
 
 #include "imaging/Image.h"
 #include "imaging/codecs/TiffInfo.h"
+#include "imaging/io/ByteInput.h"
 
 #include <cstdint>
 #include <optional>
@@ -19,6 +21,7 @@ public:
     /// Size, stored depth and description of the first page, or nothing
     /// with the last error set.
     static std::optional<TiffDims> dims(std::span<const std::uint8_t> bytes);
+    static std::optional<TiffDims> dims(const ByteInput& input);
 
     /// The first page as 24-bit RGB (`bitsPerPixel` 24), or a bilevel page
     /// at 1 bit (`bitsPerPixel` 1: the stored bits, most significant first,
@@ -26,10 +29,13 @@ public:
     /// when given, receives the colours of pixel values 0 and 1 of a
     /// bilevel page (empty for others). Nothing, with the last error set,
     /// on failure: Corrupt, Truncated (data cut short; no partial picture
-    /// is returned), Unsupported, TooLarge. Alpha is laid over white;
+    /// is returned), Unsupported, TooLarge, OverBudget (the picture and the
+    /// decoder's buffers do not fit the thread's MemoryBudget). Alpha is laid over white;
     /// 16-bit samples are rounded to 8 bits; CMYK is converted without a
     /// colour profile; the Orientation tag is kept as information only.
     static std::optional<Image> read(std::span<const std::uint8_t> bytes, int bitsPerPixel = 24,
+                                     Palette* palette = nullptr);
+    static std::optional<Image> read(const ByteInput& input, int bitsPerPixel = 24,
                                      Palette* palette = nullptr);
 };
 

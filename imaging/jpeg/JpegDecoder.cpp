@@ -2,13 +2,16 @@
 
 #include "imaging/Error.h"
 #include "imaging/Limits.h"
+#include "imaging/MemoryBudget.h"
 #include "imaging/colour/IccProfile.h"
 #include "imaging/jpeg/JpegErrorManager.h"
 #include "imaging/jpeg/JpegHeader.h"
 #include "imaging/jpeg/JpegIccProfile.h"
+#include "imaging/jpeg/JpegInputSource.h"
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <jerror.h>
 #include <new>
@@ -60,23 +63,29 @@ private:
     bool created_ = false;
 };
 
-bool looksLikeJpeg(std::span<const std::uint8_t> data) {
-    return data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
-}
-
-// Opens `data` and reads its header; false with the last error set.
-bool openHeader(DecompressHandle& h, std::span<const std::uint8_t> data) {
+// Opens `input` and reads its header; false with the last error set.
+bool openHeader(DecompressHandle& h, const ByteInput& input) {
     if (!h.created()) {
         setLastError(Error::OutOfMemory);
         return false;
     }
-    if (!looksLikeJpeg(data)) {
-        setLastError(data.size() < 3 ? Error::Truncated : Error::Corrupt);
+    std::uint8_t magic[3] = {};
+    const long long got = input.read(0, magic, sizeof magic);
+    if (got < 0) {
+        setLastError(Error::ReadFailed);
+        return false;
+    }
+    if (got < 3 || magic[0] != 0xFF || magic[1] != 0xD8 || magic[2] != 0xFF) {
+        setLastError(got < 3 ? Error::Truncated : Error::Corrupt);
         return false;
     }
     jpeg_decompress_struct& cinfo = h.cinfo();
-    if (!jpegMemorySource(cinfo, data.data(), static_cast<unsigned long>(data.size())) ||
-        !jpegReadHeader(cinfo)) {
+    const auto memory = input.contiguous();
+    const bool sourceSet =
+        memory && memory->size() <= ULONG_MAX
+            ? jpegMemorySource(cinfo, memory->data(), static_cast<unsigned long>(memory->size()))
+            : jpegInputSource(cinfo, input);
+    if (!sourceSet || !jpegReadHeader(cinfo)) {
         h.recordFailure();
         return false;
     }
@@ -113,6 +122,46 @@ void adviseHugePages(const std::uint8_t* data, std::size_t size) {
     (void)data;
     (void)size;
 #endif
+}
+
+// A progressive or multi-scan picture keeps every DCT coefficient of the
+// whole picture until the last scan: two bytes each, at full size whatever
+// the output scale.
+std::uint64_t coefficientBytes(const jpeg_decompress_struct& cinfo) {
+    if (!cinfo.progressive_mode && cinfo.comps_in_scan >= cinfo.num_components)
+        return 0;
+    int maxH = 1;
+    int maxV = 1;
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        maxH = std::max(maxH, cinfo.comp_info[c].h_samp_factor);
+        maxV = std::max(maxV, cinfo.comp_info[c].v_samp_factor);
+    }
+    std::uint64_t total = 0;
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        const auto blocks = [](std::uint64_t length, int factor, int max) {
+            return ((length * static_cast<std::uint64_t>(factor) + max - 1) / max + 7) / 8;
+        };
+        total += blocks(cinfo.image_width, cinfo.comp_info[c].h_samp_factor, maxH) *
+                 blocks(cinfo.image_height, cinfo.comp_info[c].v_samp_factor, maxV) * DCTSIZE2 *
+                 sizeof(JCOEF);
+    }
+    return total;
+}
+
+// The header of a streamed file, up to its first scan, read again for its
+// metadata; empty beyond what a header with the largest colour profile
+// (255 segments of 64 KB) and EXIF could take.
+std::vector<std::uint8_t> headerOf(const ByteInput& input, std::uint64_t end) {
+    constexpr std::uint64_t kMaxHeader = 20u << 20;
+    if (end > kMaxHeader)
+        return {};
+    try {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end));
+        if (input.read(0, bytes.data(), bytes.size()) == static_cast<long long>(bytes.size()))
+            return bytes;
+    } catch (const std::bad_alloc&) {
+    }
+    return {};
 }
 
 bool isFourComponent(const jpeg_decompress_struct& cinfo) {
@@ -162,8 +211,12 @@ int JpegDecoder::scaleForTarget(int width, int height, int targetWidth, int targ
 }
 
 std::optional<JpegInfo> JpegDecoder::probe(std::span<const std::uint8_t> data) {
+    return probe(MemoryInput(data));
+}
+
+std::optional<JpegInfo> JpegDecoder::probe(const ByteInput& input) {
     DecompressHandle h;
-    if (!openHeader(h, data))
+    if (!openHeader(h, input))
         return std::nullopt;
     const jpeg_decompress_struct& cinfo = h.cinfo();
     JpegInfo info;
@@ -177,14 +230,20 @@ std::optional<JpegInfo> JpegDecoder::probe(std::span<const std::uint8_t> data) {
 }
 
 Image JpegDecoder::decode(std::span<const std::uint8_t> data, int scaleEighths) {
+    return decode(MemoryInput(data), scaleEighths);
+}
+
+Image JpegDecoder::decode(const ByteInput& input, int scaleEighths) {
     if (scaleEighths < 1 || scaleEighths > 8) {
         setLastError(Error::BadParameter);
         return {};
     }
     DecompressHandle h;
-    if (!openHeader(h, data))
+    if (!openHeader(h, input))
         return {};
     jpeg_decompress_struct& cinfo = h.cinfo();
+    const auto memory = input.contiguous();
+    const std::uint64_t headerEnd = memory ? memory->size() : jpegInputConsumed(&cinfo);
     const bool cmyk = isFourComponent(cinfo);
     const bool inverted = cmyk && cinfo.saw_Adobe_marker;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
@@ -204,6 +263,9 @@ Image JpegDecoder::decode(std::span<const std::uint8_t> data, int scaleEighths) 
         setLastError(Error::TooLarge);
         return {};
     }
+    const std::uint64_t cmykBytes = cmyk ? static_cast<std::uint64_t>(width) * 4 * 16 : 0;
+    if (!MemoryBudget::admit(width, height, 24, coefficientBytes(cinfo) + cmykBytes))
+        return {};
 
     Image img;
     img.width = width;
@@ -250,7 +312,7 @@ Image JpegDecoder::decode(std::span<const std::uint8_t> data, int scaleEighths) 
             h.recordFailure();
             return {};
         }
-        if (got == 0) { // cannot happen with an in-memory source; never spin
+        if (got == 0) { // cannot happen: every source ends in an end marker; never spin
             setLastError(Error::Corrupt);
             return {};
         }
@@ -263,7 +325,8 @@ Image JpegDecoder::decode(std::span<const std::uint8_t> data, int scaleEighths) 
     jpegFinishDecompress(cinfo);
     // The colour profile travels with the pixels when it describes them
     // (an RGB profile; CMYK and gray ones no longer do once the pixels are RGB).
-    if (const auto header = JpegHeader::parse(data)) {
+    const std::vector<std::uint8_t> streamedHeader = memory ? std::vector<std::uint8_t>{} : headerOf(input, headerEnd);
+    if (const auto header = JpegHeader::parse(memory ? *memory : std::span<const std::uint8_t>(streamedHeader))) {
         std::vector<std::uint8_t> profile = readJpegIccProfile(*header);
         if (iccProfileFits(profile, 3))
             img.iccProfile = std::move(profile);
@@ -273,10 +336,14 @@ Image JpegDecoder::decode(std::span<const std::uint8_t> data, int scaleEighths) 
 }
 
 Image JpegDecoder::decodeForTarget(std::span<const std::uint8_t> data, int targetWidth, int targetHeight) {
-    const auto info = probe(data);
+    return decodeForTarget(MemoryInput(data), targetWidth, targetHeight);
+}
+
+Image JpegDecoder::decodeForTarget(const ByteInput& input, int targetWidth, int targetHeight) {
+    const auto info = probe(input);
     if (!info)
         return {};
-    return decode(data, scaleForTarget(info->width, info->height, targetWidth, targetHeight));
+    return decode(input, scaleForTarget(info->width, info->height, targetWidth, targetHeight));
 }
 
 } // namespace imaging

@@ -14,6 +14,7 @@
 // cannot get past fails with Error::Corrupt, Unsupported or OutOfMemory.
 
 #include "imaging/Image.h"
+#include "imaging/io/ByteInput.h"
 
 #include <cstdint>
 #include <optional>
@@ -35,15 +36,20 @@ public:
     /// Scans the header of `data`; nullopt, with the last error set, when it
     /// is not a readable JPEG or is beyond the size limits.
     static std::optional<JpegInfo> probe(std::span<const std::uint8_t> data);
+    static std::optional<JpegInfo> probe(const ByteInput& input);
 
     /// Decodes `data` at `scaleEighths`/8 of its size (1..8; the output is
     /// rounded up, so 1/8 of a 17-pixel row is 3 pixels). Empty image, with
-    /// the last error set, on failure.
+    /// the last error set, on failure; OverBudget when the picture and the
+    /// decoder's buffers do not fit the thread's MemoryBudget. Data that is
+    /// not in memory is read in blocks as decoding goes.
     static Image decode(std::span<const std::uint8_t> data, int scaleEighths = 8);
+    static Image decode(const ByteInput& input, int scaleEighths = 8);
 
     /// Decodes at the smallest scale whose output is still at least
     /// `targetWidth` x `targetHeight`; full size when the target is larger.
     static Image decodeForTarget(std::span<const std::uint8_t> data, int targetWidth, int targetHeight);
+    static Image decodeForTarget(const ByteInput& input, int targetWidth, int targetHeight);
 
     /// The smallest M in 1..8 for which a `width` x `height` picture decoded
     /// at M/8 covers the target box.

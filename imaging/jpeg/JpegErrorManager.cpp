@@ -1,5 +1,7 @@
 #include "imaging/jpeg/JpegErrorManager.h"
 
+#include "imaging/jpeg/JpegInputSource.h"
+
 #include <jerror.h>
 
 namespace imaging {
@@ -96,6 +98,13 @@ bool jpegMemorySource(jpeg_decompress_struct& cinfo, const unsigned char* data, 
         return false;
     // The buffer is only read; the signature just predates const.
     jpeg_mem_src(&cinfo, const_cast<unsigned char*>(data), size);
+    return true;
+}
+
+bool jpegInputSource(jpeg_decompress_struct& cinfo, const ByteInput& input) {
+    if (setjmp(manager(reinterpret_cast<j_common_ptr>(&cinfo)).jump))
+        return false;
+    jpegInstallInputSource(&cinfo, input);
     return true;
 }
 

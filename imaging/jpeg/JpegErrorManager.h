@@ -5,6 +5,8 @@
 // and no frame a jump crosses holds an object with a destructor: callers own
 // their buffers above the guarded calls, never inside them.
 
+#include "imaging/io/ByteInput.h"
+
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio> // jpeglib.h needs FILE
@@ -38,6 +40,8 @@ void jpegErrorText(j_common_ptr cinfo, char (&buffer)[JMSG_LENGTH_MAX]);
 bool jpegCreateDecompress(jpeg_decompress_struct& cinfo);
 /// Reads from `size` bytes at `data`, which must outlive the decompressor.
 bool jpegMemorySource(jpeg_decompress_struct& cinfo, const unsigned char* data, unsigned long size);
+/// Reads from `input` in blocks (JpegInputSource); it must outlive the decompressor.
+bool jpegInputSource(jpeg_decompress_struct& cinfo, const ByteInput& input);
 bool jpegReadHeader(jpeg_decompress_struct& cinfo);
 bool jpegCalcOutputDimensions(jpeg_decompress_struct& cinfo);
 bool jpegStartDecompress(jpeg_decompress_struct& cinfo);

@@ -2,6 +2,7 @@
 
 #include "imaging/Error.h"
 #include "imaging/Limits.h"
+#include "imaging/MemoryBudget.h"
 #include "imaging/jpeg/JpegDestination.h"
 #include "imaging/jpeg/JpegErrorManager.h"
 #include "imaging/jpeg/JpegHeader.h"
@@ -235,6 +236,18 @@ struct JpegTransform::State {
 
 namespace {
 
+// Bytes of one copy of the picture's coefficients.
+std::uint64_t coefficientBytes(const jpeg_decompress_struct& cinfo) {
+    std::uint64_t total = 0;
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        const jpeg_component_info& comp = cinfo.comp_info[c];
+        const std::uint64_t w = blocksFor(cinfo.image_width, comp.h_samp_factor, cinfo.max_h_samp_factor);
+        const std::uint64_t h = blocksFor(cinfo.image_height, comp.v_samp_factor, cinfo.max_v_samp_factor);
+        total += w * h * sizeof(JBLOCK);
+    }
+    return total;
+}
+
 // Reads everything after the source was attached: the header, then every
 // scan. Damage anywhere fails here, before any output exists.
 bool readAll(jpeg_decompress_struct& src, const Decompressor& in, jvirt_barray_ptr*& arrays) {
@@ -246,6 +259,9 @@ bool readAll(jpeg_decompress_struct& src, const Decompressor& in, jvirt_barray_p
         setLastError(Error::TooLarge);
         return false;
     }
+    // The input's blocks and the output's are held together.
+    if (!MemoryBudget::admit(0, 0, 24, 2 * coefficientBytes(src)))
+        return false;
     if (!jpegReadCoefficients(src, arrays)) {
         setLastError(in.failure());
         return false;

@@ -52,7 +52,9 @@ public:
 
     /// Reads and checks the whole JPEG in `jpeg`, which must outlive this
     /// object. False, with the last error set, for damaged data (Corrupt,
-    /// Truncated), a picture too large (TooLarge) or OutOfMemory.
+    /// Truncated), a picture too large (TooLarge), one whose input and
+    /// output blocks would not fit the calling thread's memory budget
+    /// (OverBudget) or OutOfMemory.
     bool read(std::span<const std::uint8_t> jpeg);
     /// The same for the file at `path`, read as it goes rather than held in
     /// memory; CannotOpen when it is not an ordinary file that can be read.

@@ -102,7 +102,7 @@ namespace {
 // plus one more to tell whether anything follows.
 template <typename Buffer>
 FileError readLimited(const std::string& path, std::size_t limit, bool refuseLarger, Buffer& out,
-                      bool& complete) {
+                      bool& complete, struct stat* info) {
     out.clear();
     complete = false;
     FileError error = FileError::None;
@@ -110,6 +110,8 @@ FileError readLimited(const std::string& path, std::size_t limit, bool refuseLar
     UniqueFd fd = openRegularFile(path, error, &st);
     if (!fd)
         return error;
+    if (info)
+        *info = st;
     const auto statSize = static_cast<std::size_t>(st.st_size < 0 ? 0 : st.st_size);
     if (refuseLarger && statSize > limit)
         return FileError::TooLarge;
@@ -152,19 +154,21 @@ FileError readLimited(const std::string& path, std::size_t limit, bool refuseLar
 
 } // namespace
 
-FileError readRegularFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out) {
+FileError readRegularFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out,
+                          struct stat* info) {
     bool complete = false;
-    return readLimited(path, maxBytes, true, out, complete);
+    return readLimited(path, maxBytes, true, out, complete, info);
 }
 
-FileError readRegularFile(const std::string& path, std::size_t maxBytes, std::string& out) {
+FileError readRegularFile(const std::string& path, std::size_t maxBytes, std::string& out,
+                          struct stat* info) {
     bool complete = false;
-    return readLimited(path, maxBytes, true, out, complete);
+    return readLimited(path, maxBytes, true, out, complete, info);
 }
 
 FileError readRegularFilePrefix(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out,
                                 bool& complete) {
-    return readLimited(path, maxBytes, false, out, complete);
+    return readLimited(path, maxBytes, false, out, complete, nullptr);
 }
 
 } // namespace platform

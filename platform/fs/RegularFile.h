@@ -42,9 +42,12 @@ long long readFully(int fd, void* buffer, std::size_t size);
 
 /// Reads the whole ordinary file at `path` into `out`, refusing with TooLarge
 /// a file of more than `maxBytes` (checked before anything is allocated, and
-/// again while reading, for a file that grows).
-FileError readRegularFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out);
-FileError readRegularFile(const std::string& path, std::size_t maxBytes, std::string& out);
+/// again while reading, for a file that grows). `info`, when given, receives
+/// the file's stat as it was opened.
+FileError readRegularFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out,
+                          struct stat* info = nullptr);
+FileError readRegularFile(const std::string& path, std::size_t maxBytes, std::string& out,
+                          struct stat* info = nullptr);
 
 /// Reads at most the first `maxBytes` of the ordinary file at `path`;
 /// `complete` tells whether that was the whole file.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 namespace platform {
 
@@ -13,6 +14,14 @@ namespace {
 // "_" after the letters; do the same so enumeration order matches.
 char upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The name as value lookups compare it.
+std::string folded(std::string_view name) {
+    std::string out(name);
+    for (char& c : out)
+        c = upper(c);
+    return out;
 }
 
 bool equalNoCase(std::string_view a, std::string_view b) {
@@ -252,24 +261,38 @@ void appendHex(std::string& out, std::size_t lineStart, const std::vector<std::u
 
 struct RegistryFile::Node {
     std::string name;
-    std::vector<StoredValue> values;
+    std::vector<StoredValue> values;                    // file order, which writing keeps
+    std::unordered_map<std::string, std::size_t> index; // folded name to position in `values`
     std::map<std::string, std::unique_ptr<Node>, NoCaseLess> children;
 
     StoredValue* findValue(std::string_view valueName) {
-        for (StoredValue& v : values)
-            if (equalNoCase(v.value.name, valueName))
-                return &v;
-        return nullptr;
+        const auto it = index.find(folded(valueName));
+        return it == index.end() ? nullptr : &values[it->second];
     }
 
     void put(const StoredValue& v) {
-        if (StoredValue* old = findValue(v.value.name)) {
-            const std::string keep = old->value.name;
-            *old = v;
-            old->value.name = keep;
-        } else {
+        const auto [it, added] = index.try_emplace(folded(v.value.name), values.size());
+        if (added) {
             values.push_back(v);
+            return;
         }
+        StoredValue& old = values[it->second];
+        const std::string keep = old.value.name;
+        old = v;
+        old.value.name = keep;
+    }
+
+    bool erase(std::string_view valueName) {
+        const auto it = index.find(folded(valueName));
+        if (it == index.end())
+            return false;
+        const std::size_t at = it->second;
+        index.erase(it);
+        values.erase(values.begin() + static_cast<std::ptrdiff_t>(at));
+        for (auto& [key, position] : index)
+            if (position > at)
+                --position;
+        return true;
     }
 };
 
@@ -453,14 +476,7 @@ bool RegistryFile::setStoredValue(std::string_view path, const StoredValue& valu
 
 bool RegistryFile::deleteValue(std::string_view path, std::string_view name) {
     Node* node = find(path);
-    if (!node)
-        return false;
-    const auto it = std::find_if(node->values.begin(), node->values.end(),
-                                 [&](const StoredValue& v) { return equalNoCase(v.value.name, name); });
-    if (it == node->values.end())
-        return false;
-    node->values.erase(it);
-    return true;
+    return node && node->erase(name);
 }
 
 RegistryFile RegistryFile::parse(Hive hive, std::string_view bytes) {

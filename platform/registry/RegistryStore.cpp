@@ -1,9 +1,13 @@
 #include "platform/registry/RegistryStore.h"
 
 #include "platform/folders/UserFolders.h"
+#include "platform/fs/AtomicReplace.h"
+#include "platform/fs/RegularFile.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -11,6 +15,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -19,21 +24,6 @@
 namespace platform {
 
 namespace {
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 struct DirCloser {
     void operator()(DIR* d) const { ::closedir(d); }
@@ -84,28 +74,29 @@ std::string hiveFileName(Hive hive) {
 
 enum class ReadResult { Missing, Read, Failed };
 
+// Says once per process and file why a hive is not read: the settings then
+// fall back to their defaults, and nothing else would tell the user why.
+void warnUnreadable(const std::string& path, FileError error) {
+    static std::mutex mutex;
+    static std::set<std::string> warned;
+    const std::lock_guard lock(mutex);
+    if (warned.insert(path).second)
+        std::fprintf(stderr, "Lumetra Pro: cannot read the settings file %s: %s; the defaults are used\n",
+                     path.c_str(), describe(error));
+}
+
+// A FIFO, a device or a folder in the hive's place is refused at once, and
+// nothing beyond the size cap is read, even from a file that grows.
 ReadResult readFile(const std::string& path, std::string& bytes, Identity& identity) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
-        return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
-        static_cast<std::size_t>(st.st_size) > RegistryStore::kMaxFileSize)
+    const FileError error = readRegularFile(path, RegistryStore::kMaxFileSize, bytes, &st);
+    if (error == FileError::NotFound)
+        return ReadResult::Missing;
+    if (error != FileError::None) {
+        warnUnreadable(path, error);
         return ReadResult::Failed;
-    identity = Identity::of(st);
-    bytes.assign(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return ReadResult::Failed;
-        if (n == 0)
-            break; // shrunk while reading: an edit in place; take what is there
-        done += static_cast<std::size_t>(n);
     }
-    bytes.resize(done);
+    identity = Identity::of(st);
     return ReadResult::Read;
 }
 
@@ -145,19 +136,6 @@ void removeLeftovers(const std::string& folder, const std::string& prefix) {
         if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0)
             ::unlinkat(::dirfd(dir.get()), entry->d_name, 0);
     }
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 } // namespace
@@ -206,8 +184,8 @@ bool RegistryStore::modify(Hive hive, const std::function<bool(RegistryFile&)>& 
     const std::string folder = settingsFolder();
     if (!ensureFolder(folder))
         return false;
-    Fd lockFd(::open((folder + "/.registry.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    if (lockFd.get() < 0 || !lockWithin(lockFd.get(), kLockTimeout))
+    UniqueFd lockFd(::open((folder + "/.registry.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (!lockFd || !lockWithin(lockFd.get(), kLockTimeout))
         return false;
 
     const std::string name = hiveFileName(hive);
@@ -221,19 +199,17 @@ bool RegistryStore::modify(Hive hive, const std::function<bool(RegistryFile&)>& 
     if (!change(file))
         return false;
 
-    const std::string tempPrefix = "." + name + ".tmp-";
-    removeLeftovers(folder, tempPrefix);
-    std::string tempPath = folder + "/" + tempPrefix + "XXXXXX";
-    Fd temp(::mkostemp(tempPath.data(), O_CLOEXEC));
-    if (temp.get() < 0)
-        return false;
-    if (!writeAll(temp.get(), file.serialize()) || ::fsync(temp.get()) != 0 ||
-        ::rename(tempPath.c_str(), path.c_str()) != 0) {
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-
-    return true;
+    // Temporary files of older versions, left by a crash; every writer holds
+    // the lock, so none of them is in use.
+    removeLeftovers(folder, "." + name + ".tmp-");
+    AtomicReplace::sweepStaleTemporaries(folder);
+    // Written through a symbolic link (settings folders kept under version
+    // control link their files), private like the folder.
+    AtomicReplace replacement(path, {.createMode = 0600});
+    const std::string text = file.serialize();
+    return replacement.ok() &&
+           replacement.write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}) &&
+           replacement.commit();
 }
 
 } // namespace platform

@@ -4,8 +4,7 @@ namespace platform {
 
 namespace {
 
-template <class T>
-T takeFront(std::deque<T>& queue, T fallback) {
+template <class T> T takeFront(std::deque<T>& queue, T fallback) {
     if (queue.empty())
         return fallback;
     T v = std::move(queue.front());
@@ -40,13 +39,17 @@ std::optional<std::string> ScriptedUserInterface::pickFolder(const std::string& 
     return takeFront(folderAnswers, std::optional<std::string>());
 }
 
-std::optional<std::string> ScriptedUserInterface::pickFile(const std::string& title, const std::string&,
-                                                           const std::string&) {
+std::optional<std::string> ScriptedUserInterface::pickFile(const std::string& title,
+                                                           const std::string& startFolder,
+                                                           const std::string& filter) {
     pickerTitles.push_back(title);
+    fileStartFolders.push_back(startFolder);
+    fileFilters.push_back(filter);
     return takeFront(fileAnswers, std::optional<std::string>());
 }
 
-std::optional<std::uint32_t> ScriptedUserInterface::pickColour(std::uint32_t) {
+std::optional<std::uint32_t> ScriptedUserInterface::pickColour(std::uint32_t initial) {
+    colourStarts.push_back(initial);
     return takeFront(colourAnswers, std::optional<std::uint32_t>());
 }
 

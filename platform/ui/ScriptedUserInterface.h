@@ -50,6 +50,9 @@ public:
     // What happened.
     std::vector<Message> messages;
     std::vector<std::string> pickerTitles;
+    std::vector<std::uint32_t> colourStarts;   ///< the colour each colour chooser started from
+    std::vector<std::string> fileStartFolders; ///< where each file picker opened
+    std::vector<std::string> fileFilters;      ///< each file picker's filter
     std::vector<std::string> openedFolders;
     std::vector<std::string> openedLinks;
     int beeps = 0;

@@ -1,15 +1,20 @@
 #include "engine/CFileManager.h"
 
+#include "OddFiles.h"
+#include "PictureBombs.h"
 #include "TempDir.h"
 #include "imaging/IS40Files.h"
 #include "imaging/IS40Jpeg.h"
 #include "imaging/io/Source.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "settings/CMyRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
 
 using engine::CFileManager;
 using engine::PictureRecord;
@@ -127,7 +132,7 @@ TEST_F(CFileManagerTest, ReadFailuresShowTheirMessage) {
         {dir.file("random.jpg"), "Cannot read picture file (%s). The file may be corrupted!"},
         {dir.file("empty.png"), "Cannot read picture file (%s). The file may be corrupted!"},
         {dir.file("missing.jpg"), "Cannot read picture file (%s). The file may be corrupted!"},
-        {dir.str(), "Cannot read picture file (%s). The file may be corrupted!"},
+        {dir.str(), "Cannot read picture file (%s). It is a folder, not a file."},
         {jpeg, "Unrecognized image format (%s), image is skipped"},
     };
     for (const Case& c : cases) {
@@ -251,3 +256,180 @@ TEST_F(CFileManagerTest, ReadingForATargetDecodesJpegsSmallerButReportsTheFullSi
         dir.file("big.jpg"), in, [](int, int, int& tw, int& th) { tw = 1600, th = 1200; }, w, h));
     EXPECT_EQ(in.width(), 800u);
 }
+
+namespace {
+
+using testing_support::OddFile;
+using testing_support::ScopedEnv;
+
+// Every way the engine reads a picture.
+std::vector<std::function<bool(CFileManager&, const std::string&, PictureRecord&)>> allReaders() {
+    return {
+        [](CFileManager& f, const std::string& p, PictureRecord& r) { return f.ReadPicture(p, r); },
+        [](CFileManager& f, const std::string& p, PictureRecord& r) {
+            int w = 0, h = 0;
+            return f.ReadPictureForTarget(
+                p, r, [](int, int, int& tw, int& th) { tw = th = 100; }, w, h);
+        },
+        [](CFileManager& f, const std::string& p, PictureRecord& r) { return f.ReadTiffKeepingDepth(p, r); },
+        [](CFileManager& f, const std::string& p, PictureRecord& r) {
+            return f.ReadPictureKeepingTiffDepth(p, r);
+        },
+    };
+}
+
+class CFileManagerOddFiles : public CFileManagerTest, public testing::WithParamInterface<OddFile> {};
+
+// A pipe in the list once blocked the whole batch: every reader now refuses
+// it at once and says what it is.
+TEST_P(CFileManagerOddFiles, EveryReaderRefusesAtOnceNamingTheCause) {
+    const std::string path = dir.file("picture.jpg");
+    ASSERT_TRUE(testing_support::makeOddFile(GetParam(), path));
+    const std::string expected =
+        "Cannot read picture file (" + path +
+        (GetParam() == OddFile::Folder ? "). It is a folder, not a file."
+                                       : "). It is a pipe, socket or device, not an ordinary file.");
+    const int status = testing_support::runInChildWithin(10, [&] {
+        for (const auto& read : allReaders()) {
+            ui.messages.clear();
+            PictureRecord record;
+            if (read(files, path, record) || ui.messages.size() != 1 || ui.messages[0].text != expected)
+                return false;
+        }
+        return CFileManager::DetectFormat(path) == 0;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CFileManagerOddFiles,
+                         testing::Values(OddFile::Fifo, OddFile::Folder, OddFile::DevZero),
+                         [](const auto& info) {
+                             return std::string(testing_support::oddFileName(info.param));
+                         });
+
+// Bytes this process has read from files so far.
+long long bytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return -1;
+}
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+struct BudgetCase {
+    const char* name;
+    std::function<std::vector<std::uint8_t>()> make;
+    unsigned operationCopies; ///< pictures the operation makes beside the decoded one
+    std::uint32_t limitMB;    ///< the setting; 0 leaves it absent
+    bool refused;
+};
+
+class CFileManagerBudget : public CFileManagerTest, public testing::WithParamInterface<BudgetCase> {
+protected:
+    ScopedEnv config{"LUMETRA_PRO_CONFIG_DIR", dir.str() + "/cfg"};
+};
+
+// Pictures that would need more than the work on one picture may take are
+// refused before they are decoded: memory stays small, the message says how
+// much was needed and what the limit is.
+TEST_P(CFileManagerBudget, RefusesBeforeDecoding) {
+    const BudgetCase& c = GetParam();
+    if (c.limitMB != 0) {
+        settings::CMyRegistry reg;
+        ASSERT_TRUE(reg.openForWriting());
+        ASSERT_TRUE(reg.writeNumber(settings::strings::kValuePictureMemoryLimit, c.limitMB));
+    }
+    const std::string path = dir.file("picture.dat");
+    {
+        const auto bytes = c.make();
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    const std::string limit = std::to_string(c.limitMB != 0 ? c.limitMB : 1024) + " MB a picture may use";
+    const int status = testing_support::runInChildWithin(60, [&] {
+        files.SetOperationMemory(imaging::MemoryBudget::copiesOfPicture(c.operationCopies));
+        PictureRecord record;
+        const bool read = files.ReadPicture(path, record);
+        if (read == c.refused)
+            return false;
+        const bool said =
+            c.refused ? ui.messages.size() == 1 && ui.messages[0].text.find(limit) != std::string::npos
+                      : ui.messages.empty();
+        return said && (!c.refused || picture_bombs::peakMegabytes() < 300);
+    });
+    EXPECT_EQ(status, 0);
+}
+
+std::vector<std::uint8_t> smallBmp() {
+    PictureRecord r;
+    r.image = imaging::Image::rgb(1024, 1024);
+    r.format = imaging::kFormatBmp;
+    auto dest = imaging::Dest::openMemory();
+    imaging::IS40_WriteBMP(*dest, r.image);
+    return dest->takeMemory();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, CFileManagerBudget,
+    testing::Values(BudgetCase{"InterlacedPngBombRead", picture_bombs::interlacedPng, 0, 0, true},
+                    BudgetCase{"RunLengthBmpBombTurned", picture_bombs::rleBmp, 1, 0, true},
+                    BudgetCase{"SmallPictureOverASmallLimit", smallBmp, 0, 4, true},
+                    BudgetCase{"SmallPictureUnderTheLimit", smallBmp, 1, 16, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SparseCase {
+    const char* name;
+    std::vector<std::uint8_t> head;
+    const char* message;
+};
+
+class CFileManagerSparse : public CFileManagerTest, public testing::WithParamInterface<SparseCase> {};
+
+// A 3 GB file was once read whole (16.9 s, 3.16 GB) before it was found not
+// to be a picture. The file is sparse: long on paper, nothing on disk.
+TEST_P(CFileManagerSparse, IsRefusedWithoutBeingRead) {
+    const std::string path = dir.file("big.dat");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(GetParam().head.data()),
+                  static_cast<std::streamsize>(GetParam().head.size()));
+    }
+    std::filesystem::resize_file(path, 3ull << 30);
+    const std::string expected = std::string("Cannot read picture file (") + path + GetParam().message;
+    const int status = testing_support::runInChildWithin(60, [&] {
+        const long long before = bytesRead();
+        PictureRecord record;
+        const bool read = files.ReadPicture(path, record);
+        const long long readBytes = bytesRead() - before;
+        return !read && ui.messages.size() == 1 && ui.messages[0].text.rfind(expected, 0) == 0 &&
+               readBytes < (1 << 20) && picture_bombs::peakMegabytes() < 300;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+std::vector<std::uint8_t> bmpHead() {
+    std::vector<std::uint8_t> b(54, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    picture_bombs::putLe(b, 10, 54, 4);
+    picture_bombs::putLe(b, 14, 40, 4);
+    picture_bombs::putLe(b, 18, 16000, 4);
+    picture_bombs::putLe(b, 22, 16000, 4);
+    picture_bombs::putLe(b, 26, 1, 2);
+    picture_bombs::putLe(b, 28, 24, 2);
+    return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CFileManagerSparse,
+    testing::Values(SparseCase{"NotAPicture", bytesOf("just some notes\n"), "). The file may be corrupted!"},
+                    SparseCase{"BitmapLargerThanTheBudget", bmpHead(), "). It would need 3"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "engine/ConvertProcessor.h"
 
+#include "OddFiles.h"
 #include "ProcessorFixtures.h"
 #include "TempDir.h"
 #include "engine/BatchRunner.h"
@@ -353,6 +354,31 @@ TEST_F(ConvertProcessorTest, ABatchPointsEveryEntryAtItsResult) {
                                         (out / "d.png").string()}));
     EXPECT_EQ(filesBelow(out), (std::vector<std::string>{"a_cnv.png", "c_cnv.png", "d.png"}));
     EXPECT_EQ(filesBelow(pics), (std::vector<std::string>{"a.bmp", "b.png", "c.jpg", "d.png"}));
+}
+
+// A pipe, a folder or a device among the pictures is skipped at once; the
+// pictures after it are processed as ever.
+TEST_F(ConvertProcessorTest, FilesThatAreNoPicturesFilesDoNotStopTheBatch) {
+    const std::string a = makeSource("a.bmp", kBmp);
+    const std::string pipe = (pics / "pipe.png").string();
+    const std::string folder = (pics / "folder.jpg").string();
+    const std::string zero = (pics / "zero.jpg").string();
+    ASSERT_TRUE(testing_support::makeOddFile(testing_support::OddFile::Fifo, pipe));
+    ASSERT_TRUE(testing_support::makeOddFile(testing_support::OddFile::Folder, folder));
+    ASSERT_TRUE(testing_support::makeOddFile(testing_support::OddFile::DevZero, zero));
+    const std::string c = makeSource("c.jpg", kJpg);
+    job.operation = engine::OperationKind::Convert;
+    job.pictures = {a, pipe, folder, zero, c};
+    job.outputFormat = kPng;
+    job.customFolder = out.string();
+    job.addSuffix = 1;
+    const int status = testing_support::runInChildWithin(20, [&] {
+        engine::NullProgressView progress;
+        engine::BatchRunner::run(job, processor, progress);
+        return job.processedCount == 2 && job.skippedCount == 3 && ui.messages.size() == 3 &&
+               filesBelow(out) == std::vector<std::string>{"a_cnv.png", "c_cnv.png"};
+    });
+    EXPECT_EQ(status, 0);
 }
 
 // a.jpg and a.png both become a.tiff: the second must not destroy the only

@@ -1,5 +1,7 @@
 #include "engine/RotateProcessor.h"
 
+#include "OddFiles.h"
+#include "PictureBombs.h"
 #include "ProcessorFixtures.h"
 #include "TempDir.h"
 #include "engine/BatchRunner.h"
@@ -8,6 +10,8 @@
 #include "imaging/exif/ExifReader.h"
 #include "imaging/jpeg/JpegMarkerQueue.h"
 #include "platform/folders/UserFolders.h"
+#include "settings/CMyRegistry.h"
+#include "settings/StringId.h"
 
 #include <filesystem>
 #include <fstream>
@@ -557,3 +561,48 @@ TEST_F(RotateProcessorTest, ABatchPointsEveryEntryAtItsResult) {
 }
 
 } // namespace
+
+// A 9 KB run-length bitmap claims 16384 x 16384: 805 MB decoded, twice that
+// turned. The turn is refused before anything is decoded.
+TEST_F(RotateProcessorTest, APictureTooLargeToTurnWithinTheMemoryLimitIsRefusedUnread) {
+    const std::string path = (pics / "bomb.bmp").string();
+    {
+        const auto bytes = picture_bombs::rleBmp();
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    job.customFolder = out.string();
+    job.rotateAngle = 90;
+    const int status = testing_support::runInChildWithin(60, [&] {
+        const bool processed = process(path);
+        return !processed && ui.messages.size() == 1 &&
+               ui.messages[0].text.find("It would need 1537 MB of memory, more than the 1024 MB") !=
+                   std::string::npos &&
+               picture_bombs::peakMegabytes() < 300;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(fs::is_empty(out));
+}
+
+// The lossless path holds the blocks twice (read and turned), never pixels;
+// that is what the memory limit is checked against.
+TEST_F(RotateProcessorTest, ALosslessTurnBeyondTheMemoryLimitIsRefusedWithItsNeed) {
+    ScopedEnv config{"LUMETRA_PRO_CONFIG_DIR", (dir.path() / "cfg").string()};
+    {
+        settings::CMyRegistry reg;
+        ASSERT_TRUE(reg.openForWriting());
+        ASSERT_TRUE(reg.writeNumber(settings::strings::kValuePictureMemoryLimit, 2));
+    }
+    const std::string path = (pics / "big.jpg").string();
+    // Full-colour 1024 x 768: 4.5 MB of blocks read, as much turned.
+    ASSERT_TRUE(writePicture(path, imaging::Image::rgb(1024, 768), imaging::kFormatJpeg));
+    job.customFolder = out.string();
+    job.rotateAngle = 90;
+    job.losslessRotate = 1;
+    EXPECT_FALSE(process(path));
+    EXPECT_EQ(job.pictures[0], path);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("It would need 9 MB of memory, more than the 2 MB"), std::string::npos)
+        << ui.messages[0].text;
+    EXPECT_TRUE(fs::is_empty(out));
+}

@@ -12,29 +12,6 @@ namespace {
 
 class QtOperationRunnerTest : public testing_support::SettingsFixture {};
 
-TEST_F(QtOperationRunnerTest, OperationsWithoutTheirDialogSaySoAndRunNothing) {
-    const std::pair<OperationKind, const char*> cases[] = {
-        {OperationKind::CaptionFrame, "Caption & Frame is not available yet in this build."},
-        {OperationKind::Effects, "Effects/Filters is not available yet in this build."},
-    };
-    for (const auto& [kind, text] : cases) {
-        platform::ScriptedUserInterface ui;
-        QtOperationRunner runner(ui);
-        engine::BatchJob job;
-        job.operation = kind;
-        job.pictures = {"/p/a.jpg"};
-        EXPECT_FALSE(runner.showOptions(job));
-        ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_EQ(ui.messages[0].text, text);
-        EXPECT_EQ(ui.messages[0].caption, "Lumetra Pro");
-
-        // A chained operation from the summary goes the same way.
-        std::vector<std::string> results{"/p/a_rot.jpg"};
-        runner.runNextOperation(kind, results);
-        EXPECT_EQ(ui.messages.size(), 2u);
-    }
-}
-
 } // namespace
 
 #include "dialogs/convert/CConvertFormat.h"
@@ -205,9 +182,9 @@ QSize sizeOf(const std::string& path) {
 
 TEST_F(QtOperationRunnerTest, EachOperationOpensItsOwnDialogAndCancelChangesNothing) {
     const std::pair<OperationKind, const char*> cases[] = {
-        {OperationKind::Resize, "COptionsDlg"},
-        {OperationKind::Rotate, "CCRotate"},
-        {OperationKind::Convert, "CConvertFormat"},
+        {OperationKind::Resize, "COptionsDlg"},     {OperationKind::Rotate, "CCRotate"},
+        {OperationKind::Convert, "CConvertFormat"}, {OperationKind::CaptionFrame, "CCaption"},
+        {OperationKind::Effects, "CEffects"},
     };
     for (const auto& [kind, dialogClass] : cases) {
         platform::ScriptedUserInterface ui;
@@ -287,10 +264,7 @@ struct ChainCase {
     std::vector<std::string> windows; // the modal windows after the first summary
     const char* result;               // the chained batch's file, or null when none runs
     QSize size;
-    const char* unavailable; // the operation the "not available" box names, or null
 };
-
-const std::string kNotAvailable = " is not available yet in this build.";
 
 class ChainTest : public QtOperationRunnerTest, public testing::WithParamInterface<ChainCase> {};
 
@@ -334,19 +308,16 @@ TEST_P(ChainTest, SummaryChainsIntoTheOperationOnTheResults) {
         EXPECT_EQ(sizeOf(dir.file(c.result)), c.size);
         EXPECT_EQ(messages, std::vector<std::string>(2, "1 picture(s) processed successfully, 0 skipped"));
     }
-    if (c.unavailable)
-        EXPECT_EQ(ui.messageTexts(), std::vector<std::string>{std::string(c.unavailable) + kNotAvailable});
-    else
-        EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 const ChainCase kChainCases[] = {
-    {"Rotate", OperationKind::Rotate, {"CCRotate", "CInfo"}, "a b_20x15_rot.jpg", {15, 20}, nullptr},
-    {"Resize", OperationKind::Resize, {"COptionsDlg", "CInfo"}, "a b_20x15_10x7.jpg", {10, 7}, nullptr},
-    {"CaptionFrame", OperationKind::CaptionFrame, {}, nullptr, {}, "Caption & Frame"},
-    {"Effects", OperationKind::Effects, {}, nullptr, {}, "Effects/Filters"},
-    {"Rename", OperationKind::Rename, {"CRename", "CInfo"}, "a b_20x15_r.jpg", {20, 15}, nullptr},
-    {"Convert", OperationKind::Convert, {"CConvertFormat", "CInfo"}, "a b_20x15_cnv.png", {20, 15}, nullptr},
+    {"Rotate", OperationKind::Rotate, {"CCRotate", "CInfo"}, "a b_20x15_rot.jpg", {15, 20}},
+    {"Resize", OperationKind::Resize, {"COptionsDlg", "CInfo"}, "a b_20x15_10x7.jpg", {10, 7}},
+    {"CaptionFrame", OperationKind::CaptionFrame, {"CCaption", "CInfo"}, "a b_20x15_caf.jpg", {20, 15}},
+    {"Effects", OperationKind::Effects, {"CEffects", "CInfo"}, "a b_20x15_grayscale.jpg", {20, 15}},
+    {"Rename", OperationKind::Rename, {"CRename", "CInfo"}, "a b_20x15_r.jpg", {20, 15}},
+    {"Convert", OperationKind::Convert, {"CConvertFormat", "CInfo"}, "a b_20x15_cnv.png", {20, 15}},
 };
 
 INSTANTIATE_TEST_SUITE_P(NextOperations, ChainTest, testing::ValuesIn(kChainCases),

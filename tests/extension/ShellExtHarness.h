@@ -4,8 +4,8 @@
 // dispatcher asked for, all in a throwaway settings folder.
 
 #include "extension/OperationRunner.h"
-#include "extension/PictureProbe.h"
 #include "extension/ShellExtServices.h"
+#include "imaging/io/FileProbe.h"
 #include "platform/process/RecordingProcessLauncher.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "settings/SettingsFixture.h"
@@ -58,7 +58,7 @@ protected:
             return browserStarts;
         };
         s.operations = &runner;
-        s.detectFormat = &extension::PictureProbe::detectFormat;
+        s.detectFormat = &imaging::FileProbe::detectFormat;
         s.moduleFolder = "/opt/lumetra pro/lib/";
         s.about = [this] { ++aboutShown; };
         return s;

@@ -1,5 +1,7 @@
 // libFuzzer target: JPEG header walk, probe, decode at full and reduced
-// scale, and lossless transform of arbitrary bytes.
+// scale (from memory, and streamed as from a file), and lossless transform
+// of arbitrary bytes.
+#include "StreamedInput.h"
 #include "imaging/io/Dest.h"
 #include "imaging/jpeg/JpegDecoder.h"
 #include "imaging/jpeg/JpegHeader.h"
@@ -18,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!info || static_cast<std::uint64_t>(info->width) * static_cast<std::uint64_t>(info->height) > 4000000)
         return 0;
     imaging::JpegDecoder::decode(in);
-    imaging::JpegDecoder::decode(in, 1 + static_cast<int>(size % 8));
+    imaging::JpegDecoder::decode(StreamedInput(in), 1 + static_cast<int>(size % 8));
     auto dest = imaging::Dest::openMemory();
     imaging::JpegTransform::apply(in, *dest, static_cast<int>(size % 8));
     return 0;

@@ -1,5 +1,7 @@
-// Feeds arbitrary bytes to the Png reader and to format detection: both
-// must return cleanly, whatever the input.
+// Feeds arbitrary bytes to the Png reader (from memory, and streamed as
+// from a file) and to format detection: all must return cleanly, whatever
+// the input.
+#include "StreamedInput.h"
 #include "imaging/codecs/FormatDetection.h"
 #include "imaging/codecs/PngReader.h"
 
@@ -10,6 +12,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
     (void)imaging::FormatDetection::guess(bytes);
-    (void)imaging::PngReader::read(bytes);
+    if (size % 2)
+        (void)imaging::PngReader::read(StreamedInput(bytes));
+    else
+        (void)imaging::PngReader::read(bytes);
     return 0;
 }

@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to the TIFF reader at both depths and to the
-// dimension query: all must return cleanly, whatever the input.
+// dimension query (from memory, and streamed as from a file): all must
+// return cleanly, whatever the input.
+#include "StreamedInput.h"
 #include "imaging/codecs/TiffReader.h"
 
 #include <cstddef>
@@ -12,6 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         imaging::Palette palette;
         (void)imaging::TiffReader::read(bytes, 1, &palette);
     }
-    (void)imaging::TiffReader::read(bytes, 24);
+    if (size % 2)
+        (void)imaging::TiffReader::read(StreamedInput(bytes), 24);
+    else
+        (void)imaging::TiffReader::read(bytes, 24);
     return 0;
 }

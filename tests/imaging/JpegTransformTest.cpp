@@ -321,7 +321,8 @@ TEST(JpegTransformTest, FilesAreReadAsTheyGoAndTheExifBlockCanBeReplaced) {
 
     JpegTransform t;
     ASSERT_TRUE(t.readFile(tagged));
-    const auto original = imaging::JpegHeader::parse(readFile(tagged));
+    const auto taggedBytes = readFile(tagged);
+    const auto original = imaging::JpegHeader::parse(taggedBytes);
     const auto originalPayload = original->exifSegment()->payload;
     EXPECT_TRUE(std::ranges::equal(t.exif(), originalPayload));
     auto c = Dest::openMemory();

@@ -279,6 +279,10 @@ std::vector<HostileCase> hostileCases() {
         {"FloatSamples", buildTiff(replaced(replaced(tags, {258, 3, {32, 32, 32}}), {339, 3, {3, 3, 3}}), Bytes(72, 0)),
          Error::Unsupported},
         {"BrokenLzw", buildTiff(replaced(tags, {259, 3, {5}}), Bytes(18, 0xFF)), Error::Corrupt},
+        // 65535 bits x 65535 samples once overflowed an int.
+        {"BitsTimesSamplesBeyondInt",
+         buildTiff(replaced(replaced(tags, {258, 3, {65535}}), {277, 3, {65535}}), px), Error::Corrupt},
+        {"ZeroBitsPerSample", buildTiff(replaced(tags, {258, 3, {0}}), px), Error::Corrupt},
         {"TileLargerThanSense",
          buildTiff(replaced(replaced(replaced(tags, {322, 4, {8192}}), {323, 4, {8192}}), {324, 4, {8}}), px),
          Error::Corrupt},
@@ -291,6 +295,12 @@ TEST_P(TiffHostile, FailsCleanlyWithItsCode) {
     imaging::setLastError(Error::None);
     EXPECT_FALSE(read(GetParam().file));
     EXPECT_EQ(imaging::lastError(), GetParam().error) << imaging::errorMessage(imaging::lastError());
+    // Describing the page must be as safe as reading it.
+    const auto dims = TiffReader::dims(GetParam().file);
+    if (dims) {
+        EXPECT_GT(dims->bitsPerPixel, 0);
+        EXPECT_LE(dims->bitsPerPixel, 64 * 16);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Crash, TiffHostile, ::testing::ValuesIn(hostileCases()),

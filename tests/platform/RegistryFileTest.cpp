@@ -331,6 +331,40 @@ TEST(RegistryFileKeys, InvalidPathsAndNamesAreRefused) {
     EXPECT_EQ(RegistryFile::parse(Hive::CurrentUser, file.serialize()).value("K", "tab\tok")->number, 1u);
 }
 
+TEST(RegistryFileValues, AKeyWith100000ValuesLoadsWhole) {
+    std::string bytes = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n";
+    constexpr int kCount = 100000;
+    for (int i = 0; i < kCount; ++i)
+        bytes += "\"Value" + std::to_string(i) + "\"=dword:" + (i % 2 ? "00000001" : "00000002") + "\n";
+    // A later line of the same name in another case replaces the first in place.
+    bytes += "\"VALUE5\"=\"text now\"\n";
+    RegistryFile file = RegistryFile::parse(Hive::CurrentUser, bytes);
+    EXPECT_EQ(file.skippedLines(), 0u);
+    const auto values = file.values("K");
+    ASSERT_EQ(values.size(), static_cast<std::size_t>(kCount));
+    EXPECT_EQ(values[0].name, "Value0");
+    EXPECT_EQ(values[kCount - 1].name, "Value99999");
+    EXPECT_EQ(values[5].name, "Value5");
+    EXPECT_EQ(values[5].text, "text now");
+    EXPECT_EQ(file.value("K", "value77777")->number, 1u);
+    EXPECT_EQ(file.value("K", "VALUE12344")->number, 2u);
+
+    // Deleting from the middle keeps every other name findable and the
+    // order of the rest as it was.
+    EXPECT_TRUE(file.deleteValue("K", "Value50000"));
+    EXPECT_FALSE(file.value("K", "Value50000"));
+    EXPECT_EQ(file.value("K", "Value50001")->number, 1u);
+    file.setValue("K", number("value99999", 7));
+    file.setValue("K", number("New", 8));
+    const RegistryFile again = RegistryFile::parse(Hive::CurrentUser, file.serialize());
+    const auto after = again.values("K");
+    ASSERT_EQ(after.size(), static_cast<std::size_t>(kCount));
+    EXPECT_EQ(after[50000].name, "Value50001");
+    EXPECT_EQ(after[kCount - 2].name, "Value99999");
+    EXPECT_EQ(after[kCount - 2].number, 7u);
+    EXPECT_EQ(after[kCount - 1].name, "New");
+}
+
 TEST(RegistryFileKeys, DeleteKeysAndValues) {
     RegistryFile file(Hive::CurrentUser);
     file.setValue("A\\B\\C", number("n", 1));

@@ -1,5 +1,6 @@
 #include "platform/registry/RegistryStore.h"
 
+#include "OddFiles.h"
 #include "TempDir.h"
 
 #include <csignal>
@@ -221,6 +222,22 @@ TEST_F(RegistryStoreTest, LeftoversOfADeadWriterDoNotBreakTheNextOne) {
     EXPECT_FALSE(file.hasKey("Half"));
 }
 
+TEST_F(RegistryStoreTest, AHiveThatIsALinkIsWrittenThroughAndStaysALink) {
+    // Settings kept under version control elsewhere are linked into place.
+    const std::string kept = dir.str() + "/dotfiles/lumetra.reg";
+    std::filesystem::create_directories(dir.str() + "/dotfiles");
+    ASSERT_EQ(writeNumbers("n", 1), 0);
+    const std::string path = RegistryStore::hivePath(Hive::CurrentUser);
+    std::filesystem::rename(path, kept);
+    std::filesystem::create_symlink(kept, path);
+
+    ASSERT_EQ(writeNumbers("m", 1), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    const RegistryFile file = RegistryFile::parse(Hive::CurrentUser, readAll(kept));
+    EXPECT_TRUE(file.value(kRoot, "n0"));
+    EXPECT_TRUE(file.value(kRoot, "m0"));
+}
+
 TEST_F(RegistryStoreTest, AWriterWaitsForALiveLockHolder) {
     ASSERT_EQ(writeNumbers("n", 1), 0);
     const std::string folder = platform::settingsFolder();
@@ -262,4 +279,55 @@ TEST_F(RegistryStoreTest, ModifyThatChangesNothingLeavesTheFileAlone) {
     ASSERT_TRUE(RegistryKey::openForWriting(Hive::CurrentUser, kRoot));
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
     EXPECT_EQ(before.st_ino, after.st_ino);
+}
+
+// A FIFO, a folder or /dev/zero in the hive's place: reading gives the
+// defaults at once, a write is refused and leaves the odd file alone, and
+// stderr says why.
+class RegistryStoreOddHive : public RegistryStoreTest,
+                             public testing::WithParamInterface<testing_support::OddFile> {};
+
+TEST_P(RegistryStoreOddHive, IsRefusedAtOnceAndNeverReplaced) {
+    const std::string path = RegistryStore::hivePath(Hive::CurrentUser);
+    std::filesystem::create_directories(platform::settingsFolder());
+    ASSERT_TRUE(testing_support::makeOddFile(GetParam(), path));
+    const int status = testing_support::runInChildWithin(10, [&] {
+        testing::internal::CaptureStderr();
+        const auto file = RegistryStore::load(Hive::CurrentUser);
+        const bool written = RegistryStore::modify(Hive::CurrentUser, [](RegistryFile& f) {
+            return f.setValue(kRoot,
+                              platform::RegistryValue{"Overwrite", platform::ValueKind::Number, 1, {}});
+        });
+        const std::string said = testing::internal::GetCapturedStderr();
+        const char* cause =
+            GetParam() == testing_support::OddFile::Folder ? "is a folder" : "is not a regular file";
+        return file && !file->hasKey(kRoot) && !written && said.find(path) != std::string::npos &&
+               said.find(cause) != std::string::npos;
+    });
+    EXPECT_EQ(status, 0);
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_FALSE(S_ISREG(st.st_mode)) << "the odd file was replaced";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RegistryStoreOddHive,
+                         testing::Values(testing_support::OddFile::Fifo, testing_support::OddFile::Folder,
+                                         testing_support::OddFile::DevZero),
+                         [](const auto& info) {
+                             return std::string(testing_support::oddFileName(info.param));
+                         });
+
+TEST_F(RegistryStoreTest, AHiveBeyondTheSizeCapIsNeitherReadNorOverwritten) {
+    const std::string path = RegistryStore::hivePath(Hive::CurrentUser);
+    std::filesystem::create_directories(platform::settingsFolder());
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\" << kRoot << "]\n";
+        out << std::string(RegistryStore::kMaxFileSize, ';') << "\n";
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(RegistryStore::load(Hive::CurrentUser)->hasKey(kRoot));
+    EXPECT_EQ(writeNumbers("n", 1), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("is too large"), std::string::npos);
+    EXPECT_GT(std::filesystem::file_size(path), RegistryStore::kMaxFileSize);
 }

@@ -71,6 +71,20 @@ TEST(RegularFile, ReadsWholeFileUpToTheLimitAndRefusesLarger) {
     EXPECT_TRUE(text.empty());
 }
 
+TEST(RegularFile, AFileLongerThanItsStatSizeStillStopsAtTheLimit) {
+    // Files of /proc say they are empty and then give as much as a file that
+    // grew while it was read; the limit holds all the same.
+    struct stat st {};
+    ASSERT_EQ(::stat("/proc/self/status", &st), 0);
+    ASSERT_TRUE(S_ISREG(st.st_mode));
+    ASSERT_EQ(st.st_size, 0);
+    std::string text;
+    EXPECT_EQ(platform::readRegularFile("/proc/self/status", 16, text), FileError::TooLarge);
+    EXPECT_TRUE(text.empty());
+    EXPECT_EQ(platform::readRegularFile("/proc/self/status", 1 << 20, text), FileError::None);
+    EXPECT_NE(text.find("Name:"), std::string::npos);
+}
+
 TEST(RegularFile, PrefixSaysWhetherItWasTheWholeFile) {
     TempDir dir;
     writeFile(dir.file("a"), "abcdef");

@@ -1,5 +1,6 @@
 #include "settings/LanguagePack.h"
 
+#include "OddFiles.h"
 #include "SettingsFixture.h"
 
 #include <gtest/gtest.h>
@@ -75,3 +76,26 @@ TEST(LanguagePack, FilesThatDoNotLoad) {
     ASSERT_TRUE(LanguagePack::load(dir.file("ok.lang")));
     EXPECT_EQ(*LanguagePack::load(dir.file("ok.lang"))->find(391), "ok");
 }
+
+class LanguagePackOddFile : public testing::TestWithParam<testing_support::OddFile> {};
+
+TEST_P(LanguagePackOddFile, IsRefusedAtOnceNamingTheCause) {
+    testing_support::TempDir dir;
+    const std::string path = dir.file("de.lang");
+    ASSERT_TRUE(testing_support::makeOddFile(GetParam(), path));
+    const int status = testing_support::runInChildWithin(10, [&] {
+        std::string whyNot;
+        const bool loaded = LanguagePack::load(path, &whyNot).has_value();
+        const char* cause =
+            GetParam() == testing_support::OddFile::Folder ? "is a folder" : "is not a regular file";
+        return !loaded && whyNot == cause;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LanguagePackOddFile,
+                         testing::Values(testing_support::OddFile::Fifo, testing_support::OddFile::Folder,
+                                         testing_support::OddFile::DevZero),
+                         [](const auto& info) {
+                             return std::string(testing_support::oddFileName(info.param));
+                         });

@@ -1,5 +1,6 @@
 #include "settings/LoadLocalizedString.h"
 
+#include "OddFiles.h"
 #include "SettingsFixture.h"
 #include "platform/registry/RegistryKey.h"
 #include "settings/StringTable.h"
@@ -77,6 +78,22 @@ TEST_F(LoadLocalizedStringTest, PacksThatDoNotLoadLeaveEveryTextBuiltIn) {
         for (const auto& e : settings::StringTable::entries())
             ASSERT_EQ(LoadLocalizedString(e.id), e.text) << lang << " " << e.id;
     }
+}
+
+TEST_F(LoadLocalizedStringTest, APackThatIsNoFileGivesBuiltInTextsAtOnceAndSaysWhy) {
+    const std::string pack = dir.file("fifo.lang");
+    ASSERT_TRUE(testing_support::makeOddFile(testing_support::OddFile::Fifo, pack));
+    setLang(pack);
+    const int status = testing_support::runInChildWithin(10, [&] {
+        testing::internal::CaptureStderr();
+        const bool builtIn = LoadLocalizedString(strings::kResizeMenu) == " Resize" &&
+                             LoadLocalizedString(strings::kRotateMenu) == " Rotate";
+        const std::string said = testing::internal::GetCapturedStderr();
+        // Said once, not for every text.
+        return builtIn && said.find(pack + " is not used: is not a regular file") != std::string::npos &&
+               said.find(pack, said.find(pack) + 1) == std::string::npos;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 TEST_F(LoadLocalizedStringTest, RelativePackNamesAreFoundInTheSettingsFolder) {

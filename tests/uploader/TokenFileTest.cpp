@@ -124,6 +124,24 @@ TEST(TokenFileTest, FileOthersMayReadIsMadePrivateBeforeUseAndStderrSaysSo) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
+TEST(TokenFileTest, WriteReplacesALinkAndMakesAnOpenFilePrivate) {
+    TempDir dir;
+    std::ofstream(dir.file("elsewhere")) << "not a token\n";
+    std::filesystem::create_symlink(dir.file("elsewhere"), dir.file("token"));
+    const tessaport::TokenFile file(dir.file("token"));
+    ASSERT_TRUE(file.Write("72157-token"));
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.file("token")));
+    EXPECT_EQ(file.Read(), "72157-token");
+    std::ifstream other(dir.file("elsewhere"));
+    std::string line;
+    std::getline(other, line);
+    EXPECT_EQ(line, "not a token");
+
+    ASSERT_EQ(::chmod(dir.file("token").c_str(), 0644), 0);
+    ASSERT_TRUE(file.Write("72157-other"));
+    EXPECT_EQ(modeOf(dir.file("token")), 0600u);
+}
+
 TEST(TokenFileTest, WriteFailsCleanlyWhereNoFolderCanBeMade) {
     TempDir dir;
     std::ofstream(dir.file("blocker")) << "a file, not a folder";

@@ -1,0 +1,53 @@
+#include "dialogs/widgets/SpinArrows.h"
+
+#include <QBoxLayout>
+#include <QToolButton>
+
+namespace dialogs {
+
+namespace {
+
+QToolButton* arrowButton(QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setAutoRepeat(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setIconSize(QSize(8, 8));
+    return b;
+}
+
+} // namespace
+
+SpinArrows::SpinArrows(QWidget* parent)
+    : QWidget(parent), first_(arrowButton(this)), second_(arrowButton(this)) {
+    connect(first_, &QToolButton::clicked, this,
+            [this] { emit arrowClicked(orientation_ == Qt::Vertical ? SpinArrow::Up : SpinArrow::Left); });
+    connect(second_, &QToolButton::clicked, this,
+            [this] { emit arrowClicked(orientation_ == Qt::Vertical ? SpinArrow::Down : SpinArrow::Right); });
+    arrange();
+}
+
+void SpinArrows::setOrientation(Qt::Orientation orientation) {
+    orientation_ = orientation;
+    arrange();
+}
+
+void SpinArrows::arrange() {
+    delete layout();
+    const bool vertical = orientation_ == Qt::Vertical;
+    auto* box = new QBoxLayout(vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->addWidget(first_);
+    box->addWidget(second_);
+    first_->setArrowType(vertical ? Qt::UpArrow : Qt::LeftArrow);
+    second_->setArrowType(vertical ? Qt::DownArrow : Qt::RightArrow);
+    first_->setAccessibleName(vertical ? QStringLiteral("Up") : QStringLiteral("Left"));
+    second_->setAccessibleName(vertical ? QStringLiteral("Down") : QStringLiteral("Right"));
+    // Stacked arrows share the height of the box beside them; side by side
+    // each keeps its own width.
+    for (QToolButton* b : {first_, second_})
+        b->setSizePolicy(QSizePolicy::Fixed, vertical ? QSizePolicy::Ignored : QSizePolicy::Preferred);
+    setSizePolicy(QSizePolicy::Fixed, vertical ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+}
+
+} // namespace dialogs

@@ -1,0 +1,114 @@
+#include "imaging/io/FileProbe.h"
+
+#include "OddFiles.h"
+#include "TempDir.h"
+#include "extension/PictureFiles.h"
+#include "imaging/codecs/FormatDetection.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using imaging::FileProbe;
+using namespace testing_support;
+
+namespace {
+
+struct ProbeCase {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    int format;
+};
+
+class FileProbeContents : public testing::TestWithParam<ProbeCase> {
+protected:
+    TempDir dir;
+};
+
+TEST_P(FileProbeContents, RecognisesByContentNotByName) {
+    const ProbeCase& c = GetParam();
+    // The names say nothing true about the content.
+    const std::string path = dir.file(std::string(c.name) + ".doc");
+    writeBytes(path, c.bytes);
+    const FileProbe probe = FileProbe::open(path);
+    EXPECT_EQ(probe.error, platform::FileError::None);
+    EXPECT_EQ(probe.format, c.format);
+    EXPECT_EQ(probe.size, c.bytes.size());
+    EXPECT_EQ(probe.head, c.bytes);
+    // The edges alone give the judgement the whole content gives.
+    EXPECT_EQ(probe.format, imaging::FormatDetection::guess(c.bytes));
+}
+
+std::vector<std::uint8_t> gifBytes() {
+    return {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0};
+}
+
+INSTANTIATE_TEST_SUITE_P(Contents, FileProbeContents,
+                         testing::Values(ProbeCase{"jpeg", jpegBytes(), 3}, ProbeCase{"png", pngBytes(), 4},
+                                         ProbeCase{"bmp", bmpBytes(), 1}, ProbeCase{"tga", tgaBytes(), 14},
+                                         ProbeCase{"tiff", {'I', 'I', 42, 0, 8, 0, 0, 0}, 6},
+                                         ProbeCase{"text", textBytes(), 0}, ProbeCase{"gif", gifBytes(), 0},
+                                         ProbeCase{"empty", {}, 0}),
+                         [](const testing::TestParamInfo<ProbeCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+class FileProbeOddFiles : public testing::TestWithParam<OddFile> {};
+
+TEST_P(FileProbeOddFiles, AreRefusedAtOnceWithTheirCause) {
+    TempDir dir;
+    const std::string path = dir.file("picture.jpg");
+    ASSERT_TRUE(makeOddFile(GetParam(), path));
+    const int status = runInChildWithin(10, [&] {
+        const FileProbe probe = FileProbe::open(path);
+        const auto expected = GetParam() == OddFile::Folder ? platform::FileError::IsFolder
+                                                            : platform::FileError::NotRegularFile;
+        return probe.error == expected && !probe.fd && probe.format == 0 &&
+               FileProbe::detectFormat(path) == 0;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FileProbeOddFiles,
+                         testing::Values(OddFile::Fifo, OddFile::Folder, OddFile::DevZero),
+                         [](const auto& info) { return std::string(oddFileName(info.param)); });
+
+TEST(FileProbeFiles, MissingFilesAreNotPictures) {
+    TempDir dir;
+    EXPECT_EQ(FileProbe::open(dir.file("missing.jpg")).error, platform::FileError::NotFound);
+    EXPECT_EQ(FileProbe::detectFormat(""), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing.jpg"))) << "probing never creates the file";
+}
+
+TEST(FileProbeFiles, LargeFilesAreJudgedByTheirEnds) {
+    // Sparse files: gigabytes long on paper, nothing on disk or in memory.
+    TempDir dir;
+    constexpr std::uintmax_t kHuge = 6ull << 30;
+    const std::string jpeg = dir.file("big.jpg");
+    writeBytes(jpeg, jpegBytes());
+    std::filesystem::resize_file(jpeg, kHuge);
+    const FileProbe probe = FileProbe::open(jpeg);
+    EXPECT_EQ(probe.format, 3);
+    EXPECT_EQ(probe.size, kHuge);
+    EXPECT_EQ(probe.head.size(), FileProbe::kHeadBytes);
+
+    const std::string video = dir.file("video.mkv");
+    writeBytes(video, {0x1A, 0x45, 0xDF, 0xA3});
+    std::filesystem::resize_file(video, kHuge);
+    EXPECT_EQ(FileProbe::detectFormat(video), 0);
+
+    // A TGA recognised by its footer at the very end.
+    std::vector<std::uint8_t> tga = tgaBytes();
+    const std::string tgaPath = dir.file("big.tga");
+    constexpr std::uintmax_t kLength = 3 * FileProbe::kHeadBytes;
+    writeBytes(tgaPath, std::vector<std::uint8_t>(tga.begin(), tga.begin() + 18));
+    std::filesystem::resize_file(tgaPath, kLength);
+    {
+        std::fstream f(tgaPath, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(kLength - 26));
+        f.write(reinterpret_cast<const char*>(tga.data() + tga.size() - 26), 26);
+    }
+    EXPECT_EQ(FileProbe::detectFormat(tgaPath), 14);
+}
+
+} // namespace
