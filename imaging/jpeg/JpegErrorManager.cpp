@@ -167,15 +167,6 @@ bool jpegReadCoefficients(jpeg_decompress_struct& cinfo, jvirt_barray_ptr*& arra
     return arrays != nullptr;
 }
 
-bool jpegRequestBlockArray(j_common_ptr cinfo, JDIMENSION width, JDIMENSION height, JDIMENSION maxAccess,
-                           jvirt_barray_ptr& array) {
-    array = nullptr;
-    if (setjmp(manager(cinfo).jump))
-        return false;
-    array = (*cinfo->mem->request_virt_barray)(cinfo, JPOOL_IMAGE, TRUE, width, height, maxAccess);
-    return array != nullptr;
-}
-
 bool jpegBlockRows(j_common_ptr cinfo, jvirt_barray_ptr array, JDIMENSION rows, bool writable,
                    JBLOCKROW* out) {
     if (setjmp(manager(cinfo).jump))

@@ -55,9 +55,6 @@ bool jpegStdioSource(jpeg_decompress_struct& cinfo, std::FILE* file);
 bool jpegSaveMetadataMarkers(jpeg_decompress_struct& cinfo);
 /// jpeg_read_coefficients: the whole file entropy-decoded into `arrays`.
 bool jpegReadCoefficients(jpeg_decompress_struct& cinfo, jvirt_barray_ptr*& arrays);
-/// A virtual array of `width` x `height` blocks in the image pool of `cinfo`.
-bool jpegRequestBlockArray(j_common_ptr cinfo, JDIMENSION width, JDIMENSION height, JDIMENSION maxAccess,
-                           jvirt_barray_ptr& array);
 /// Row pointers of block rows 0 .. rows-1 of a realised, in-memory array.
 bool jpegBlockRows(j_common_ptr cinfo, jvirt_barray_ptr array, JDIMENSION rows, bool writable,
                    JBLOCKROW* out);

@@ -180,30 +180,85 @@ BlockWalk blockWalkFor(int code, JDIMENSION srcW, JDIMENSION srcH) {
     }
 }
 
-// Fills the output blocks of one component from the source's. `srcW` and
-// `srcH` are the source's block counts after trimming.
-void moveBlocks(const std::vector<JBLOCKROW>& src, const std::vector<JBLOCKROW>& dst, JDIMENSION outW,
-                JDIMENSION outH, JDIMENSION srcW, JDIMENSION srcH, int code) {
-    const BlockMap map = blockMapFor(code);
-    const BlockWalk walk = blockWalkFor(code, srcW, srcH);
+// Fills output block row `by` (`outW` blocks) of one component from the
+// source's block rows.
+void moveRow(const std::vector<JBLOCKROW>& src, JBLOCKROW out, JDIMENSION by, JDIMENSION outW,
+             const BlockMap& map, const std::array<JCOEF, DCTSIZE2>& sign, const BlockWalk& walk,
+             bool transposed) {
+    long long sx = walk.originX + walk.xByY * by;
+    long long sy = walk.originY + walk.yByY * by;
+    for (JDIMENSION bx = 0; bx < outW; ++bx, sx += walk.xByX, sy += walk.yByX) {
+        const JCOEF* __restrict from = src[static_cast<std::size_t>(sy)][sx];
+        JCOEF* __restrict to = out[bx];
+        if (!transposed) // same order: the compiler vectorises this
+            for (int k = 0; k < DCTSIZE2; ++k)
+                to[k] = static_cast<JCOEF>(from[k] * sign[k]);
+        else
+            for (int k = 0; k < DCTSIZE2; ++k)
+                to[k] = static_cast<JCOEF>(from[map.from[k]] * sign[k]);
+    }
+}
+
+// The encoder asks for the output's blocks a few rows at a time through the
+// memory manager's access_virt_barray. For a sequential output, coded in one
+// pass, the rows are moved from the input's blocks there and then, so only
+// the input's blocks (needed whole for a quarter turn) and one MCU row are
+// held. A progressive output reads every row once per scan, so there the
+// output is moved once, whole, and handed out from memory.
+struct TurnedComponent {
+    std::vector<JBLOCKROW> srcRows; ///< every block row of the input component
+    std::vector<JCOEF> buffer;      ///< the rows last asked for, or all of them
+    std::vector<JBLOCKROW> rows;
+    bool whole = false;  ///< `buffer` holds every row
+    JDIMENSION outW = 0; ///< blocks of the output component
+    JDIMENSION outH = 0;
+    JDIMENSION paddedW = 0; ///< what the encoder may read, whole MCUs
+    BlockWalk walk;
+};
+
+struct TurnedBlocks {
+    BlockMap map;
     std::array<JCOEF, DCTSIZE2> sign{};
-    for (int k = 0; k < DCTSIZE2; ++k)
-        sign[k] = static_cast<JCOEF>(map.negate[k] ? -1 : 1);
-    const bool identityInside = !transposes(code);
-    for (JDIMENSION by = 0; by < outH; ++by) {
-        long long sx = walk.originX + walk.xByY * by;
-        long long sy = walk.originY + walk.yByY * by;
-        for (JDIMENSION bx = 0; bx < outW; ++bx, sx += walk.xByX, sy += walk.yByX) {
-            const JCOEF* __restrict in = src[static_cast<std::size_t>(sy)][sx];
-            JCOEF* __restrict out = dst[by][bx];
-            if (identityInside) // same order: the compiler vectorises this
-                for (int k = 0; k < DCTSIZE2; ++k)
-                    out[k] = static_cast<JCOEF>(in[k] * sign[k]);
-            else
-                for (int k = 0; k < DCTSIZE2; ++k)
-                    out[k] = static_cast<JCOEF>(in[map.from[k]] * sign[k]);
+    bool transposed = false;
+    std::vector<TurnedComponent> components;
+    JBLOCKARRAY (*original)(j_common_ptr, jvirt_barray_ptr, JDIMENSION, JDIMENSION, boolean) = nullptr;
+
+    // The handle the encoder passes back for component c.
+    jvirt_barray_ptr handle(std::size_t c) { return reinterpret_cast<jvirt_barray_ptr>(&components[c]); }
+};
+
+JBLOCKARRAY accessTurnedRows(j_common_ptr cinfo, jvirt_barray_ptr array, JDIMENSION start, JDIMENSION count,
+                             boolean writable) {
+    auto& turned = *static_cast<TurnedBlocks*>(cinfo->client_data);
+    TurnedComponent* comp = nullptr;
+    for (std::size_t c = 0; c < turned.components.size() && !comp; ++c)
+        if (turned.handle(c) == array)
+            comp = &turned.components[c];
+    if (!comp)
+        return turned.original(cinfo, array, start, count, writable);
+    if (comp->whole) {
+        if (start + count > comp->rows.size()) {
+            cinfo->err->msg_code = JERR_BAD_VIRTUAL_ACCESS;
+            (*cinfo->err->error_exit)(cinfo);
+        }
+        return comp->rows.data() + start;
+    }
+    if (comp->rows.size() < count) { // the encoder asks for one MCU row at most
+        cinfo->err->msg_code = JERR_BAD_VIRTUAL_ACCESS;
+        (*cinfo->err->error_exit)(cinfo);
+    }
+    for (JDIMENSION r = 0; r < count; ++r) {
+        const JDIMENSION by = start + r;
+        JBLOCKROW row = comp->rows[r];
+        if (by < comp->outH) {
+            moveRow(comp->srcRows, row, by, comp->outW, turned.map, turned.sign, comp->walk,
+                    turned.transposed);
+            std::memset(row + comp->outW, 0, sizeof(JBLOCK) * (comp->paddedW - comp->outW));
+        } else {
+            std::memset(row, 0, sizeof(JBLOCK) * comp->paddedW);
         }
     }
+    return comp->rows.data();
 }
 
 JDIMENSION blocksFor(JDIMENSION pixels, int samp, int maxSamp) {
@@ -259,8 +314,9 @@ bool readAll(jpeg_decompress_struct& src, const Decompressor& in, jvirt_barray_p
         setLastError(Error::TooLarge);
         return false;
     }
-    // The input's blocks and the output's are held together.
-    if (!MemoryBudget::admit(0, 0, 24, 2 * coefficientBytes(src)))
+    // The input's blocks are held whole; a sequential output's are made as
+    // coded, a progressive one's held whole too.
+    if (!MemoryBudget::admit(0, 0, 24, coefficientBytes(src) * (src.progressive_mode ? 2 : 1)))
         return false;
     if (!jpegReadCoefficients(src, arrays)) {
         setLastError(in.failure());
@@ -321,18 +377,44 @@ bool transform(jpeg_decompress_struct& src, jvirt_barray_ptr* srcArrays, Dest& d
         maxH = std::max(maxH, dst.comp_info[c].h_samp_factor);
         maxV = std::max(maxV, dst.comp_info[c].v_samp_factor);
     }
-    std::vector<jvirt_barray_ptr> dstArrays(static_cast<std::size_t>(dst.num_components));
-    std::vector<JDIMENSION> outW(dstArrays.size());
-    std::vector<JDIMENSION> outH(dstArrays.size());
+    TurnedBlocks turned;
+    turned.map = blockMapFor(code);
+    for (int k = 0; k < DCTSIZE2; ++k)
+        turned.sign[k] = static_cast<JCOEF>(turned.map.negate[k] ? -1 : 1);
+    turned.transposed = across;
+    turned.components.resize(static_cast<std::size_t>(dst.num_components));
+    std::vector<jvirt_barray_ptr> dstArrays(turned.components.size());
     for (int c = 0; c < dst.num_components; ++c) {
         const jpeg_component_info& comp = dst.comp_info[c];
-        outW[c] = blocksFor(dst.image_width, comp.h_samp_factor, maxH);
-        outH[c] = blocksFor(dst.image_height, comp.v_samp_factor, maxV);
-        if (!jpegRequestBlockArray(reinterpret_cast<j_common_ptr>(&dst), roundUp(outW[c], comp.h_samp_factor),
-                                   roundUp(outH[c], comp.v_samp_factor),
-                                   static_cast<JDIMENSION>(comp.v_samp_factor), dstArrays[c]))
-            return fail(dest, out.failure());
+        TurnedComponent& t = turned.components[c];
+        t.outW = blocksFor(dst.image_width, comp.h_samp_factor, maxH);
+        t.outH = blocksFor(dst.image_height, comp.v_samp_factor, maxV);
+        t.paddedW = roundUp(t.outW, comp.h_samp_factor);
+        const JDIMENSION srcW = across ? t.outH : t.outW;
+        const JDIMENSION srcH = across ? t.outW : t.outH;
+        if (srcH > src.comp_info[c].height_in_blocks || srcW > src.comp_info[c].width_in_blocks)
+            return fail(dest, Error::Corrupt); // cannot happen for a header libjpeg accepted
+        t.walk = blockWalkFor(code, srcW, srcH);
+        t.srcRows.resize(src.comp_info[c].height_in_blocks);
+        if (!jpegBlockRows(reinterpret_cast<j_common_ptr>(&src), srcArrays[c],
+                           static_cast<JDIMENSION>(t.srcRows.size()), false, t.srcRows.data()))
+            return fail(dest, Error::Corrupt);
+        t.whole = src.progressive_mode != FALSE; // the output is coded as the input was
+        const std::size_t rowCoefficients = std::size_t{t.paddedW} * DCTSIZE2;
+        const std::size_t rows = t.whole ? roundUp(t.outH, comp.v_samp_factor) : comp.v_samp_factor;
+        t.buffer.resize(rows * rowCoefficients); // zero: the padding stays so
+        t.rows.resize(rows);
+        for (std::size_t r = 0; r < rows; ++r)
+            t.rows[r] = reinterpret_cast<JBLOCKROW>(t.buffer.data() + r * rowCoefficients);
+        if (t.whole)
+            for (JDIMENSION by = 0; by < t.outH; ++by)
+                moveRow(t.srcRows, t.rows[by], by, t.outW, turned.map, turned.sign, t.walk,
+                        turned.transposed);
+        dstArrays[c] = turned.handle(static_cast<std::size_t>(c));
     }
+    turned.original = dst.mem->access_virt_barray;
+    dst.client_data = &turned;
+    dst.mem->access_virt_barray = accessTurnedRows;
 
     const auto destination = std::make_unique<JpegDestination>(dest);
     destination->attach(dst);
@@ -353,23 +435,6 @@ bool transform(jpeg_decompress_struct& src, jvirt_barray_ptr* srcArrays, Dest& d
     if (!exif.empty() && !exifWritten &&
         !jpegWriteMarker(dst, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size())))
         return fail(dest, out.failure());
-
-    for (int c = 0; c < dst.num_components; ++c) {
-        const JDIMENSION srcW = across ? outH[c] : outW[c];
-        const JDIMENSION srcH = across ? outW[c] : outH[c];
-        std::vector<JBLOCKROW> srcRows(src.comp_info[c].height_in_blocks);
-        std::vector<JBLOCKROW> dstRows(outH[c]);
-        if (srcH > srcRows.size() || srcW > src.comp_info[c].width_in_blocks)
-            return fail(dest, Error::Corrupt); // cannot happen for a header libjpeg accepted
-        if (!jpegBlockRows(reinterpret_cast<j_common_ptr>(&src), srcArrays[c],
-                           static_cast<JDIMENSION>(srcRows.size()), false, srcRows.data()))
-            return fail(dest, Error::Corrupt);
-        if (!jpegBlockRows(reinterpret_cast<j_common_ptr>(&dst), dstArrays[c], outH[c], true, dstRows.data()))
-            return fail(dest, out.failure());
-        moveBlocks(srcRows, dstRows, outW[c], outH[c], srcW, srcH, code);
-    }
-    // Everything needed from the input is in the output's blocks now.
-    jpeg_abort_decompress(&src);
 
     if (!jpegFinishCompress(dst))
         return fail(dest, out.failure());

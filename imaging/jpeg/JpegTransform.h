@@ -19,9 +19,9 @@
 // Every APPn and COM marker of the input is copied unchanged and in order,
 // except that the first EXIF block may be replaced. A progressive input
 // stays progressive; tables are otherwise the standard ones, as the usual
-// lossless tools write them. The coefficients of the input are released
-// before the output is coded, so at most the input's and the output's
-// coefficients are held at once.
+// lossless tools write them. Only the input's coefficients are held whole;
+// a sequential output's are moved from them a block row at a time as they
+// are coded (a progressive one, coded scan by scan, is held whole too).
 
 #include "imaging/io/Dest.h"
 

@@ -584,8 +584,8 @@ TEST_F(RotateProcessorTest, APictureTooLargeToTurnWithinTheMemoryLimitIsRefusedU
     EXPECT_TRUE(fs::is_empty(out));
 }
 
-// The lossless path holds the blocks twice (read and turned), never pixels;
-// that is what the memory limit is checked against.
+// The lossless path holds the picture's blocks, never its pixels; that is
+// what the memory limit is checked against.
 TEST_F(RotateProcessorTest, ALosslessTurnBeyondTheMemoryLimitIsRefusedWithItsNeed) {
     ScopedEnv config{"LUMETRA_PRO_CONFIG_DIR", (dir.path() / "cfg").string()};
     {
@@ -594,7 +594,7 @@ TEST_F(RotateProcessorTest, ALosslessTurnBeyondTheMemoryLimitIsRefusedWithItsNee
         ASSERT_TRUE(reg.writeNumber(settings::strings::kValuePictureMemoryLimit, 2));
     }
     const std::string path = (pics / "big.jpg").string();
-    // Full-colour 1024 x 768: 4.5 MB of blocks read, as much turned.
+    // Full-colour 1024 x 768: 4.5 MB of blocks.
     ASSERT_TRUE(writePicture(path, imaging::Image::rgb(1024, 768), imaging::kFormatJpeg));
     job.customFolder = out.string();
     job.rotateAngle = 90;
@@ -602,7 +602,7 @@ TEST_F(RotateProcessorTest, ALosslessTurnBeyondTheMemoryLimitIsRefusedWithItsNee
     EXPECT_FALSE(process(path));
     EXPECT_EQ(job.pictures[0], path);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].text.find("It would need 9 MB of memory, more than the 2 MB"), std::string::npos)
+    EXPECT_NE(ui.messages[0].text.find("It would need 5 MB of memory, more than the 2 MB"), std::string::npos)
         << ui.messages[0].text;
     EXPECT_TRUE(fs::is_empty(out));
 }
