@@ -156,33 +156,48 @@ bool RotateProcessor::RotateLossless(BatchJob& job, std::size_t index, int angle
     // loses the partial edge blocks (the usual lossless trim) instead of
     // keeping them as an unturned strip; one smaller than an MCU along such
     // a side cannot be turned and is skipped without a message.
-    imaging::JpegTransform transform;
+    // The turned picture is coded into memory before the picture's turn to
+    // write comes, so workers code in parallel; the input's blocks are let
+    // go before the wait.
+    std::vector<std::uint8_t> turned;
+    bool exifFailed = false;
     {
-        const imaging::MemoryBudget::Scope budget(CFileManager::PictureMemoryLimit());
-        if (!transform.readFile(source)) {
-            const bool gone = imaging::lastError() == imaging::Error::CannotOpen;
-            files_.ReportUnreadable(source, gone ? imaging::kFormatUnknown : imaging::kFormatJpeg);
+        imaging::JpegTransform transform;
+        {
+            const imaging::MemoryBudget::Scope budget(CFileManager::PictureMemoryLimit());
+            if (!transform.readFile(source)) {
+                const bool gone = imaging::lastError() == imaging::Error::CannotOpen;
+                files_.ReportUnreadable(source, gone ? imaging::kFormatUnknown : imaging::kFormatJpeg);
+                job.leaveUnchanged = true;
+                return false;
+            }
+        }
+        const int code = turn->transformCode();
+        if (!transform.possible(code)) {
             job.leaveUnchanged = true;
             return false;
         }
-    }
-    const int code = turn->transformCode();
-    if (!transform.possible(code)) {
-        job.leaveUnchanged = true;
-        return false;
-    }
-
-    // The EXIF block gets the new orientation, its other tags and thumbnail
-    // kept; writing the old block would keep an orientation that no longer
-    // holds, so one that cannot be rebuilt fails the picture. A block that
-    // cannot be read at all travels as it is.
-    std::optional<std::vector<std::uint8_t>> block;
-    bool exifFailed = false;
-    if (const auto exif = transform.exif(); !exif.empty())
-        if (const auto reader = imaging::ExifReader::fromTiff(exif.subspan(6))) {
-            block = uprightExifBlock(*reader);
-            exifFailed = !block;
+        // The EXIF block gets the new orientation, its other tags and
+        // thumbnail kept; writing the old block would keep an orientation
+        // that no longer holds, so one that cannot be rebuilt fails the
+        // picture. A block that cannot be read at all travels as it is.
+        std::optional<std::vector<std::uint8_t>> block;
+        if (const auto exif = transform.exif(); !exif.empty())
+            if (const auto reader = imaging::ExifReader::fromTiff(exif.subspan(6))) {
+                block = uprightExifBlock(*reader);
+                exifFailed = !block;
+            }
+        if (!exifFailed) {
+            auto encoded = imaging::Dest::openMemory();
+            const std::span<const std::uint8_t> payload =
+                block ? std::span<const std::uint8_t>(*block).subspan(4) : std::span<const std::uint8_t>{};
+            if (!transform.write(*encoded, code, payload)) {
+                job.leaveUnchanged = true;
+                return false;
+            }
+            turned = encoded->takeMemory();
         }
+    }
 
     const std::string result = resultPath(source, job.customFolder, job.addSuffix != 0, kSuffix);
     job.pictures[index] = result;
@@ -192,12 +207,8 @@ bool RotateProcessor::RotateLossless(BatchJob& job, std::size_t index, int angle
         job.leaveUnchanged = true;
         return false;
     }
-    // Straight into the result file: its target changes only when all of it
-    // was written.
     auto dest = exifFailed ? nullptr : imaging::Dest::openFile(result);
-    const std::span<const std::uint8_t> payload =
-        block ? std::span<const std::uint8_t>(*block).subspan(4) : std::span<const std::uint8_t>{};
-    if (!dest || !transform.write(*dest, code, payload) || !dest->close()) {
+    if (!dest || !dest->write(turned) || !dest->close()) {
         job.logWriteFailure(result, kLosslessWriteError);
         job.leaveUnchanged = true;
         return false;

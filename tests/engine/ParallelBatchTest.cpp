@@ -140,6 +140,9 @@ void makePictures(const std::string& root) {
     ASSERT_TRUE(writePicture(root + "/dup.jpg", jpeg_fixtures::makePhoto(48, 64, 12), imaging::kFormatJpeg));
     ASSERT_TRUE(writePicture(root + "/dup.png", jpeg_fixtures::makePhoto(48, 64, 13), imaging::kFormatPng));
     jpeg_fixtures::writeFile(root + "/broken.jpg", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'});
+    const auto whole = jpeg_fixtures::readFile(root + "/p03.jpg");
+    jpeg_fixtures::writeFile(root + "/cut.jpg",
+                             {whole.begin(), whole.begin() + static_cast<long>(whole.size() * 2 / 3)});
 }
 
 Trace runBatch(const BatchCase& c, const std::string& root, int workers) {
@@ -224,7 +227,18 @@ const BatchCase kCases[] = {
          j.losslessRotate = 1;
          j.customFolder = root + "/out";
      },
-     {"p00.jpg", "p01.jpg", "broken.jpg", "p02.jpg", "p03.jpg", "tiny.png", "p04.jpg", "p05.jpg", "p06.jpg"}},
+     {"p00.jpg", "p01.jpg", "broken.jpg", "p02.jpg", "cut.jpg", "p03.jpg", "tiny.png", "p04.jpg", "p05.jpg",
+      "p06.jpg"}},
+    {"CaptionWithTextAndFrame",
+     OperationKind::CaptionFrame,
+     [](BatchJob& j, const std::string&) {
+         j.caption.text = "Harbour 2024";
+         j.caption.fontFace = "DejaVu Sans";
+         j.caption.inner = {1, 4, 0x00FF00};
+         j.addSuffix = 1;
+         j.jpegQuality = 85;
+     },
+     {"p00.jpg", "cut.jpg", "p01.jpg", "tiny.png", "p02.jpg", "twin.bmp", "p03.jpg", "dup.png", "p04.jpg"}},
     {"ConvertWherePicturesClash",
      OperationKind::Convert,
      [](BatchJob& j, const std::string&) {
