@@ -321,7 +321,7 @@ bool CFileManager::writeEncoded(const std::string& path, PictureRecord& record,
 std::uint64_t CFileManager::FitJpegToSize(std::uint64_t limit, PictureRecord& record) {
     const auto encodedSize = [&record](int quality) -> std::optional<std::uint64_t> {
         auto probe = imaging::Dest::openMemory();
-        const std::uint64_t size = imaging::IS40_WriteJPG(*probe, record.image, quality);
+        const std::uint64_t size = imaging::IS40_WriteJPGProbe(*probe, record.image, quality);
         return size > 0 ? std::optional<std::uint64_t>(size) : std::nullopt;
     };
     return searchJpegQuality(limit, record.size(), record.jpegQuality, encodedSize);

@@ -14,6 +14,7 @@
 #include "imaging/exif/ExifReader.h"
 #include "imaging/io/Dest.h"
 #include "imaging/jpeg/JpegTransform.h"
+#include "imaging/pixels/QuickRotate.h"
 
 #include <optional>
 #include <span>
@@ -54,6 +55,8 @@ imaging::Image applyTurn(imaging::Image image, const PictureTurn& turn) {
         return {};
     if (turn.quarters == 0)
         return image;
+    if (turn.quarters == 2 && image.bitsPerPixel == 24) // where it is: no second picture held
+        return imaging::halfTurnInPlace(image) ? std::move(image) : imaging::Image{};
     const int direction = turn.quarters - 1; // IS40_QuickRotate: 0 clockwise, 1 half, 2 counter-clockwise
     return image.bitsPerPixel == 1 ? imaging::IS40_QuickRotate1Bit(image, direction)
                                    : imaging::IS40_QuickRotateImage(image, direction);

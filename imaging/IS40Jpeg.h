@@ -9,11 +9,11 @@
 // without emptying it, so callers clear it after the write (as the engine
 // does after every JPEG write) and a block reaches exactly one file.
 
-#include "imaging/io/Dest.h"
 #include "imaging/Image.h"
+#include "imaging/io/Dest.h"
+#include "imaging/io/Source.h"
 #include "imaging/jpeg/JpegDecoder.h"
 #include "imaging/jpeg/JpegTransform.h"
-#include "imaging/io/Source.h"
 
 #include <cstdint>
 #include <optional>
@@ -35,6 +35,9 @@ std::optional<JpegInfo> IS40_GetJPGDims(Source& src);
 /// Encodes a 24-bit image at `quality` (clamped to 0..100) followed by this
 /// thread's queued markers. Returns the bytes written, 0 on failure.
 std::uint64_t IS40_WriteJPG(Dest& dest, const Image& image, int quality);
+/// IS40_WriteJPG for a size probe: standard Huffman tables, so one quick
+/// pass; never smaller than what IS40_WriteJPG writes at that quality.
+std::uint64_t IS40_WriteJPGProbe(Dest& dest, const Image& image, int quality);
 
 /// Queues a marker (225 = APP1) with its payload (at most 65533 bytes, no
 /// FF code or length bytes) for the next JPEG write.

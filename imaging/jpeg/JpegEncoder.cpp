@@ -56,7 +56,7 @@ std::uint64_t failed(Dest& dest, Error error) {
 } // namespace
 
 std::uint64_t JpegEncoder::encode(Dest& dest, const Image& image, int quality,
-                                  std::span<const JpegMarker> markers) {
+                                  std::span<const JpegMarker> markers, JpegTables tables) {
     if (!validImage(image))
         return failed(dest, Error::BadParameter);
     for (const JpegMarker& m : markers)
@@ -78,7 +78,10 @@ std::uint64_t JpegEncoder::encode(Dest& dest, const Image& image, int quality,
     cinfo.image_width = static_cast<JDIMENSION>(image.width);
     cinfo.image_height = static_cast<JDIMENSION>(image.height);
     const std::uint64_t before = dest.size();
-    if (!jpegSetupCompress(cinfo, JCS_RGB, 3, quality, quality < kFullChromaQuality, !exifOrJfif) ||
+    const bool optimise = tables == JpegTables::Auto && static_cast<std::uint64_t>(image.width) *
+                                                                static_cast<std::uint64_t>(image.height) <=
+                                                            kOptimisedPixels;
+    if (!jpegSetupCompress(cinfo, JCS_RGB, 3, quality, quality < kFullChromaQuality, optimise, !exifOrJfif) ||
         !jpegStartCompress(cinfo))
         return failed(dest, h.failure());
     // The picture's own colour profile goes after APP0 and APP1, as cameras

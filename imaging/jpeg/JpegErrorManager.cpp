@@ -205,7 +205,7 @@ bool jpegCreateCompress(jpeg_compress_struct& cinfo) {
 }
 
 bool jpegSetupCompress(jpeg_compress_struct& cinfo, J_COLOR_SPACE inColor, int components, int quality,
-                       bool subsample, bool writeJfif) {
+                       bool subsample, bool optimise, bool writeJfif) {
     if (setjmp(manager(reinterpret_cast<j_common_ptr>(&cinfo)).jump))
         return false;
     cinfo.in_color_space = inColor;
@@ -221,7 +221,7 @@ bool jpegSetupCompress(jpeg_compress_struct& cinfo, J_COLOR_SPACE inColor, int c
             cinfo.comp_info[c].v_samp_factor = 1;
         }
     }
-    cinfo.optimize_coding = TRUE;
+    cinfo.optimize_coding = optimise ? TRUE : FALSE;
     cinfo.dct_method = JDCT_ISLOW;
     cinfo.write_JFIF_header = writeJfif ? TRUE : FALSE;
     return true;

@@ -62,10 +62,10 @@ bool jpegBlockRows(j_common_ptr cinfo, jvirt_barray_ptr array, JDIMENSION rows, 
 bool jpegCreateCompress(jpeg_compress_struct& cinfo);
 /// Sets every compression parameter: defaults for `inColor` input with
 /// `components` channels, the quality (0..100), the chroma sampling (2x2 when
-/// `subsample`, else 1x1), optimised Huffman tables, the accurate DCT, and
-/// whether a JFIF header is written.
+/// `subsample`, else 1x1), optimised or standard Huffman tables, the
+/// accurate DCT, and whether a JFIF header is written.
 bool jpegSetupCompress(jpeg_compress_struct& cinfo, J_COLOR_SPACE inColor, int components, int quality,
-                       bool subsample, bool writeJfif);
+                       bool subsample, bool optimise, bool writeJfif);
 bool jpegStartCompress(jpeg_compress_struct& cinfo);
 bool jpegWriteMarker(jpeg_compress_struct& cinfo, int marker, const JOCTET* data, unsigned length);
 bool jpegWriteScanlines(jpeg_compress_struct& cinfo, JSAMPARRAY rows, JDIMENSION lines);
