@@ -27,7 +27,8 @@ Image IS40_ReadJPG(Source& src);
 /// Decodes at `scaleEighths`/8 of the full size (1..8, sizes rounded up).
 Image IS40_ReadJPGScaled(Source& src, int scaleEighths);
 /// Decodes at the smallest M/8 scale whose result still covers
-/// `targetWidth` x `targetHeight`, for callers that shrink to that box.
+/// `targetWidth` x `targetHeight` with a margin of half (see
+/// JpegDecoder::scaleForShrinking), for callers that shrink to that box.
 Image IS40_ReadJPGForTarget(Source& src, int targetWidth, int targetHeight);
 /// Size and kind of the JPEG at the source's position, without decoding.
 std::optional<JpegInfo> IS40_GetJPGDims(Source& src);
