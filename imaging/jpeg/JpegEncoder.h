@@ -31,9 +31,10 @@ class JpegEncoder {
 public:
     /// From this quality on, chroma keeps full resolution.
     static constexpr int kFullChromaQuality = 90;
-    /// The largest picture whose Huffman tables are optimised: 16 megapixels,
-    /// a coefficient buffer of at most 96 MB.
-    static constexpr std::uint64_t kOptimisedPixels = 16'000'000;
+    /// The largest picture whose Huffman tables are optimised: 4 megapixels
+    /// (a resized picture, sent around, gains most from the smaller file;
+    /// re-encoding a camera picture would cost half again the CPU time).
+    static constexpr std::uint64_t kOptimisedPixels = 4'000'000;
 
     /// Encodes `image` (24-bit) into `dest` at `quality`, clamped to 0..100,
     /// with `markers` after SOI in the given order. Returns the bytes written;

@@ -105,7 +105,7 @@ TEST(JpegEncoderTest, StandardTablesKeepThePictureAndBoundTheSizeFromAbove) {
         EXPECT_TRUE(
             samePixels(JpegDecoder::decode(optimised->memory()), JpegDecoder::decode(standard->memory())));
     }
-    const Image large = Image::rgb(4001, 4000); // just above 16 megapixels
+    const Image large = Image::rgb(2001, 2000); // just above 4 megapixels
     auto automatic = Dest::openMemory();
     auto standard = Dest::openMemory();
     ASSERT_GT(JpegEncoder::encode(*automatic, large, 75), 0u);
