@@ -39,15 +39,9 @@ function(lumetra_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   set(env "QT_QPA_PLATFORM=offscreen")
-  # "core" tests need no widgets: the sanitizer run in CI builds and runs
-  # only these (target core_tests, label core).
-  if(ARG_GUI)
-    set(label gui)
-  else()
-    set(label core)
-    set_property(GLOBAL APPEND PROPERTY LUMETRA_CORE_TESTS ${name})
-  endif()
+  # Labelled with the program's name, so a run can pick programs
+  # (the sanitizer run in CI: scripts/test --asan).
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300 LABELS ${label})
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300 LABELS ${name})
 endfunction()

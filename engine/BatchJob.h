@@ -56,9 +56,9 @@ struct BatchJob {
     // Crop: one picture, the rectangle drawn in the crop window.
     int cropEnabled = 0;    ///< 1 when a rectangle was drawn; 0 skips the picture
     std::string cropSource; ///< the picture shown in the crop window
-    int cropX = 0;          ///< top-left corner in picture pixels
+    int cropX = 0;          ///< top-left corner in pixels of the picture as displayed (orientation applied)
     int cropY = 0;
-    int cropWidth = 0; ///< size in picture pixels
+    int cropWidth = 0; ///< size in pixels of the picture as displayed
     int cropHeight = 0;
     int cropAddSuffix = 1; ///< 1: name the result with "_cropped"
 

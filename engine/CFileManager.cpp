@@ -1,5 +1,6 @@
 #include "engine/CFileManager.h"
 
+#include "engine/CExif.h"
 #include "engine/JpegSizeSearch.h"
 #include "engine/OutputClaims.h"
 #include "engine/PictureOrder.h"
@@ -7,6 +8,7 @@
 #include "imaging/IS40Files.h"
 #include "imaging/IS40Jpeg.h"
 #include "imaging/IS40ReadImage.h"
+#include "imaging/Limits.h"
 #include "imaging/io/FileProbe.h"
 #include "platform/ui/UserInterface.h"
 #include "settings/CMyRegistry.h"
@@ -85,10 +87,28 @@ bool finishWrite(bool ok, const std::string& path, PictureRecord& record) {
     return true;
 }
 
-void fillRecord(PictureRecord& record, Image image, int format, const std::string& path) {
+// The orientations 2 to 8 turn or mirror; anything else shows as stored.
+int knownOrientation(int value) {
+    return value >= 1 && value <= 8 ? value : 1;
+}
+
+// How the picture in `src` is to be shown: the EXIF tag of a JPEG, the
+// TIFF's own Orientation tag (the same numbers); other formats carry none.
+int orientationOf(const imaging::Source& src, const std::string& path, int format) {
+    if (format == imaging::kFormatJpeg)
+        return knownOrientation(CExif::ReadExifNumber(path, CExif::kOrientationTag));
+    if (format == imaging::kFormatTiff) {
+        const auto dims = imaging::IS40_GetTIFFDims(src);
+        return dims ? knownOrientation(dims->info.orientation) : 1;
+    }
+    return 1;
+}
+
+void fillRecord(PictureRecord& record, Image image, int format, const std::string& path, int orientation) {
     record.image = std::move(image);
     record.format = format;
     record.sourcePath = path;
+    record.orientation = orientation;
 }
 
 } // namespace
@@ -117,6 +137,14 @@ bool CFileManager::readFailed(const std::string& path, int detected) {
 }
 
 bool CFileManager::decodeFailed(const std::string& path, int format) {
+    if (imaging::lastError() == imaging::Error::TooLarge) {
+        const std::string text =
+            settings::formatMessage(settings::LoadLocalizedString(settings::strings::kPictureTooLarge),
+                                    {path, std::to_string(imaging::kMaxDimension),
+                                     std::to_string(imaging::kMaxPixels / (1024 * 1024))});
+        ui_.showMessage(text, "Lumetra Pro", platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+        return false;
+    }
     if (imaging::lastError() != imaging::Error::OverBudget)
         return readFailed(path, format);
     const auto megabytes = [](std::uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20); };
@@ -167,7 +195,7 @@ bool CFileManager::ReadPicture(const std::string& path, PictureRecord& record) {
     auto image = imaging::IS40_ReadImage(*src);
     if (!image)
         return decodeFailed(path, format);
-    fillRecord(record, std::move(*image), format, path);
+    fillRecord(record, std::move(*image), format, path, orientationOf(*src, path, format));
     return true;
 }
 
@@ -203,7 +231,7 @@ bool CFileManager::ReadPictureForTarget(const std::string& path, PictureRecord& 
     }
     if (!image)
         return decodeFailed(path, format);
-    fillRecord(record, std::move(*image), format, path);
+    fillRecord(record, std::move(*image), format, path, orientationOf(*src, path, format));
     return true;
 }
 
@@ -226,7 +254,7 @@ bool CFileManager::ReadPictureKeepingTiffDepth(const std::string& path, PictureR
     auto image = imaging::IS40_ReadImage(*src);
     if (!image)
         return decodeFailed(path, format);
-    fillRecord(record, std::move(*image), format, path);
+    fillRecord(record, std::move(*image), format, path, orientationOf(*src, path, format));
     return true;
 }
 
@@ -239,7 +267,8 @@ bool CFileManager::readTiff(imaging::Source& src, const std::string& path, Pictu
     auto image = imaging::IS40_ReadTIFF(src, dims->bitsPerPixel == 1 ? 1 : 24, &palette);
     if (!image)
         return decodeFailed(path, imaging::kFormatTiff);
-    fillRecord(record, std::move(*image), imaging::kFormatTiff, path);
+    fillRecord(record, std::move(*image), imaging::kFormatTiff, path,
+               knownOrientation(dims->info.orientation));
     record.tiffInfo = dims->info;
     record.palette = std::move(palette);
     return true;
@@ -329,6 +358,15 @@ std::uint64_t CFileManager::FitJpegToSize(std::uint64_t limit, PictureRecord& re
 
 int CFileManager::DetectFormat(const std::string& path) {
     return imaging::FileProbe::detectFormat(path);
+}
+
+int CFileManager::ReadOrientation(const std::string& path) {
+    imaging::FileProbe probe = imaging::FileProbe::open(path);
+    if (probe.error != platform::FileError::None ||
+        (probe.format != imaging::kFormatJpeg && probe.format != imaging::kFormatTiff))
+        return 1;
+    const auto src = imaging::Source::fromDescriptor(std::move(probe.fd), probe.size);
+    return src ? orientationOf(*src, path, probe.format) : 1;
 }
 
 } // namespace engine

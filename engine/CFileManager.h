@@ -89,6 +89,12 @@ public:
     /// menu uses); never decodes and never creates the file.
     static int DetectFormat(const std::string& path);
 
+    /// How the picture at `path` is shown (1..8): the EXIF orientation of a
+    /// JPEG, a TIFF's own Orientation tag, 1 for anything else, an undefined
+    /// value or a file that cannot be read. Reads only the metadata; the
+    /// readers fill PictureRecord::orientation the same way.
+    static int ReadOrientation(const std::string& path);
+
 private:
     /// Runs `encode` for the write of `record` to `path`, with the batch's
     /// claims and order kept; fills errorText on failure.

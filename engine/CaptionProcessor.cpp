@@ -4,6 +4,8 @@
 #include "engine/CaptionComposer.h"
 #include "engine/MarkerQueueGuard.h"
 #include "engine/OutputNaming.h"
+#include "engine/PictureTurn.h"
+#include "engine/UprightPicture.h"
 #include "imaging/FormatCode.h"
 
 #include <filesystem>
@@ -45,8 +47,15 @@ bool CaptionProcessor::CaptionPicture(BatchJob& job, std::size_t index) {
     const CaptionSettings& settings = job.caption;
     MarkerQueueGuard markers;
 
+    // The mark is placed on the picture as displayed: it is composed
+    // upright.
     PictureRecord record;
     if (!files_.ReadPicture(source, record)) {
+        job.leaveUnchanged = true;
+        return false;
+    }
+    const int storedOrientation = record.orientation;
+    if (!turnUpright(record)) {
         job.leaveUnchanged = true;
         return false;
     }
@@ -58,20 +67,15 @@ bool CaptionProcessor::CaptionPicture(BatchJob& job, std::size_t index) {
         std::error_code ec;
         if (std::filesystem::exists(settings.graphicPath, ec)) {
             graphic.emplace();
-            if (!files_.ReadPicture(settings.graphicPath, *graphic))
+            if (!files_.ReadPicture(settings.graphicPath, *graphic) || !turnUpright(*graphic))
                 graphic.reset();
         }
     }
 
     CaptionResult composed = composeCaption(record.image, settings, graphic ? &graphic->image : nullptr);
     graphic.reset();
-    if (composed.graphicFailed) {
-        const std::string target = unchangedCopyTarget(source, job.customFolder);
-        copyUnchanged(source, target); // the copy's own failure is ignored
-        job.pictures[index] = target;
-        job.leaveUnchanged = false;
-        return false;
-    }
+    if (composed.graphicFailed)
+        return leavePictureUnchanged(job, index, job.customFolder);
     if (composed.canvas.empty()) {
         job.leaveUnchanged = true;
         return false;
@@ -81,10 +85,20 @@ bool CaptionProcessor::CaptionPicture(BatchJob& job, std::size_t index) {
     job.pictures[index] = result;
     // An overwritten source keeps its metadata whatever its format; a new
     // file gets it only from a JPEG.
-    if (result == source || record.format == imaging::kFormatJpeg)
-        CExif::CopyExifWithDescription(source);
+    const bool exifQueued =
+        (result == source || record.format == imaging::kFormatJpeg) && CExif::CopyExifWithDescription(source);
 
     record.image = std::move(composed.canvas);
+    // A JPEG keeping its tag is stored turned as before, as Resize and Crop
+    // keep it; the EXIF block and its thumbnail stay true.
+    if (record.format == imaging::kFormatJpeg && exifQueued) {
+        record.image =
+            PictureTurn::forOrientation(storedOrientation).inverse().apply(std::move(record.image));
+        if (record.image.empty()) {
+            job.leaveUnchanged = true;
+            return false;
+        }
+    }
     record.jpegQuality = job.jpegQuality;
     if (!files_.WritePicture(result, record)) {
         job.logWriteFailure(result, record.errorText);

@@ -3,6 +3,7 @@
 #include "engine/CExif.h"
 #include "engine/MarkerQueueGuard.h"
 #include "engine/OutputNaming.h"
+#include "engine/UprightPicture.h"
 #include "imaging/FormatCode.h"
 #include "platform/fs/FileAccess.h"
 #include "settings/LoadLocalizedString.h"
@@ -57,9 +58,14 @@ bool ConvertProcessor::ConvertPicture(BatchJob& job, std::size_t index) {
     const bool replacesSource = job.customFolder.empty() && !job.addSuffix;
     job.pictures[index] = result;
 
-    if (record.format == imaging::kFormatJpeg)
-        CExif::CopyExifWithDescription(source);
+    const bool exifQueued = record.format == imaging::kFormatJpeg && CExif::CopyExifWithDescription(source);
     record.format = job.outputFormat;
+    // Only a JPEG result carries the orientation tag over; PNG, BMP, PCX,
+    // TGA and TIFF results are written upright.
+    if (!settleOrientation(record, exifQueued)) {
+        job.leaveUnchanged = true;
+        return false;
+    }
 
     record.jpegQuality = job.jpegQuality;
     if (job.maxFileSizeOn && record.format == imaging::kFormatJpeg) {

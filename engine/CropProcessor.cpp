@@ -3,6 +3,8 @@
 #include "engine/CExif.h"
 #include "engine/MarkerQueueGuard.h"
 #include "engine/OutputNaming.h"
+#include "engine/PictureTurn.h"
+#include "engine/UprightPicture.h"
 #include "imaging/IS40Pixels.h"
 
 #include <algorithm>
@@ -45,16 +47,27 @@ bool CropProcessor::CropPicture(BatchJob& job, std::size_t index) {
         return false;
     }
 
-    // cropImage clamps the rectangle to the picture (the crop window's
-    // rounding can reach one pixel past an edge) and refuses one wholly off it.
-    imaging::Image cut = imaging::IS40_CropImage(record.image, selection(job));
+    // The rectangle is drawn on the picture as displayed; it is cut from
+    // the stored pixels, where it lies turned back. cropImage clamps it to
+    // the picture (the crop window's rounding can reach one pixel past an
+    // edge) and refuses one wholly off it.
+    const PictureTurn shown = PictureTurn::forOrientation(record.orientation);
+    const int shownWidth = shown.swapsSides() ? record.image.height : record.image.width;
+    const int shownHeight = shown.swapsSides() ? record.image.width : record.image.height;
+    const imaging::Rect stored = shown.inverse().apply(selection(job), shownWidth, shownHeight);
+    imaging::Image cut = imaging::IS40_CropImage(record.image, stored);
     if (cut.empty()) {
         job.leaveUnchanged = true;
         return false;
     }
 
-    CExif::CopyExifWithDescription(source);
+    // The cut keeps the source's orientation where its tag goes with it.
+    const bool exifQueued = CExif::CopyExifWithDescription(source);
     record.image = std::move(cut);
+    if (!settleOrientation(record, exifQueued)) {
+        job.leaveUnchanged = true;
+        return false;
+    }
     record.jpegQuality = job.jpegQuality;
 
     // Crop decides the destination by sameAsSource, not by the folder. A

@@ -20,8 +20,9 @@ public:
 
     /// Cuts job.crop* out of job.cropSource and writes it beside the source
     /// (job.sameAsSource) or into job.customFolder, as the source's name or
-    /// with "_cropped" (job.cropAddSuffix). The rectangle is clamped to the
-    /// picture; one wholly outside it skips the picture. True when written.
+    /// with "_cropped" (job.cropAddSuffix). The rectangle is in pixels of the
+    /// picture as displayed, clamped to it; one wholly outside it skips the
+    /// picture. True when written.
     bool CropPicture(BatchJob& job, std::size_t index);
 
 private:

@@ -4,6 +4,7 @@
 #include "engine/MarkerQueueGuard.h"
 #include "engine/OutputNaming.h"
 #include "engine/PictureEffect.h"
+#include "engine/UprightPicture.h"
 #include "imaging/FormatCode.h"
 
 #include <string>
@@ -21,7 +22,9 @@ bool EffectsProcessor::EffectPicture(BatchJob& job, std::size_t index) {
         job.leaveUnchanged = true;
         return false;
     }
-    if (!applyEffect(record.image, job.effects)) {
+    // The effect works on the pixels as stored; a flip is chosen on the
+    // picture as displayed.
+    if (!applyEffect(record.image, effectOnStoredPixels(job.effects, record.orientation))) {
         job.leaveUnchanged = true;
         return false;
     }
@@ -31,8 +34,12 @@ bool EffectsProcessor::EffectPicture(BatchJob& job, std::size_t index) {
     job.pictures[index] = result;
     // An overwritten source keeps its metadata whatever its format; a new
     // file gets it only from a JPEG.
-    if (result == source || record.format == imaging::kFormatJpeg)
-        CExif::CopyExifWithDescription(source);
+    const bool exifQueued =
+        (result == source || record.format == imaging::kFormatJpeg) && CExif::CopyExifWithDescription(source);
+    if (!settleOrientation(record, exifQueued)) {
+        job.leaveUnchanged = true;
+        return false;
+    }
 
     record.jpegQuality = job.jpegQuality;
     if (!files_.WritePicture(result, record)) {

@@ -1,5 +1,6 @@
 #include "engine/PictureEffect.h"
 
+#include "engine/PictureTurn.h"
 #include "imaging/IS40Pixels.h"
 
 namespace engine {
@@ -37,6 +38,20 @@ bool applyEffect(imaging::Image& image, const EffectSettings& settings) {
     default:
         return true;
     }
+}
+
+// Flipping the displayed picture is flipping the stored one between the
+// turn there and back; a quarter turn exchanges rows and columns on the way,
+// a half turn or a mirror keeps them.
+EffectSettings effectOnStoredPixels(const EffectSettings& settings, int orientation) {
+    EffectSettings stored = settings;
+    if (settings.effect == kEffectFlip && PictureTurn::forOrientation(orientation).swapsSides()) {
+        if (settings.flipOption == kFlipHorizontal)
+            stored.flipOption = kFlipVertical;
+        else if (settings.flipOption == kFlipVertical)
+            stored.flipOption = kFlipHorizontal;
+    }
+    return stored;
 }
 
 std::string effectSuffix(const EffectSettings& settings) {

@@ -21,6 +21,12 @@ namespace engine {
 /// succeeds. False when grayscale, invert or sepia fail (an invalid picture).
 bool applyEffect(imaging::Image& image, const EffectSettings& settings);
 
+/// The settings that do to the stored pixels of a picture shown under EXIF
+/// `orientation` (1..8) what `settings` do to it as displayed: on a picture
+/// shown turned a quarter (5 to 8) the two flips change places; the other
+/// effects do not depend on the orientation.
+EffectSettings effectOnStoredPixels(const EffectSettings& settings, int orientation);
+
 /// The name suffix of the effect: "_grayscale", "_invert", "_sepia",
 /// "_flip_h" (flip option 1), "_flip_v" (any other flip option), or ""
 /// for an unknown effect code.

@@ -15,6 +15,10 @@ struct PictureRecord {
     imaging::Image image;    ///< pixels, rows top first, with width, height and stride
     std::int32_t format = 0; ///< format code read; set by a processor to the one to write
     std::int32_t jpegQuality = 75;
+    /// How the stored pixels are shown (1..8, as the EXIF orientation tag of
+    /// a JPEG or a TIFF's own Orientation tag says; 1 for other formats):
+    /// PictureTurn::forOrientation turns them as displayed.
+    int orientation = 1;
     std::string errorText; ///< filled by a failed write
     std::string sourcePath;
     imaging::TiffInfo tiffInfo; ///< kept from a TIFF read for rotation

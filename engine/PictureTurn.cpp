@@ -1,6 +1,12 @@
 #include "engine/PictureTurn.h"
 
+#include "imaging/IS40Pixels.h"
 #include "imaging/jpeg/JpegTransform.h"
+#include "imaging/pixels/QuickRotate.h"
+
+#include <algorithm>
+#include <climits>
+#include <utility>
 
 namespace engine {
 
@@ -55,6 +61,12 @@ PictureTurn PictureTurn::then(PictureTurn next) const {
     return {mirror != next.mirror, wrap((next.mirror ? -quarters : quarters) + next.quarters)};
 }
 
+// A mirrored turn undoes itself: the mirror moves to the front of the
+// second one, where the two mirrors cancel and the turns with them.
+PictureTurn PictureTurn::inverse() const {
+    return mirror ? *this : PictureTurn{false, wrap(-quarters)};
+}
+
 int PictureTurn::transformCode() const {
     if (!mirror) {
         static constexpr int kTurns[] = {imaging::kJpegTransformNone, imaging::kJpegTransformRotate90,
@@ -65,6 +77,44 @@ int PictureTurn::transformCode() const {
         imaging::kJpegTransformFlipHorizontal, imaging::kJpegTransformTransverse,
         imaging::kJpegTransformFlipVertical, imaging::kJpegTransformTranspose};
     return kMirrored[quarters];
+}
+
+imaging::Image PictureTurn::apply(imaging::Image image) const {
+    if (mirror && quarters == 2) // a mirror and a half turn: top and bottom change places
+        return imaging::IS40_VerticalFlipImage(image) ? std::move(image) : imaging::Image{};
+    if (mirror && !imaging::IS40_HorizontalFlipImage(image))
+        return {};
+    if (quarters == 0)
+        return image;
+    if (quarters == 2 && image.bitsPerPixel == 24) // where it is: no second picture held
+        return imaging::halfTurnInPlace(image) ? std::move(image) : imaging::Image{};
+    const int direction = quarters - 1; // IS40_QuickRotate: 0 clockwise, 1 half, 2 counter-clockwise
+    return image.bitsPerPixel == 1 ? imaging::IS40_QuickRotate1Bit(image, direction)
+                                   : imaging::IS40_QuickRotateImage(image, direction);
+}
+
+imaging::Rect PictureTurn::apply(const imaging::Rect& r, int width, int height) const {
+    // Widened: a rectangle far off the picture must not overflow.
+    long long left = r.left, top = r.top, right = r.right, bottom = r.bottom;
+    long long w = width, h = height;
+    if (mirror) {
+        const long long oldLeft = left;
+        left = w - right;
+        right = w - oldLeft;
+    }
+    for (int i = 0; i < quarters; ++i) {
+        // A clockwise quarter turn takes pixel (x, y) to (h - 1 - y, x).
+        const long long oldLeft = left, oldRight = right;
+        left = h - bottom;
+        right = h - top;
+        top = oldLeft;
+        bottom = oldRight;
+        std::swap(w, h);
+    }
+    const auto clamp = [](long long v) {
+        return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+    };
+    return {clamp(left), clamp(top), clamp(right), clamp(bottom)};
 }
 
 } // namespace engine

@@ -4,6 +4,9 @@
 // judged as displayed) followed by the turn a user chose becomes one turn,
 // applied once to the stored pixels.
 
+#include "imaging/Image.h"
+#include "imaging/Rect.h"
+
 #include <optional>
 
 namespace engine {
@@ -21,12 +24,22 @@ struct PictureTurn {
 
     /// This turn, then `next`.
     PictureTurn then(PictureTurn next) const;
+    /// The turn that undoes this one.
+    PictureTurn inverse() const;
     bool isIdentity() const { return !mirror && quarters == 0; }
     /// True when width and height change places.
     bool swapsSides() const { return quarters % 2 == 1; }
     /// The lossless JPEG transform code doing the same (0 none ... 7, as
     /// imaging::JpegTransformCode numbers them).
     int transformCode() const;
+
+    /// `image` (24-bit or 1-bit, which stays 1-bit) turned; empty when the
+    /// turned copy cannot be made (out of memory).
+    imaging::Image apply(imaging::Image image) const;
+    /// Where the rectangle `r` of a `width` x `height` picture lies once
+    /// the picture is turned. A rectangle reaching past the picture maps
+    /// the same way, so clipping before or after gives one result.
+    imaging::Rect apply(const imaging::Rect& r, int width, int height) const;
 
     friend bool operator==(const PictureTurn&, const PictureTurn&) = default;
 };

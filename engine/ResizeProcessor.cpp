@@ -6,6 +6,7 @@
 #include "engine/PictureOrder.h"
 #include "engine/PictureTurn.h"
 #include "engine/ResizeTarget.h"
+#include "engine/UprightPicture.h"
 #include "imaging/FormatCode.h"
 #include "imaging/IS40Pixels.h"
 #include "platform/ui/UserInterface.h"
@@ -32,10 +33,10 @@ bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
     MarkerQueueGuard markers;
 
     // The box applies to the picture as displayed: a picture stored sideways
-    // (EXIF orientation 5 to 8) is fitted with the box turned the same way.
-    const int orientation = CExif::ReadExifNumber(source, CExif::kOrientationTag);
-    const bool sideways = PictureTurn::forOrientation(orientation).swapsSides();
-    const auto storedTarget = [&job, sideways](int w, int h) {
+    // (orientation 5 to 8) is fitted with the box turned the same way. The
+    // orientation is known before the read for the JPEG decoding scale.
+    bool sideways = PictureTurn::forOrientation(CFileManager::ReadOrientation(source)).swapsSides();
+    const auto storedTarget = [&job, &sideways](int w, int h) {
         if (!sideways)
             return resizeTarget(job.resizeType, job.customWidth, job.customHeight, job.keepAspect != 0, w, h);
         const Size shown =
@@ -64,6 +65,7 @@ bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
         return false;
     }
 
+    sideways = PictureTurn::forOrientation(record.orientation).swapsSides();
     const Size target = storedTarget(w, h);
     if (target.width == 0 && target.height == 0) {
         showMessage(ui_, settings::strings::kInvalidPictureSize);
@@ -81,9 +83,12 @@ bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
     const std::string result = resultPath(source, folder, job.addSuffix != 0, suffix);
     job.pictures[index] = result;
 
-    // The pixels are not turned, so the source's orientation stays true.
-    if (record.format == imaging::kFormatJpeg)
-        CExif::CopyExifSetOrientation(source, CExif::kOrientationTag, orientation);
+    // A JPEG keeps its pixels as stored under the source's own orientation;
+    // a result without the tag is turned upright below.
+    const bool exifQueued =
+        record.format == imaging::kFormatJpeg &&
+        CExif::CopyExifSetOrientation(source, CExif::kOrientationTag,
+                                      CExif::ReadExifNumber(source, CExif::kOrientationTag));
 
     imaging::Image resized = imaging::IS40_ResizeImage(record.image, target.width, target.height);
     if (resized.empty()) {
@@ -92,6 +97,10 @@ bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
         return false;
     }
     record.image = std::move(resized);
+    if (!settleOrientation(record, exifQueued)) {
+        job.leaveUnchanged = true;
+        return false;
+    }
 
     record.jpegQuality = job.jpegQuality;
     if (job.maxFileSizeOn && record.format == imaging::kFormatJpeg) {

@@ -14,7 +14,6 @@
 #include "imaging/exif/ExifReader.h"
 #include "imaging/io/Dest.h"
 #include "imaging/jpeg/JpegTransform.h"
-#include "imaging/pixels/QuickRotate.h"
 
 #include <optional>
 #include <span>
@@ -35,8 +34,9 @@ bool knownAngle(int angle) {
     return angle == 0 || PictureTurn::forAngle(angle).has_value();
 }
 
-// The turn to apply to the stored pixels: what the EXIF orientation of a
-// JPEG asks for, so that the chosen angle turns the picture as displayed,
+// The turn to apply to the stored pixels: what the orientation (EXIF, or a
+// TIFF's own tag) asks for, so that the chosen angle turns the picture as
+// displayed,
 // followed by the chosen angle (none for 0). Nothing when there is nothing
 // to do.
 std::optional<PictureTurn> turnFor(int angle, int orientation) {
@@ -44,22 +44,6 @@ std::optional<PictureTurn> turnFor(int angle, int orientation) {
     if (angle == 0)
         return shown.isIdentity() ? std::nullopt : std::optional<PictureTurn>(shown);
     return shown.then(*PictureTurn::forAngle(angle));
-}
-
-// The turned picture (1-bit pictures stay 1-bit); empty when it cannot be
-// made (out of memory).
-imaging::Image applyTurn(imaging::Image image, const PictureTurn& turn) {
-    if (turn.mirror && turn.quarters == 2) // a mirror and a half turn: top and bottom change places
-        return imaging::IS40_VerticalFlipImage(image) ? std::move(image) : imaging::Image{};
-    if (turn.mirror && !imaging::IS40_HorizontalFlipImage(image))
-        return {};
-    if (turn.quarters == 0)
-        return image;
-    if (turn.quarters == 2 && image.bitsPerPixel == 24) // where it is: no second picture held
-        return imaging::halfTurnInPlace(image) ? std::move(image) : imaging::Image{};
-    const int direction = turn.quarters - 1; // IS40_QuickRotate: 0 clockwise, 1 half, 2 counter-clockwise
-    return image.bitsPerPixel == 1 ? imaging::IS40_QuickRotate1Bit(image, direction)
-                                   : imaging::IS40_QuickRotateImage(image, direction);
 }
 
 // The EXIF block of a turned JPEG: every tag and the thumbnail of `reader`,
@@ -109,13 +93,11 @@ bool RotateProcessor::RotatePicture(BatchJob& job, std::size_t index, int angle,
         return false;
     }
 
-    const int orientation =
-        record.format == imaging::kFormatJpeg ? CExif::ReadExifNumber(source, CExif::kOrientationTag) : 0;
-    const std::optional<PictureTurn> turn = turnFor(angle, orientation);
+    const std::optional<PictureTurn> turn = turnFor(angle, record.orientation);
     if (!turn)
         return leavePictureUnchanged(job, index, job.customFolder);
 
-    imaging::Image turned = applyTurn(std::move(record.image), *turn);
+    imaging::Image turned = turn->apply(std::move(record.image));
     if (turned.empty()) {
         job.leaveUnchanged = true;
         return false;

@@ -164,6 +164,7 @@ enum StringId : int {
     kPictureOverBudget = 3151,
     kPictureIsFolder = 3152,
     kPictureNotRegularFile = 3153,
+    kPictureTooLarge = 3154,
 
     // The summary, its details and the progress window
     kBrowserNotStarted = 3200,

@@ -168,6 +168,9 @@ constexpr StringTable::Entry kEntries[] = {
     {kPictureIsFolder, "Cannot read picture file (%s). It is a folder, not a file."},
     {kPictureNotRegularFile,
      "Cannot read picture file (%s). It is a pipe, socket or device, not an ordinary file."},
+    {kPictureTooLarge,
+     "Cannot read picture file (%s). It is larger than a picture may be: at most %s pixels a side and %s "
+     "megapixels."},
 
     {kBrowserNotStarted, "No web browser could be started to open\n%s"},
     {kMailNotStarted, "No mail program could be started. Please write to %s."},

@@ -2,7 +2,6 @@
 
 #include "dialogs/crop/CropViewImages.h"
 #include "dialogs/crop/DisplayOrientation.h"
-#include "engine/CExif.h"
 #include "engine/CFileManager.h"
 #include "imaging/FormatCode.h"
 #include "imaging/resample/FitSize.h"
@@ -115,13 +114,8 @@ bool CFrameWndEx::load(const std::string& path, engine::CFileManager& files, QSi
     }
     storedWidth_ = fullWidth;
     storedHeight_ = fullHeight;
-    // Shown upright, as every viewer shows it; the selection is mapped back
-    // onto the stored pixels for the crop.
-    if (record.format == imaging::kFormatJpeg) {
-        const int orientation = CExif::ReadExifNumber(path, CExif::kOrientationTag);
-        if (orientation >= 1 && orientation <= 8)
-            orientation_ = orientation;
-    }
+    // Shown upright, as every viewer shows it (the EXIF or TIFF orientation).
+    orientation_ = record.orientation;
     decoded_ = dialogs::orientedForDisplay(std::move(record.image), orientation_);
     if (dialogs::swapsSides(orientation_))
         std::swap(fullWidth, fullHeight);

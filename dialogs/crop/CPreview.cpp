@@ -4,7 +4,6 @@
 #include "dialogs/crop/CFileOptions.h"
 #include "dialogs/crop/CFrameWndEx.h"
 #include "dialogs/crop/CropWindowLayout.h"
-#include "dialogs/crop/DisplayOrientation.h"
 #include "settings/LoadLocalizedString.h"
 #include "ui_CPreview.h"
 
@@ -223,16 +222,13 @@ dialogs::CropJobValues CPreview::jobValues() const {
     v.pictures = pictures_;
     v.cropEnabled = model.canCrop() ? 1 : 0;
     v.cropSource = view_->picturePath();
-    // The selection is made on the upright picture; the crop cuts the
-    // stored pixels, whose orientation tag the result keeps.
+    // The selection is made on the picture as displayed, which is what the
+    // crop takes.
     const dialogs::ViewPoint corner = model.pictureCorner();
-    const dialogs::PictureRect stored =
-        dialogs::storedRect({corner.x, corner.y, options_.width, options_.height}, view_->orientation(),
-                            view_->storedWidth(), view_->storedHeight());
-    v.cropX = stored.x;
-    v.cropY = stored.y;
-    v.cropWidth = stored.width;
-    v.cropHeight = stored.height;
+    v.cropX = corner.x;
+    v.cropY = corner.y;
+    v.cropWidth = options_.width;
+    v.cropHeight = options_.height;
     v.cropAddSuffix = options_.output.addSuffix;
     v.jpegQuality = options_.output.jpegQuality;
     v.sameAsSource = options_.output.sameAsSource;

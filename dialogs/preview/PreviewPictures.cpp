@@ -1,6 +1,8 @@
 #include "dialogs/preview/PreviewPictures.h"
 
 #include "engine/CFileManager.h"
+#include "engine/PictureTurn.h"
+#include "engine/UprightPicture.h"
 #include "imaging/IS40Pixels.h"
 #include "platform/ui/UserInterface.h"
 
@@ -34,7 +36,7 @@ imaging::Image decodePicture(const std::string& path) {
     QuietUserInterface quiet;
     engine::CFileManager files(quiet);
     engine::PictureRecord record;
-    if (!files.ReadPicture(path, record))
+    if (!files.ReadPicture(path, record) || !engine::turnUpright(record))
         return {};
     return std::move(record.image);
 }
@@ -44,20 +46,33 @@ FittedPicture decodeFitted(const std::string& path, imaging::Size box) {
     engine::CFileManager files(quiet);
     engine::PictureRecord record;
     FittedPicture result;
-    const auto target = [box](int width, int height, int& targetWidth, int& targetHeight) {
-        const imaging::Size fit = imaging::fitSize(box, {width, height});
+    // The picture fits the box as displayed: one stored sideways is decoded
+    // for the box turned the same way, and turned upright once it is small.
+    const bool sideways =
+        engine::PictureTurn::forOrientation(engine::CFileManager::ReadOrientation(path)).swapsSides();
+    const auto turned = [sideways](imaging::Size s) {
+        return sideways ? imaging::Size{s.height, s.width} : s;
+    };
+    const auto target = [&](int width, int height, int& targetWidth, int& targetHeight) {
+        const imaging::Size fit = turned(imaging::fitSize(box, turned({width, height})));
         targetWidth = fit.width;
         targetHeight = fit.height;
     };
-    if (!files.ReadPictureForTarget(path, record, target, result.fullSize.width, result.fullSize.height))
+    imaging::Size stored;
+    if (!files.ReadPictureForTarget(path, record, target, stored.width, stored.height))
         return {};
-    const imaging::Size fit = imaging::fitSize(box, result.fullSize);
+    const engine::PictureTurn shown = engine::PictureTurn::forOrientation(record.orientation);
+    result.fullSize = shown.swapsSides() ? imaging::Size{stored.height, stored.width} : stored;
+    imaging::Size fit = imaging::fitSize(box, result.fullSize);
     if (fit.width <= 0 || fit.height <= 0)
         return {};
-    if (record.image.width == fit.width && record.image.height == fit.height)
-        result.image = std::move(record.image);
-    else
-        result.image = imaging::IS40_ResizeImage(record.image, fit.width, fit.height);
+    if (shown.swapsSides())
+        fit = {fit.height, fit.width};
+    if (record.image.width != fit.width || record.image.height != fit.height)
+        record.image = imaging::IS40_ResizeImage(record.image, fit.width, fit.height);
+    if (!engine::turnUpright(record))
+        return {};
+    result.image = std::move(record.image);
     return result;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Pictures for the previews, decoded without a word to the user (a file
 // that cannot be read simply shows no picture) and through the batch's own
-// reader, so the previews see exactly the pixels the batch will.
+// reader, so the previews see exactly the pixels the batch will, upright as
+// the batch judges them (the EXIF or TIFF orientation applied).
 
 #include "imaging/Image.h"
 #include "imaging/resample/FitSize.h"
@@ -10,13 +11,14 @@
 
 namespace dialogs::preview {
 
-/// The picture at `path` at full size; empty when it cannot be read.
+/// The picture at `path` at full size, as displayed; empty when it cannot
+/// be read.
 imaging::Image decodePicture(const std::string& path);
 
 /// A picture made to fit a view.
 struct FittedPicture {
-    imaging::Image image;   ///< at fitSize(box, fullSize); empty when unreadable
-    imaging::Size fullSize; ///< the picture's own size
+    imaging::Image image;   ///< at fitSize(box, fullSize), as displayed; empty when unreadable
+    imaging::Size fullSize; ///< the picture's own size as displayed
 };
 
 /// The picture at `path` at its fit size for `box`: a JPEG is decoded at

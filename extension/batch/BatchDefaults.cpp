@@ -1,12 +1,13 @@
 #include "extension/batch/BatchDefaults.h"
 
+#include "dialogs/models/CaptionOptions.h"
 #include "dialogs/models/ConvertOptions.h"
 #include "dialogs/models/CropOptions.h"
+#include "dialogs/models/EffectsOptions.h"
 #include "dialogs/models/OutputOptions.h"
 #include "dialogs/models/RenameOptions.h"
 #include "dialogs/models/ResizeOptions.h"
 #include "dialogs/models/RotateOptions.h"
-#include "settings/CMyRegistry.h"
 #include "settings/DefaultOutputFolder.h"
 
 namespace extension::batch {
@@ -31,9 +32,23 @@ template <class Options> void applyFirstRun(BatchJob& job) {
     options.applyTo(job);
 }
 
+// Without a settings root the first-run values stay, and the default
+// output folder is named but not created.
 template <class Options> void applyStored(BatchJob& job) {
     Options options;
-    options.load();
+    if (options.load())
+        options.applyTo(job);
+}
+
+// The Effects dialog reads the effect and the output options when it opens;
+// each effect's panel reads its own stored value.
+void applyStoredEffects(BatchJob& job) {
+    dialogs::EffectsOptions options;
+    if (!options.load())
+        return;
+    options.channelMask = dialogs::EffectsOptions::storedChannelMask();
+    options.mainColour = dialogs::EffectsOptions::storedMainColour();
+    options.flipOption = dialogs::EffectsOptions::storedFlipOption();
     options.applyTo(job);
 }
 
@@ -41,18 +56,6 @@ template <class Options> void applyStored(BatchJob& job) {
 void applyCropOutput(const dialogs::OutputOptions& output, BatchJob& job) {
     output.applyTo(job, false);
     job.cropAddSuffix = output.addSuffix;
-}
-
-// The output choices of the Caption & Frame and Effects dialogs, as they
-// read them: "High" for an absent quality.
-void storedOutput(BatchJob& job) {
-    settings::CMyRegistry reg;
-    if (!reg.openForReading())
-        return;
-    dialogs::OutputOptions output;
-    output.addSuffix = 1;
-    output.loadShared(reg);
-    output.applyTo(job, false);
 }
 
 } // namespace
@@ -113,8 +116,10 @@ void loadStoredValues(BatchSettings& settings) {
         applyStored<dialogs::ConvertOptions>(job);
         break;
     case OperationKind::CaptionFrame:
+        applyStored<dialogs::CaptionOptions>(job);
+        break;
     case OperationKind::Effects:
-        storedOutput(job);
+        applyStoredEffects(job);
         break;
     case OperationKind::Crop: {
         dialogs::CropOptions options;

@@ -24,6 +24,11 @@ constexpr std::string_view kOutputNote =
     "error. A picture left as it is by the operation's rule (not enlarged, already in the format, nothing to "
     "turn) counts as done; its copy is listed when one was made in the destination.";
 
+constexpr std::string_view kOrientationNote =
+    "Pictures are judged as displayed: a photo whose EXIF orientation (or a TIFF's own orientation tag) says "
+    "to show it turned is sized, cropped, captioned and flipped as a viewer shows it. A JPEG result keeps "
+    "the tag; a result in a format that cannot carry one is written upright.";
+
 struct ExitCode {
     int code;
     std::string_view meaning;
@@ -181,7 +186,8 @@ std::string generalHelp() {
         if (o.group == OptionGroup::General)
             text += optionLines(o, {});
     text += "\n" + wrap("Run 'quorvix batch OPERATION --help' for the options of an operation.", "", 0);
-    text += "\n" + wrap(kDefaultsNote, "", 0) + "\n" + wrap(kOutputNote, "", 0) + "\n" + exitStatusText();
+    text += "\n" + wrap(kDefaultsNote, "", 0) + "\n" + wrap(kOutputNote, "", 0) + "\n" +
+            wrap(kOrientationNote, "", 0) + "\n" + exitStatusText();
     return text;
 }
 
@@ -197,7 +203,8 @@ std::string operationHelp(const BatchOperation& op) {
             text += "\n" + groupTitle(g, &op) + "\n" + lines;
     }
     text += "\nExample:\n  quorvix batch " + std::string(op.example) + "\n" + wrap(op.exampleNote, "  ", 2);
-    text += "\n" + wrap(kDefaultsNote, "", 0) + "\n" + wrap(kOutputNote, "", 0) + "\n" + exitStatusText();
+    text += "\n" + wrap(kDefaultsNote, "", 0) + "\n" + wrap(kOutputNote, "", 0) + "\n" +
+            wrap(kOrientationNote, "", 0) + "\n" + exitStatusText();
     return text;
 }
 
@@ -218,7 +225,7 @@ std::string manPage() {
     m += ".SH NAME\nquorvix\\-batch \\- run a Lumetra Pro operation over picture files\n";
     m += ".SH SYNOPSIS\n.B quorvix batch\n.I OPERATION\n[\\fIOPTION\\fR]... \\fIFILE\\fR...\n";
     m += ".SH DESCRIPTION\n" + roff(kIntro) + "\n.PP\n" + roff(kDefaultsNote) + "\n.PP\n" +
-         roff(kOutputNote) + "\n";
+         roff(kOutputNote) + "\n.PP\n" + roff(kOrientationNote) + "\n";
     m += ".SH OPERATIONS\n";
     for (const BatchOperation& op : batchOperations())
         m += ".TP\n.B " + roff(op.name) + "\n" + roff(op.description) + "\n";

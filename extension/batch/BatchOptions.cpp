@@ -491,8 +491,9 @@ const BatchOption kOptions[] = {
      setMargin, [](const S& s) { return number(s.job.caption.marginX) + "," + number(s.job.caption.marginY); }},
     // crop
     {"rect", 0, "X,Y,W,H", kCrop, OptionGroup::Operation,
-     "The rectangle to keep: its top-left corner and its size, in pixels of the picture as stored. It is "
-     "clamped to each picture; one wholly outside a picture fails it. Required.",
+     "The rectangle to keep: its top-left corner and its size, in pixels of the picture as displayed (a photo "
+     "tagged to be shown turned is measured upright, as the crop window shows it). It is clamped to each "
+     "picture; one wholly outside a picture fails it. Required.",
      setRect, nullptr},
     {"suffix", 0, "on|off", kCrop, OptionGroup::Operation,
      "Add \"_cropped\" to the file name; the same as --name suffix or --name same.",

@@ -1,9 +1,9 @@
 #include "extension/batch/BatchPlan.h"
 
-#include "engine/CExif.h"
 #include "engine/CFileManager.h"
 #include "engine/OutputNaming.h"
 #include "engine/PictureEffect.h"
+#include "engine/PictureTurn.h"
 #include "engine/ResizeTarget.h"
 #include "extension/batch/BatchSettings.h"
 #include "imaging/FormatCode.h"
@@ -74,10 +74,8 @@ PictureOutcome planRotate(const BatchJob& job, const std::string& source, const 
     if (job.losslessRotate && format != imaging::kFormatJpeg)
         return failed(message(strings::kBatchLosslessJpegOnly, {shown}));
     if (job.rotateAngle == 0) {
-        const int orientation =
-            format == imaging::kFormatJpeg ? CExif::ReadExifNumber(source, CExif::kOrientationTag) : 0;
         // Orientations 2 to 8 ask for a turn or a mirror; 1, none or another value for nothing.
-        if (orientation < 2 || orientation > 8)
+        if (engine::CFileManager::ReadOrientation(source) == 1)
             return leftAsItIs(source, engine::unchangedCopyTarget(source, job.customFolder),
                               message(strings::kBatchNoTurnNeeded, {shown}));
     }
@@ -130,16 +128,21 @@ std::optional<std::pair<int, int>> pictureSize(const std::string& path) {
     const auto src = imaging::IS40_OpenFileSource(path);
     if (!src)
         return std::nullopt;
+    std::pair<int, int> size;
     if (imaging::IS40_GuessFileType(*src) == imaging::kFormatJpeg) {
         const auto info = imaging::IS40_GetJPGDims(*src);
         if (!info)
             return std::nullopt;
-        return std::pair{info->width, info->height};
+        size = {info->width, info->height};
+    } else {
+        const auto image = imaging::IS40_ReadImage(*src);
+        if (!image || image->empty())
+            return std::nullopt;
+        size = {image->width, image->height};
     }
-    const auto image = imaging::IS40_ReadImage(*src);
-    if (!image || image->empty())
-        return std::nullopt;
-    return std::pair{image->width, image->height};
+    if (engine::PictureTurn::forOrientation(engine::CFileManager::ReadOrientation(path)).swapsSides())
+        std::swap(size.first, size.second);
+    return size;
 }
 
 PictureOutcome planPicture(const BatchJob& job, const std::string& source, const std::string& shown,

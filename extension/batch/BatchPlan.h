@@ -17,8 +17,10 @@ class UserInterface;
 
 namespace extension::batch {
 
-/// The size of the picture at `path` as stored: read from the header of a
-/// JPEG, by decoding any other picture. Nothing when it cannot be read.
+/// The size of the picture at `path` as displayed (its EXIF or TIFF
+/// orientation applied), which every operation judges by: read from the
+/// header of a JPEG, by decoding any other picture. Nothing when it cannot
+/// be read.
 std::optional<std::pair<int, int>> pictureSize(const std::string& path);
 
 /// What running `job` on `source` (its picture shown as `shown` in

@@ -554,7 +554,10 @@ RegistryFile RegistryFile::parse(Hive hive, std::string_view bytes) {
                 parsed.emplace();
                 parsed->value.name = name;
                 parsed->value.kind = ValueKind::Text;
+                // A text ends at its first zero byte, as it does in hex(1)
+                // and for every reader of the terminated string.
                 parsed->value.text = std::move(*q);
+                parsed->value.text.erase(std::min(parsed->value.text.find('\0'), parsed->value.text.size()));
             }
         } else if (rest.size() >= 6 && equalNoCase(rest.substr(0, 6), "dword:")) {
             if (const auto n = readDword(rest)) {

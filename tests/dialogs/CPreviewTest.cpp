@@ -710,7 +710,7 @@ TEST_F(CPreviewTest, ResizingShowsAQuickPictureThenTheCarefulOne) {
     EXPECT_TRUE(QTest::qWaitFor(matches, 2000)) << "the careful scaling follows the resize";
 }
 
-TEST_F(CPreviewTest, TurnedPhotoIsShownUprightAndCutAsStored) {
+TEST_F(CPreviewTest, TurnedPhotoIsShownUprightAndHandsOverTheSelectionAsShown) {
     // Stored 400 x 300, tagged to be shown turned right: 300 x 400 upright.
     const std::string path = dir.file("turned.jpg");
     {
@@ -732,12 +732,12 @@ TEST_F(CPreviewTest, TurnedPhotoIsShownUprightAndCutAsStored) {
     EXPECT_EQ(boxText(*w, "widthBox"), "100");
     EXPECT_EQ(boxText(*w, "heightBox"), "120");
     w->pressCrop();
-    // The upright top-left 100 x 120 is the stored bottom-left 120 x 100.
+    // The crop takes the upright top-left 100 x 120 as it was drawn.
     const dialogs::CropJobValues v = w->jobValues();
     EXPECT_EQ(v.cropX, 0);
-    EXPECT_EQ(v.cropY, 200);
-    EXPECT_EQ(v.cropWidth, 120);
-    EXPECT_EQ(v.cropHeight, 100);
+    EXPECT_EQ(v.cropY, 0);
+    EXPECT_EQ(v.cropWidth, 100);
+    EXPECT_EQ(v.cropHeight, 120);
 }
 
 // The window fits a 1280 x 900 screen at twice the scale. Qt reads the scale

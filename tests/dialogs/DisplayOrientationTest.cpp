@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 #include <string>
 
-using dialogs::PictureRect;
-
 namespace {
 
 // 5 x 3 pixels, each with its own red value (the pixel's index).
@@ -39,26 +37,6 @@ TEST_P(OrientationTest, ShowsThePictureAsTheTagSays) {
     ASSERT_EQ(shown.height, swapped ? 5 : 3);
     EXPECT_EQ(red(shown, c.x0, c.y0), 0);
     EXPECT_EQ(red(shown, c.x1, c.y1), 1);
-}
-
-TEST_P(OrientationTest, CroppingTheStoredRectangleGivesWhatWasSelected) {
-    const OrientationCase& c = GetParam();
-    const imaging::Image stored = numberedPicture();
-    const imaging::Image shown = dialogs::orientedForDisplay(stored, c.orientation);
-    const PictureRect selections[] = {
-        {0, 0, 1, 1}, {1, 0, 2, 2}, {0, 1, 3, 1}, {2, 2, 1, 1}, {0, 0, shown.width, shown.height}};
-    for (const PictureRect& r : selections) {
-        SCOPED_TRACE(std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
-                     std::to_string(r.height));
-        const imaging::Image wanted =
-            imaging::IS40_CropImage(shown, {r.x, r.y, r.x + r.width, r.y + r.height});
-        const PictureRect s = dialogs::storedRect(r, c.orientation, stored.width, stored.height);
-        const imaging::Image cut = imaging::IS40_CropImage(stored, {s.x, s.y, s.x + s.width, s.y + s.height});
-        const imaging::Image got = dialogs::orientedForDisplay(cut, c.orientation);
-        ASSERT_EQ(got.width, wanted.width);
-        ASSERT_EQ(got.height, wanted.height);
-        EXPECT_EQ(got.pixels, wanted.pixels);
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Exif, OrientationTest,

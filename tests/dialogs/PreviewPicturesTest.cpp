@@ -71,6 +71,29 @@ TEST_F(PreviewPicturesTest, PicturesAreDecodedAtTheirFitSizeForTheBox) {
     EXPECT_EQ(patchGrid(imaging::IS40_ResizeImage(fitted.image, 48, 32)), "ABC/DEF");
 }
 
+// The previews show what the batch works on: the picture as displayed. A
+// camera portrait stored sideways (orientation 6, as JPEG EXIF or a TIFF's
+// own tag) is fitted and shown upright, its full size the displayed one.
+TEST_F(PreviewPicturesTest, TurnedPicturesAreShownUpright) {
+    const imaging::Image sideways = imaging::IS40_QuickRotateImage(patchPicture(), 2); // counter-clockwise
+    for (const auto& [name, format] :
+         {std::pair{"turned.jpg", imaging::kFormatJpeg}, std::pair{"turned.tif", imaging::kFormatTiff}}) {
+        const std::string path = dir.file(name);
+        ASSERT_TRUE(processor_fixtures::writePicture(
+            path, imaging::IS40_ResizeImage(sideways, sideways.width * 4, sideways.height * 4), format));
+        ASSERT_EQ(platform::runAndWait("exiftool", {"-q", "-overwrite_original", "-Orientation#=6", path}),
+                  0);
+        const FittedPicture fitted = decodeFitted(path, {96, 96});
+        EXPECT_EQ(fitted.fullSize, (imaging::Size{192, 128})) << name;
+        ASSERT_EQ(fitted.image.width, 96) << name;
+        ASSERT_EQ(fitted.image.height, 64) << name;
+        EXPECT_EQ(patchGrid(imaging::IS40_ResizeImage(fitted.image, 48, 32)), "ABC/DEF") << name;
+        const imaging::Image full = decodePicture(path);
+        ASSERT_EQ(full.width, 192) << name;
+        EXPECT_EQ(patchGrid(imaging::IS40_ResizeImage(full, 48, 32)), "ABC/DEF") << name;
+    }
+}
+
 TEST_F(PreviewPicturesTest, AnUnreadableFileGivesNoPicture) {
     processor_fixtures::writePicture(dir.file("ok.png"), patchPicture(), imaging::kFormatPng);
     std::filesystem::copy_file(dir.file("ok.png"), dir.file("cut.png"));

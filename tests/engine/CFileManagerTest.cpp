@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <gtest/gtest.h>
 
 using engine::CFileManager;
 using engine::PictureRecord;
@@ -113,10 +112,30 @@ TEST_F(CFileManagerTest, FormatComesFromTheContentNotTheName) {
     EXPECT_EQ(in.format, 3);
 }
 
+std::vector<std::uint8_t> bmpHead(std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> b(54, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    picture_bombs::putLe(b, 10, 54, 4);
+    picture_bombs::putLe(b, 14, 40, 4);
+    picture_bombs::putLe(b, 18, width, 4);
+    picture_bombs::putLe(b, 22, height, 4);
+    picture_bombs::putLe(b, 26, 1, 2);
+    picture_bombs::putLe(b, 28, 24, 2);
+    return b;
+}
+
 TEST_F(CFileManagerTest, ReadFailuresShowTheirMessage) {
     std::ofstream(dir.file("anim.gif"), std::ios::binary) << "GIF89a\x01\x00\x01\x00\x00\x00\x00;";
     std::ofstream(dir.file("random.jpg"), std::ios::binary) << "just some text, not a picture";
     std::ofstream(dir.file("empty.png"), std::ios::binary);
+    {
+        // 70000 pixels wide: beyond what a picture may be, whatever memory is left.
+        std::ofstream wide(dir.file("wide.bmp"), std::ios::binary);
+        const auto head = bmpHead(70000, 16);
+        wide.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
+        wide << std::string(256, '\0');
+    }
     const std::string jpeg = dir.file("cut.jpg");
     {
         PictureRecord out = recordOf(gradient(64, 64), 3);
@@ -134,6 +153,9 @@ TEST_F(CFileManagerTest, ReadFailuresShowTheirMessage) {
         {dir.file("missing.jpg"), "Cannot read picture file (%s). The file may be corrupted!"},
         {dir.str(), "Cannot read picture file (%s). It is a folder, not a file."},
         {jpeg, "Unrecognized image format (%s), image is skipped"},
+        {dir.file("wide.bmp"),
+         "Cannot read picture file (%s). It is larger than a picture may be: at most 65535 "
+         "pixels a side and 256 megapixels."},
     };
     for (const Case& c : cases) {
         ui.messages.clear();
@@ -413,23 +435,10 @@ TEST_P(CFileManagerSparse, IsRefusedWithoutBeingRead) {
     EXPECT_EQ(status, 0);
 }
 
-std::vector<std::uint8_t> bmpHead() {
-    std::vector<std::uint8_t> b(54, 0);
-    b[0] = 'B';
-    b[1] = 'M';
-    picture_bombs::putLe(b, 10, 54, 4);
-    picture_bombs::putLe(b, 14, 40, 4);
-    picture_bombs::putLe(b, 18, 16000, 4);
-    picture_bombs::putLe(b, 22, 16000, 4);
-    picture_bombs::putLe(b, 26, 1, 2);
-    picture_bombs::putLe(b, 28, 24, 2);
-    return b;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Files, CFileManagerSparse,
     testing::Values(SparseCase{"NotAPicture", bytesOf("just some notes\n"), "). The file may be corrupted!"},
-                    SparseCase{"BitmapLargerThanTheBudget", bmpHead(), "). It would need 3"}),
+                    SparseCase{"BitmapLargerThanTheBudget", bmpHead(16000, 16000), "). It would need 3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

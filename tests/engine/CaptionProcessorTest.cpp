@@ -114,7 +114,7 @@ TEST_P(GraphicFallbacks, CopyTheSourceUnchangedUnderItsOwnName) {
     EXPECT_EQ(job.pictures[0], (out / "a.png").string());
     EXPECT_EQ(jpeg_fixtures::readFile((out / "a.png").string()), before) << "a byte-for-byte copy";
     EXPECT_EQ(filesBelow(out), std::vector<std::string>{"a.png"}) << "no _caf file";
-    EXPECT_FALSE(job.leaveUnchanged);
+    EXPECT_TRUE(job.leaveUnchanged) << "left as it is, like any operation's rule skip";
     EXPECT_TRUE(job.errorLog.empty());
     EXPECT_EQ(ui.messages.size(), c.messageShown ? 1u : 0u);
 }

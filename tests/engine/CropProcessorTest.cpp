@@ -145,12 +145,13 @@ TEST_F(CropProcessorTest, JpegKeepsItsFormatQualityAndExifWithTheDescription) {
     ASSERT_TRUE(tagJpeg(source, 6, false, (dir.path() / "thumb.jpg").string()));
     job.sameAsSource = 1;
     job.jpegQuality = 40;
-    ASSERT_TRUE(crop(source, 100, 50, 40, 30));
+    // Shown 120 x 160; the cut keeps its pixels stored turned under the tag.
+    ASSERT_TRUE(crop(source, 60, 50, 40, 30));
     const std::string result = (pics / "photo_cropped.jpg").string();
     EXPECT_EQ(engine::CFileManager::DetectFormat(result), imaging::kFormatJpeg);
     const imaging::Image img = readPicture(result);
-    EXPECT_EQ(img.width, 40);
-    EXPECT_EQ(img.height, 30);
+    EXPECT_EQ(img.width, 30);
+    EXPECT_EQ(img.height, 40);
     EXPECT_EQ(exif_fixtures::exiftoolValue(result, "-IFD0:Make -IFD0:Orientation -IFD0:Exif_0x00fa"),
               "Maker\n6\nThe New Description!");
     EXPECT_NEAR(std::stoi(exif_fixtures::exiftoolValue(result, "-JPEGQualityEstimate")), 40, 3);

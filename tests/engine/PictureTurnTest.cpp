@@ -1,5 +1,6 @@
 #include "engine/PictureTurn.h"
 
+#include "imaging/IS40Pixels.h"
 #include "imaging/jpeg/JpegTransform.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,58 @@ TEST(PictureTurnTest, LosslessCodesDoTheSameTurn) {
                 }
             EXPECT_TRUE(found);
         }
+}
+
+// The letters of a grid as a picture, one pixel each, the letter in red.
+imaging::Image pictureOf(const Grid& g) {
+    imaging::Image img = imaging::Image::rgb(static_cast<int>(g.front().size()), static_cast<int>(g.size()));
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            img.row(y)[x * 3] = static_cast<std::uint8_t>(g[y][x]);
+    return img;
+}
+
+Grid gridOf(const imaging::Image& img) {
+    Grid g(img.height, std::string(img.width, ' '));
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            g[y][x] = static_cast<char>(img.row(y)[x * 3]);
+    return g;
+}
+
+const PictureTurn kAllTurns[] = {{false, 0}, {false, 1}, {false, 2}, {false, 3},
+                                 {true, 0},  {true, 1},  {true, 2},  {true, 3}};
+
+TEST(PictureTurnTest, PixelsTurnAsTheGridAndTheInverseTurnsThemBack) {
+    for (const PictureTurn& t : kAllTurns) {
+        SCOPED_TRACE(std::to_string(t.mirror) + " " + std::to_string(t.quarters));
+        const imaging::Image turned = t.apply(pictureOf(kStored));
+        EXPECT_EQ(gridOf(turned), arranged(kStored, t));
+        EXPECT_EQ(gridOf(t.inverse().apply(turned)), kStored);
+        EXPECT_TRUE(t.then(t.inverse()).isIdentity());
+    }
+}
+
+// What the crop relies on: the rectangle mapped back onto the stored
+// pixels cuts exactly what was selected on the turned picture, also where
+// the selection reaches past an edge.
+TEST(PictureTurnTest, RectanglesTurnWithThePicture) {
+    const Grid stored{"ABCDE", "FGHIJ", "KLMNO"};
+    const imaging::Rect selections[] = {{0, 0, 1, 1}, {1, 0, 3, 2},   {0, 1, 3, 2}, {2, 2, 3, 3},
+                                        {1, 1, 9, 9}, {-4, -1, 2, 1}, {0, 0, 5, 5}};
+    for (const PictureTurn& t : kAllTurns) {
+        const imaging::Image shown = t.apply(pictureOf(stored));
+        for (const imaging::Rect& r : selections) {
+            SCOPED_TRACE(std::to_string(t.mirror) + " " + std::to_string(t.quarters) + ": " +
+                         std::to_string(r.left) + "," + std::to_string(r.top) + " to " +
+                         std::to_string(r.right) + "," + std::to_string(r.bottom));
+            const imaging::Image wanted = imaging::IS40_CropImage(shown, r);
+            const imaging::Rect back = t.inverse().apply(r, shown.width, shown.height);
+            const imaging::Image cut = imaging::IS40_CropImage(pictureOf(stored), back);
+            ASSERT_FALSE(wanted.empty());
+            EXPECT_EQ(gridOf(t.apply(cut)), gridOf(wanted));
+        }
+    }
 }
 
 } // namespace

@@ -185,6 +185,18 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"UnknownKind", "\"a\"=qword:1", false, ValueKind::Text, 0, "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(RegistryFileParse, AQuotedTextEndsAtAZeroByteAndReadsBackAsWritten) {
+    // A zero byte in a hand-edited file: the text stops there, as hex(1) does,
+    // so what is written reads back the same (found by fuzzing).
+    const std::string input =
+        kHeader + "[HKEY_CURRENT_USER\\K]\n\"a\"=\"ab\x01" + std::string("\0cd", 3) + "\"\n";
+    const RegistryFile file = RegistryFile::parse(Hive::CurrentUser, input);
+    ASSERT_TRUE(file.value("K", "a"));
+    EXPECT_EQ(file.value("K", "a")->text, "ab\x01");
+    const std::string written = file.serialize();
+    EXPECT_EQ(RegistryFile::parse(Hive::CurrentUser, written).serialize(), written);
+}
+
 TEST(RegistryFileParse, SectionsCommentsAndEncodings) {
     const std::string input = "REGEDIT4\r\n"
                               "\"orphan\"=dword:00000001\r\n"

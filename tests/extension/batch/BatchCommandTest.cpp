@@ -62,6 +62,18 @@ constexpr const char* kEarlierVersion = "Windows Registry Editor Version 5.00\r\
                                         "[HKEY_CURRENT_USER\\Software\\Norvane\\Lumetra Pro\\2.3]\r\n"
                                         "\"ResizeType\"=dword:00000002\r\n";
 
+// What the Caption & Frame and Effects dialogs stored (each effect panel its own value).
+constexpr const char* kStoredCaptionEffects = "Windows Registry Editor Version 5.00\r\n\r\n"
+                                              "[HKEY_CURRENT_USER\\Software\\Norvane\\Lumetra Pro\\2.5]\r\n"
+                                              "\"CaptionText\"=\"Hello\"\r\n"
+                                              "\"CaptionTextPosition\"=dword:00000000\r\n"
+                                              "\"CaptionCheckOuter\"=dword:00000001\r\n"
+                                              "\"CaptionOFrameWidth\"=dword:00000007\r\n"
+                                              "\"EfectsOptions\"=dword:00000008\r\n"
+                                              "\"EfectsInvert\"=dword:00000003\r\n"
+                                              "\"FlipOption\"=dword:00000001\r\n"
+                                              "\"FileName\"=dword:00000001\r\n";
+
 // The pictures every row starts with, made once and copied for each row.
 class Pictures {
 public:
@@ -320,6 +332,9 @@ const CommandCase kOtherOperations[] = {
      {"{work}/photo_cropped.jpg"}, {}, {"photo_cropped.jpg=400x300"}, {}},
     {"CropClampedToThePicture", {"crop", "--rect", "1100,700,400,300", "--dest", "out", "--name", "same", "photo.jpg"}, 0,
      {"out/photo.jpg"}, {}, {"out/photo.jpg=100x100"}, {}},
+    // turned.jpg is stored 64 x 48 and shown 48 x 64: the rectangle is taken as shown.
+    {"CropRectAsDisplayed", {"crop", "--rect", "0,0,48,20", "--dest", "out", "turned.jpg"}, 0,
+     {"out/turned_cropped.jpg"}, {}, {"out/turned_cropped.jpg=48x20"}, {}},
     {"CropOutsideFails", {"crop", "--rect", "5000,5000,10,10", "--dest", "out", "photo.jpg"}, 1,
      {}, {"photo.jpg: the rectangle lies outside the picture"}, {}, {"out/photo_cropped.jpg"}},
     {"CropNeedsARectangle", {"crop", "--dest", "out", "photo.jpg"}, 2,
@@ -365,6 +380,12 @@ const CommandCase kCommandLine[] = {
      {"sameAsSource=1", "customFolder=\n", "cropAddSuffix=1"}, {}, {}, {}, {}, kStoredResize},
     {"StoredEffectsOutput", {"effects", "--stored", "--print-settings"}, 0,
      {"sameAsSource=1", "customFolder=\n", "addSuffix=1"}, {}, {}, {}, {}, kStoredResize},
+    {"StoredCaptionSettings", {"caption", "--stored", "--print-settings"}, 0,
+     {"addSuffix=1", "text=Hello", "position=0", "outerEnabled=1", "outerWidth=7"}, {}, {}, {}, {}, kStoredCaptionEffects},
+    {"StoredCaptionUnderTheOptionsGiven", {"caption", "--stored", "--text", "Bye", "--print-settings"}, 0,
+     {"text=Bye", "position=0"}, {}, {}, {}, {}, kStoredCaptionEffects},
+    {"StoredEffectSettings", {"effects", "--stored", "--print-settings"}, 0,
+     {"addSuffix=1", "effect=8", "channelMask=3", "mainColour=#FF8000", "flipOption=1"}, {}, {}, {}, {}, kStoredCaptionEffects},
     {"ResizeOptionsSetTheJob", {"resize", "--preset", "2", "--keep-aspect", "on", "--dest", "same", "--name", "suffix", "--print-settings"}, 0,
      {"sameAsSource=1", "customFolder=\n", "addSuffix=1", "resizeType=2", "keepAspect=1"}, {}, {}, {}},
     {"CustomSizeAndLimit", {"resize", "--width", "300", "--height", "200", "--max-size", "100", "--dest", "/out", "--print-settings"}, 0,
@@ -517,6 +538,8 @@ const DryRunCase kDryRuns[] = {
     {"CaptionGraphic", {"caption", "--graphic", "huge.png", "--dest", "out", "patch.png", "photo.jpg"}},
     {"CaptionGraphicFitsWithFrames", {"caption", "--graphic", "huge.png", "--outer", "30,#000000", "--dest", "out", "patch.png"}},
     {"Crop", {"crop", "--rect", "20,20,60,60", "--dest", "out", "patch.png", "photo.jpg"}},
+    {"CropTurned", {"crop", "--rect", "40,50,20,20", "--dest", "out", "turned.jpg"}},
+    {"ResizeTurnedByPercent", {"resize", "--percent", "50", "--dest", "out", "turned.jpg"}},
     {"MissingAndNotAPicture", {"effects", "--dest", "out", "photo.jpg", "nope.jpg", "notes.txt"}},
 };
 // clang-format on
