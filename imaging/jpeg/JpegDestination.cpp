@@ -2,7 +2,7 @@
 
 namespace imaging {
 
-JpegDestination::JpegDestination(Dest& dest) : dest_(dest) {
+JpegDestination::JpegDestination(Dest& dest) : dest_(&dest) {
     pub_.init_destination = init;
     pub_.empty_output_buffer = emptyBuffer;
     pub_.term_destination = term;
@@ -13,7 +13,7 @@ JpegDestination& JpegDestination::of(j_compress_ptr cinfo) {
 }
 
 void JpegDestination::flush(std::size_t bytes) {
-    if (!failed_ && bytes > 0 && !dest_.write(buffer_.data(), bytes))
+    if (!failed_ && bytes > 0 && !dest_->write(buffer_.data(), bytes))
         failed_ = true;
 }
 

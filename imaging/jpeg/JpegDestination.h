@@ -32,7 +32,7 @@ private:
     void flush(std::size_t bytes);
 
     jpeg_destination_mgr pub_{}; // first: libjpeg sees only this part
-    Dest& dest_;
+    Dest* dest_; // a pointer, not a reference: the class stays standard-layout for the cast in of()
     bool failed_ = false;
     std::array<JOCTET, 64 * 1024> buffer_{};
 };
