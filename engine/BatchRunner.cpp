@@ -2,10 +2,21 @@
 
 #include "engine/OutputClaims.h"
 #include "engine/OutputNaming.h"
+#include "engine/PictureOrder.h"
+#include "imaging/ParallelFor.h"
 #include "settings/LoadLocalizedString.h"
 #include "settings/MessageFormat.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
 
 namespace engine {
 
@@ -93,10 +104,244 @@ std::string countLine(strings::StringId pattern, int count) {
     return settings::formatMessage(settings::LoadLocalizedString(pattern), {std::to_string(count)});
 }
 
+// One picture's result as a worker leaves it, merged into the job in order.
+struct Outcome {
+    bool processed = false;
+    std::string entry;    ///< the picture's list entry afterwards
+    std::string errorLog; ///< lines the picture added
+    bool leaveUnchanged = false;
+    SkipNote note;
+    std::exception_ptr error;
+};
+
+// Several pictures at once: workers take pictures in list order, each on its
+// own copy of the job, and the batch's thread hands out turns in list order,
+// merges each picture's outcome when it is done, and runs the message boxes
+// the picture in turn asks for. See engine/PictureOrder.h.
+class ParallelRun {
+public:
+    ParallelRun(BatchJob& job, PictureProcessor& processor, const OutputClaims& claims, std::size_t count,
+                int workers)
+        : job_(job), processor_(processor), claims_(claims), count_(count), workers_(workers),
+          window_(static_cast<std::size_t>(workers) * 2), outcomes_(count), late_(count) {
+        // A picture missing when the run starts may be made by an earlier
+        // picture's write: it starts only in its turn.
+        for (std::size_t i = 0; i < count; ++i) {
+            struct stat st {};
+            late_[i] = ::stat(job.pictures[i].c_str(), &st) != 0;
+        }
+    }
+
+    ~ParallelRun() { stop(); }
+
+    /// False when no worker could be started.
+    bool start() {
+        // The copies are made here, before the batch's thread changes the job.
+        try {
+            locals_.reserve(static_cast<std::size_t>(workers_));
+            for (int w = 0; w < workers_; ++w)
+                locals_.push_back(job_);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        for (BatchJob& local : locals_) {
+            try {
+                threads_.emplace_back([this, &local] { work(local); });
+            } catch (...) {
+                break; // fewer workers; the ones running do all pictures
+            }
+        }
+        return !threads_.empty();
+    }
+
+    void run(ProgressView& progress, const BatchCancel* cancel) {
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (cancel && cancel->requested()) {
+                stop();
+                for (std::size_t rest = i; rest < count_; ++rest)
+                    job_.skipNotes.push_back({job_.pictures[rest], SkipReason::NotReached, {}, {}});
+                job_.notProcessedCount = static_cast<int>(count_ - i);
+                return;
+            }
+            job_.position = i;
+            job_.leaveUnchanged = false;
+            progress.working(i, job_.pictures[i]);
+            Outcome outcome = awaitOutcome(i);
+            if (outcome.error) {
+                stop();
+                std::rethrow_exception(outcome.error);
+            }
+            job_.pictures[i] = std::move(outcome.entry);
+            job_.errorLog += outcome.errorLog;
+            job_.leaveUnchanged = outcome.leaveUnchanged;
+            if (outcome.processed) {
+                ++job_.processedCount;
+            } else {
+                ++job_.skippedCount;
+                job_.skipNotes.push_back(std::move(outcome.note));
+            }
+            progress.step();
+        }
+        stop();
+    }
+
+private:
+    class WorkerGate final : public PictureOrderGate {
+    public:
+        explicit WorkerGate(ParallelRun& run) : run_(run) {}
+        void wait() override {
+            if (holds_)
+                return;
+            std::unique_lock lock(run_.mutex_);
+            run_.changed_.wait(lock, [this] { return run_.stopped_ || run_.turn_ == picture_; });
+            if (run_.turn_ != picture_)
+                throw PictureAbandoned{};
+            holds_ = true;
+        }
+        bool holds() const override { return holds_; }
+        void onBatchThread(const std::function<void()>& work) override {
+            std::unique_lock lock(run_.mutex_);
+            run_.request_ = &work;
+            run_.requestError_ = nullptr;
+            run_.changed_.notify_all();
+            run_.changed_.wait(lock, [this] { return run_.request_ == nullptr; });
+            if (run_.requestError_)
+                std::rethrow_exception(run_.requestError_);
+        }
+        void startPicture(std::size_t picture) {
+            picture_ = picture;
+            holds_ = false;
+        }
+
+    private:
+        ParallelRun& run_;
+        std::size_t picture_ = 0;
+        bool holds_ = false;
+    };
+
+    // The batch's thread: waits for picture i, running what it asks for meanwhile.
+    Outcome awaitOutcome(std::size_t i) {
+        std::unique_lock lock(mutex_);
+        turn_ = i;
+        changed_.notify_all();
+        for (;;) {
+            changed_.wait(lock, [&] { return outcomes_[i].has_value() || request_ != nullptr; });
+            if (request_) {
+                const std::function<void()>* request = request_;
+                lock.unlock();
+                std::exception_ptr error;
+                try {
+                    (*request)();
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                lock.lock();
+                requestError_ = error;
+                request_ = nullptr;
+                changed_.notify_all();
+                continue;
+            }
+            Outcome outcome = std::move(*outcomes_[i]);
+            outcomes_[i].reset();
+            merged_ = i + 1;
+            changed_.notify_all();
+            return outcome;
+        }
+    }
+
+    // Ends the run: workers finish or drop what they hold (nothing visible
+    // happened to a picture before its turn) and are joined.
+    void stop() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopped_ = true;
+            turn_ = SIZE_MAX;
+            changed_.notify_all();
+        }
+        for (std::thread& t : threads_)
+            if (t.joinable())
+                t.join();
+        threads_.clear();
+    }
+
+    void work(BatchJob& local) {
+        // Pictures already keep every core busy; pixel loops inside one stay on its worker.
+        const imaging::ScopedThreadLimit oneThread(1);
+        OutputClaims claims(claims_, local);
+        const OutputClaims::Activation activeClaims(claims);
+        WorkerGate gate(*this);
+        const ScopedPictureOrderGate activeGate(gate);
+        for (;;) {
+            std::size_t i = 0;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stopped_ || next_ >= count_ || next_ < merged_ + window_; });
+                if (stopped_ || next_ >= count_)
+                    return;
+                i = next_++;
+            }
+            gate.startPicture(i);
+            Outcome outcome;
+            try {
+                if (late_[i])
+                    gate.wait();
+                outcome = processOne(local, i);
+            } catch (const PictureAbandoned&) {
+                return;
+            } catch (...) {
+                outcome.error = std::current_exception();
+            }
+            const std::lock_guard lock(mutex_);
+            outcomes_[i] = std::move(outcome);
+            changed_.notify_all();
+        }
+    }
+
+    Outcome processOne(BatchJob& local, std::size_t i) {
+        local.position = i;
+        local.leaveUnchanged = false;
+        local.errorLog.clear();
+        const std::string picture = local.pictures[i];
+        const std::size_t copiesBefore = unchangedCopiesOnThisThread();
+        Outcome outcome;
+        outcome.processed = processor_.processPicture(local, i);
+        if (!outcome.processed)
+            outcome.note = skipNoteFor(local, i, picture, 0, copiesBefore);
+        outcome.entry = local.pictures[i];
+        outcome.errorLog = std::move(local.errorLog);
+        outcome.leaveUnchanged = local.leaveUnchanged;
+        return outcome;
+    }
+
+    BatchJob& job_;
+    PictureProcessor& processor_;
+    const OutputClaims& claims_;
+    const std::size_t count_;
+    const int workers_;
+    const std::size_t window_;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t next_ = 0;   ///< the next picture a worker takes
+    std::size_t merged_ = 0; ///< pictures merged into the job so far
+    std::size_t turn_ = 0;   ///< the picture that may act visibly
+    bool stopped_ = false;
+    std::vector<std::optional<Outcome>> outcomes_;
+    std::vector<bool> late_;
+    const std::function<void()>* request_ = nullptr;
+    std::exception_ptr requestError_;
+    std::vector<BatchJob> locals_; ///< one copy of the job per worker
+    std::vector<std::thread> threads_;
+};
+
 } // namespace
 
+int BatchRunner::defaultWorkers() {
+    return imaging::defaultThreadCount();
+}
+
 void BatchRunner::run(BatchJob& job, PictureProcessor& processor, ProgressView& progress,
-                      const BatchCancel* cancel) {
+                      const BatchCancel* cancel, int workers) {
     // Each file once, however often it was listed; what a killed run left
     // in the destination folders gone; and no picture written over another.
     dropRepeatedPictures(job);
@@ -105,8 +350,21 @@ void BatchRunner::run(BatchJob& job, PictureProcessor& processor, ProgressView& 
     const OutputClaims::Activation activeClaims(claims);
 
     const bool rename = job.operation == OperationKind::Rename;
-    const std::size_t count = rename ? std::min(job.pictures.size(), job.newNames.size()) : job.pictures.size();
+    const std::size_t count =
+        rename ? std::min(job.pictures.size(), job.newNames.size()) : job.pictures.size();
     progress.begin(static_cast<int>(job.pictures.size()));
+
+    if (workers <= 0)
+        workers = defaultWorkers();
+    workers = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(workers), count));
+    if (!rename && workers > 1 && processor.concurrent(job)) {
+        ParallelRun parallel(job, processor, claims, count, workers);
+        if (parallel.start()) {
+            parallel.run(progress, cancel);
+            return;
+        }
+    }
+
     for (std::size_t i = 0; i < count; ++i) {
         if (cancel && cancel->requested()) {
             // The rest stay exactly as they are, entries included.

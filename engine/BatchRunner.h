@@ -23,7 +23,7 @@ struct BatchSummary {
     std::string message;           ///< "%d picture(s) processed successfully, %d skipped", filled
     std::string destinationFolder; ///< the first picture's folder, "" when none
     OperationKind operation = OperationKind::Resize;
-    std::string errorLog;          ///< empty, or the general explanation of skips
+    std::string errorLog; ///< empty, or the general explanation of skips
     /// Lines under the message: pictures left as they were by the
     /// operation's rule, pictures a cancelled run never reached. May be empty.
     std::string notes;
@@ -41,8 +41,17 @@ public:
     /// processed and skipped pictures into the job and noting why each
     /// skipped picture was skipped. When `cancel` is requested, stops before
     /// the next picture and counts the rest as not processed.
+    ///
+    /// Up to `workers` pictures (0: defaultWorkers()) are worked on at once
+    /// when the processor allows it (not for Rename); whatever the number,
+    /// the progress calls, message boxes, files, list entries, error log and
+    /// counts are those of a run one picture at a time, in the same order.
+    /// Progress and messages come on the calling thread.
     static void run(BatchJob& job, PictureProcessor& processor, ProgressView& progress,
-                    const BatchCancel* cancel = nullptr);
+                    const BatchCancel* cancel = nullptr, int workers = 0);
+
+    /// One worker per core.
+    static int defaultWorkers();
 
     /// The summary of a finished job.
     static BatchSummary summarize(const BatchJob& job);

@@ -11,9 +11,9 @@ namespace engine {
 enum class SummaryResult { Done = 1, NextOperation = 3, Closed = 4 };
 
 /// Operations the summary offers next, in list order (Crop is never offered).
-inline constexpr OperationKind kNextOperations[] = {OperationKind::Rotate,  OperationKind::Resize,
+inline constexpr OperationKind kNextOperations[] = {OperationKind::Rotate,       OperationKind::Resize,
                                                     OperationKind::CaptionFrame, OperationKind::Effects,
-                                                    OperationKind::Rename,  OperationKind::Convert};
+                                                    OperationKind::Rename,       OperationKind::Convert};
 
 /// The list index preselected after a batch of `done`: the following
 /// operation, wrapping to Rotate after Format conversion and Crop.
@@ -23,6 +23,8 @@ inline int initialNextOperationIndex(OperationKind done) {
 }
 
 /// A chained operation is offered only when every write succeeded.
-inline bool nextOperationAllowed(const std::string& errorLog) { return errorLog.empty(); }
+inline bool nextOperationAllowed(const std::string& errorLog) {
+    return errorLog.empty();
+}
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/CExif.h"
 #include "engine/JpegSizeSearch.h"
 #include "engine/OutputClaims.h"
+#include "engine/PictureOrder.h"
 #include "imaging/FormatCode.h"
 #include "imaging/IS40Files.h"
 #include "imaging/IS40Jpeg.h"
@@ -57,8 +58,11 @@ bool otherPictureFormat(std::span<const std::uint8_t> b) {
     };
     using namespace std::string_view_literals;
     return starts("GIF87a"sv) || starts("GIF89a"sv) || (starts("RIFF"sv) && starts("WEBP"sv, 8)) ||
-           starts("8BPS"sv) || starts("\x00\x00\x00\x0C" "jP  "sv) || starts("ftypheic"sv, 4) ||
-           starts("ftypheix"sv, 4) || starts("ftypmif1"sv, 4) || starts("ftypavif"sv, 4);
+           starts("8BPS"sv) ||
+           starts("\x00\x00\x00\x0C"
+                  "jP  "sv) ||
+           starts("ftypheic"sv, 4) || starts("ftypheix"sv, 4) || starts("ftypmif1"sv, 4) ||
+           starts("ftypavif"sv, 4);
 }
 
 // A running batch never lets one picture replace another of its pictures or
@@ -128,8 +132,9 @@ void CFileManager::SetOperationMemory(imaging::MemoryBudget::OperationBytes oper
 bool CFileManager::readFailed(const std::string& path, int detected) {
     const auto id = detected == imaging::kFormatUnknown ? settings::strings::kCannotReadPicture
                                                         : settings::strings::kUnrecognizedFormat;
-    ui_.showMessage(settings::formatMessage(settings::LoadLocalizedString(id), {path}), "Lumetra Pro",
-                    platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+    orderedUserInterface(ui_).showMessage(settings::formatMessage(settings::LoadLocalizedString(id), {path}),
+                                          "Lumetra Pro", platform::MessageButtons::Ok,
+                                          platform::MessageIcon::Warning);
     return false;
 }
 
@@ -139,7 +144,8 @@ bool CFileManager::decodeFailed(const std::string& path, int format) {
             settings::formatMessage(settings::LoadLocalizedString(settings::strings::kPictureTooLarge),
                                     {path, std::to_string(imaging::kMaxDimension),
                                      std::to_string(imaging::kMaxPixels / (1024 * 1024))});
-        ui_.showMessage(text, "Lumetra Pro", platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+        orderedUserInterface(ui_).showMessage(text, "Lumetra Pro", platform::MessageButtons::Ok,
+                                              platform::MessageIcon::Warning);
         return false;
     }
     if (imaging::lastError() != imaging::Error::OverBudget)
@@ -149,7 +155,8 @@ bool CFileManager::decodeFailed(const std::string& path, int format) {
         settings::LoadLocalizedString(settings::strings::kPictureOverBudget),
         {path, megabytes(imaging::MemoryBudget::lastNeed()), megabytes(imaging::MemoryBudget::limit()),
          settings::LoadLocalizedString(settings::strings::kValuePictureMemoryLimit)});
-    ui_.showMessage(text, "Lumetra Pro", platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+    orderedUserInterface(ui_).showMessage(text, "Lumetra Pro", platform::MessageButtons::Ok,
+                                          platform::MessageIcon::Warning);
     return false;
 }
 
@@ -162,8 +169,9 @@ std::unique_ptr<imaging::Source> CFileManager::openPicture(const std::string& pa
         const auto id = probe.error == platform::FileError::IsFolder
                             ? settings::strings::kPictureIsFolder
                             : settings::strings::kPictureNotRegularFile;
-        ui_.showMessage(settings::formatMessage(settings::LoadLocalizedString(id), {path}), "Lumetra Pro",
-                        platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+        orderedUserInterface(ui_).showMessage(
+            settings::formatMessage(settings::LoadLocalizedString(id), {path}), "Lumetra Pro",
+            platform::MessageButtons::Ok, platform::MessageIcon::Warning);
         return nullptr;
     }
     if (probe.error != platform::FileError::None) {
@@ -275,7 +283,8 @@ bool CFileManager::WritePicture(const std::string& path, PictureRecord& record) 
     if (format == imaging::kFormatUnknown) {
         record.errorText = "Unhandled exception - error code - " +
                            std::to_string(static_cast<int>(imaging::IS40_GetLastError()));
-        ui_.showMessage(record.errorText, "Lumetra Pro", platform::MessageButtons::Ok, platform::MessageIcon::Error);
+        orderedUserInterface(ui_).showMessage(record.errorText, "Lumetra Pro", platform::MessageButtons::Ok,
+                                              platform::MessageIcon::Error);
         return false;
     }
     if (!imaging::isWritableFormat(format) || record.image.bitsPerPixel != 24) {
@@ -283,8 +292,6 @@ bool CFileManager::WritePicture(const std::string& path, PictureRecord& record) 
         record.errorText = writeErrorText(imaging::Error::BadParameter);
         return false;
     }
-    if (refusedByBatch(path, record))
-        return false;
     // A format without a place for the profile gets the colours the profile
     // meant, in sRGB, which is what viewers assume there; the record then
     // holds those pixels without a profile.
@@ -292,60 +299,72 @@ bool CFileManager::WritePicture(const std::string& path, PictureRecord& record) 
         record.errorText = writeErrorText(imaging::IS40_GetLastError());
         return false;
     }
-    auto dest = imaging::IS40_OpenFileDest(path);
-    std::uint64_t written = 0;
-    if (dest) {
+    const auto encode = [&record, format](imaging::Dest& dest) -> std::uint64_t {
         switch (format) {
         case imaging::kFormatBmp:
-            written = imaging::IS40_WriteBMP(*dest, record.image);
-            break;
+            return imaging::IS40_WriteBMP(dest, record.image);
         case imaging::kFormatJpeg:
-            written = imaging::IS40_WriteJPG(*dest, record.image, record.jpegQuality);
-            break;
+            return imaging::IS40_WriteJPG(dest, record.image, record.jpegQuality);
         case imaging::kFormatPng:
-            written = imaging::IS40_WritePNG(*dest, record.image);
-            break;
+            return imaging::IS40_WritePNG(dest, record.image);
         case imaging::kFormatPcx:
-            written = imaging::IS40_WritePCX(*dest, record.image);
-            break;
+            return imaging::IS40_WritePCX(dest, record.image);
         case imaging::kFormatTiff:
-            written = imaging::IS40_WriteTIFF(*dest, record.image, nullptr, 4, nullptr);
-            break;
+            return imaging::IS40_WriteTIFF(dest, record.image, nullptr, 4, nullptr);
         case imaging::kFormatTga:
-            written = imaging::IS40_WriteTGA(*dest, record.image);
-            break;
+            return imaging::IS40_WriteTGA(dest, record.image);
         case imaging::kFormatWebp:
-            written = imaging::IS40_WriteWEBP(*dest, record.image, record.jpegQuality);
-            break;
+            return imaging::IS40_WriteWEBP(dest, record.image, record.jpegQuality);
         case imaging::kFormatAvif:
-            written = imaging::IS40_WriteAVIF(*dest, record.image, record.jpegQuality);
-            break;
+            return imaging::IS40_WriteAVIF(dest, record.image, record.jpegQuality);
         }
-    }
+        return 0;
+    };
+    const bool ok = writeEncoded(path, record, encode);
     // Queued markers belong to this one write, whatever its outcome.
     if (format == imaging::kFormatJpeg)
         imaging::IS40_ClearJPGOutputMarkers();
-    const bool ok = written > 0 && imaging::IS40_CloseDest(std::move(dest));
-    return finishWrite(ok, path, record);
+    return ok;
 }
 
 bool CFileManager::WriteTiff1Bit(const std::string& path, PictureRecord& record) {
     record.errorText.clear();
+    return writeEncoded(path, record, [&record](imaging::Dest& dest) {
+        return imaging::IS40_WriteTIFF(dest, record.image, record.palette.empty() ? nullptr : &record.palette,
+                                       4, &record.tiffInfo);
+    });
+}
+
+bool CFileManager::writeEncoded(const std::string& path, PictureRecord& record,
+                                const std::function<std::uint64_t(imaging::Dest&)>& encode) {
+    if (holdsPictureOrder()) {
+        // The picture's turn: straight into the file.
+        if (refusedByBatch(path, record))
+            return false;
+        auto dest = imaging::IS40_OpenFileDest(path);
+        const bool ok = dest && encode(*dest) > 0 && imaging::IS40_CloseDest(std::move(dest));
+        return finishWrite(ok, path, record);
+    }
+    // Earlier pictures are still at work: encode now, into memory, and put the
+    // bytes in place in this picture's turn. What is refused or fails, and in
+    // which order, is decided exactly as for a write made in turn.
+    auto encoded = imaging::Dest::openMemory();
+    const bool encodedOk = encode(*encoded) > 0;
+    const imaging::Error encodeError = imaging::IS40_GetLastError();
     if (refusedByBatch(path, record))
         return false;
     auto dest = imaging::IS40_OpenFileDest(path);
-    const std::uint64_t written =
-        dest ? imaging::IS40_WriteTIFF(*dest, record.image, record.palette.empty() ? nullptr : &record.palette, 4,
-                                       &record.tiffInfo)
-             : 0;
-    const bool ok = written > 0 && imaging::IS40_CloseDest(std::move(dest));
+    if (dest && !encodedOk)
+        dest->fail(encodeError);
+    const bool ok =
+        dest && encodedOk && dest->write(encoded->memory()) && imaging::IS40_CloseDest(std::move(dest));
     return finishWrite(ok, path, record);
 }
 
 std::uint64_t CFileManager::FitJpegToSize(std::uint64_t limit, PictureRecord& record) {
     const auto encodedSize = [&record](int quality) -> std::optional<std::uint64_t> {
         auto probe = imaging::Dest::openMemory();
-        const std::uint64_t size = imaging::IS40_WriteJPG(*probe, record.image, quality);
+        const std::uint64_t size = imaging::IS40_WriteJPGProbe(*probe, record.image, quality);
         return size > 0 ? std::optional<std::uint64_t>(size) : std::nullopt;
     };
     return searchJpegQuality(limit, record.size(), record.jpegQuality, encodedSize);

@@ -15,8 +15,9 @@
 #include <string>
 
 namespace imaging {
+class Dest;
 class Source;
-}
+} // namespace imaging
 namespace platform {
 class UserInterface;
 }
@@ -82,6 +83,11 @@ public:
     /// then), a greater one when it cannot. Probes stay in memory.
     std::uint64_t FitJpegToSize(std::uint64_t limit, PictureRecord& record);
 
+    /// Shows the message a failed read of the `format` picture at `path`
+    /// shows (the last error tells an over-budget picture), for callers
+    /// that read it their own way. Always false.
+    bool ReportUnreadable(const std::string& path, int format) { return decodeFailed(path, format); }
+
     /// The format code of the file's content, 0 when it is not one of the
     /// six or cannot be read. Reads only the file's edges (the probe the
     /// menu uses); never decodes and never creates the file.
@@ -95,6 +101,10 @@ public:
     static int ReadOrientation(const std::string& path);
 
 private:
+    /// Runs `encode` for the write of `record` to `path`, with the batch's
+    /// claims and order kept; fills errorText on failure.
+    bool writeEncoded(const std::string& path, PictureRecord& record,
+                      const std::function<std::uint64_t(imaging::Dest&)>& encode);
     /// The picture file opened after its probe, or nullptr after showing why
     /// not (`wanted` limits the formats, 0 for any of the six).
     std::unique_ptr<imaging::Source> openPicture(const std::string& path, int wanted, int& format);

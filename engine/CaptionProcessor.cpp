@@ -21,6 +21,25 @@ constexpr const char* kSuffix = "_caf";
 
 } // namespace
 
+bool CaptionProcessor::concurrent(const BatchJob& job) const {
+    const CaptionSettings& settings = job.caption;
+    if (!settings.markEnabled || settings.markKind == kMarkText || settings.graphicPath.empty())
+        return true;
+    std::error_code ec;
+    if (!std::filesystem::exists(settings.graphicPath, ec))
+        return false;
+    const auto isGraphic = [&settings](const std::string& path) {
+        std::error_code e;
+        return std::filesystem::equivalent(path, settings.graphicPath, e);
+    };
+    for (const std::string& picture : job.pictures)
+        if (isGraphic(picture) ||
+            isGraphic(resultPath(picture, job.customFolder, job.addSuffix != 0, kSuffix)) ||
+            isGraphic(unchangedCopyTarget(picture, job.customFolder)))
+            return false;
+    return true;
+}
+
 CaptionProcessor::CaptionProcessor(platform::UserInterface& ui) : files_(ui) {}
 
 bool CaptionProcessor::CaptionPicture(BatchJob& job, std::size_t index) {

@@ -19,6 +19,10 @@ public:
     explicit CaptionProcessor(platform::UserInterface& ui);
 
     bool processPicture(BatchJob& job, std::size_t index) override { return CaptionPicture(job, index); }
+    /// True unless the graphic mark is missing, one of the pictures, or a file
+    /// some picture may write: then an earlier picture could change what a
+    /// later one stamps.
+    bool concurrent(const BatchJob& job) const override;
 
     /// Composes job.caption over job.pictures[index] and writes the canvas
     /// under the "_caf" name or over the source. True when written.

@@ -18,6 +18,7 @@ public:
     explicit ConvertProcessor(platform::UserInterface& ui);
 
     bool processPicture(BatchJob& job, std::size_t index) override { return ConvertPicture(job, index); }
+    bool concurrent(const BatchJob&) const override { return true; }
 
     /// Converts job.pictures[index] to job.outputFormat. Beside the source
     /// without a suffix the converted file replaces the source: the source is

@@ -18,6 +18,7 @@ public:
     explicit EffectsProcessor(platform::UserInterface& ui);
 
     bool processPicture(BatchJob& job, std::size_t index) override { return EffectPicture(job, index); }
+    bool concurrent(const BatchJob&) const override { return true; }
 
     /// Applies job.effects to job.pictures[index] (applyEffect) and writes
     /// the picture at the same size in its own format. True when written.

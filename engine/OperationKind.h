@@ -7,7 +7,15 @@
 
 namespace engine {
 
-enum class OperationKind { Rotate = 0, Resize = 1, CaptionFrame = 2, Effects = 3, Rename = 4, Convert = 5, Crop = 6 };
+enum class OperationKind {
+    Rotate = 0,
+    Resize = 1,
+    CaptionFrame = 2,
+    Effects = 3,
+    Rename = 4,
+    Convert = 5,
+    Crop = 6
+};
 
 /// The name the batch command line uses ("rotate", "resize", ...).
 std::string_view commandName(OperationKind kind);

@@ -1,6 +1,7 @@
 #include "engine/OutputClaims.h"
 
 #include "engine/OutputNaming.h"
+#include "engine/PictureOrder.h"
 #include "platform/fs/AtomicReplace.h"
 #include "settings/LoadLocalizedString.h"
 #include "settings/MessageFormat.h"
@@ -60,20 +61,25 @@ void sweepOutputFolders(const BatchJob& job) {
         platform::AtomicReplace::sweepStaleTemporaries(f);
 }
 
-OutputClaims::OutputClaims(BatchJob& job) : job_(job), pictures_(job.pictures) {
-    for (std::size_t i = 0; i < pictures_.size(); ++i)
-        if (const auto id = idOf(pictures_[i]))
-            listed_.emplace(*id, i);
+OutputClaims::OutputClaims(BatchJob& job) : shared_(std::make_shared<Shared>()), job_(job) {
+    shared_->pictures = job.pictures;
+    for (std::size_t i = 0; i < shared_->pictures.size(); ++i)
+        if (const auto id = idOf(shared_->pictures[i]))
+            shared_->listed.emplace(*id, i);
 }
+
+OutputClaims::OutputClaims(const OutputClaims& shared, BatchJob& job) : shared_(shared.shared_), job_(job) {}
 
 OutputClaims::~OutputClaims() = default;
 
 const std::string& OutputClaims::currentPicture() const {
     static const std::string none;
-    return job_.position < pictures_.size() ? pictures_[job_.position] : none;
+    return job_.position < shared_->pictures.size() ? shared_->pictures[job_.position] : none;
 }
 
 std::optional<std::string> OutputClaims::refuse(const std::string& target) {
+    waitForPictureOrder();
+    const std::lock_guard lock(shared_->mutex);
     const auto id = idOf(target);
     if (!id)
         return std::nullopt; // nothing there yet, so nobody's picture
@@ -82,13 +88,13 @@ std::optional<std::string> OutputClaims::refuse(const std::string& target) {
     if (ownId && *ownId == *id)
         return std::nullopt; // the picture replaces itself
     std::string reason;
-    if (const auto w = written_.find(*id); w != written_.end()) {
+    if (const auto w = shared_->written.find(*id); w != shared_->written.end()) {
         if (w->second == job_.position)
             return std::nullopt; // its own earlier output
         reason =
             settings::formatMessage(settings::LoadLocalizedString(settings::strings::kAlreadyWrittenInBatch),
-                                    {pictures_[w->second], own});
-    } else if (listed_.count(*id) != 0) {
+                                    {shared_->pictures[w->second], own});
+    } else if (shared_->listed.count(*id) != 0) {
         reason = settings::formatMessage(
             settings::LoadLocalizedString(settings::strings::kOtherPictureOfBatch), {own});
     } else {
@@ -100,8 +106,10 @@ std::optional<std::string> OutputClaims::refuse(const std::string& target) {
 }
 
 void OutputClaims::wrote(const std::string& target) {
+    waitForPictureOrder();
+    const std::lock_guard lock(shared_->mutex);
     if (const auto id = idOf(target))
-        written_[*id] = job_.position;
+        shared_->written[*id] = job_.position;
 }
 
 OutputClaims* OutputClaims::active() {

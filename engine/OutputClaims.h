@@ -9,10 +9,15 @@
 // write of the engine (CFileManager's writers, unchanged copies, the lossless
 // rotation) asks the active claims first, so each processor is covered
 // without doing anything itself. A refused picture is left as it is.
+// A run that works on several pictures at once gives each worker a view on
+// the same claims bound to the worker's copy of the job; every question waits
+// for the asking picture's turn, so clashes are decided in picture order.
 
 #include "engine/BatchJob.h"
 
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -33,6 +38,8 @@ class OutputClaims {
 public:
     /// Notes the identities of the job's pictures as they are now.
     explicit OutputClaims(BatchJob& job);
+    /// The claims of `shared`, for pictures processed on `job` (a worker's copy).
+    OutputClaims(const OutputClaims& shared, BatchJob& job);
     ~OutputClaims();
     OutputClaims(const OutputClaims&) = delete;
     OutputClaims& operator=(const OutputClaims&) = delete;
@@ -66,13 +73,17 @@ private:
         ino_t inode;
         auto operator<=>(const FileId&) const = default;
     };
+    struct Shared {
+        std::mutex mutex;
+        std::vector<std::string> pictures;     ///< the entries as the run began
+        std::map<FileId, std::size_t> listed;  ///< picture files, by index
+        std::map<FileId, std::size_t> written; ///< results so far, by the index that wrote them
+    };
     static std::optional<FileId> idOf(const std::string& path);
     const std::string& currentPicture() const;
 
+    std::shared_ptr<Shared> shared_;
     BatchJob& job_;
-    std::vector<std::string> pictures_;     ///< the entries as the run began
-    std::map<FileId, std::size_t> listed_;  ///< picture files, by index
-    std::map<FileId, std::size_t> written_; ///< results so far, by the index that wrote them
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/OutputNaming.h"
 
 #include "engine/OutputClaims.h"
+#include "engine/PictureOrder.h"
 #include "imaging/FormatCode.h"
 #include "imaging/io/AtomicFile.h"
 #include "imaging/io/Source.h"
@@ -86,7 +87,8 @@ std::string convertedPath(std::string_view source, std::string_view customFolder
         // The source path up to its last dot; a name without a dot keeps it whole.
         const auto slash = source.rfind('/');
         const auto dot = source.rfind('.');
-        const bool dotInName = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
+        const bool dotInName =
+            dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
         return std::string(dotInName ? source.substr(0, dot) : source) + ext;
     }
     return folderWithSeparator(customFolder) + p.title + tail;
@@ -107,6 +109,7 @@ std::size_t unchangedCopiesOnThisThread() {
 }
 
 bool copyUnchanged(const std::string& source, const std::string& target) {
+    waitForPictureOrder();
     OutputClaims* claims = OutputClaims::active();
     ++unchangedCopies;
     std::error_code ec;
@@ -129,6 +132,7 @@ bool leavePictureUnchanged(BatchJob& job, std::size_t index, std::string_view fo
     const std::string source = job.pictures[index];
     const std::string target = unchangedCopyTarget(source, folder);
     job.leaveUnchanged = true;
+    waitForPictureOrder();
     if (OutputClaims* claims = OutputClaims::active()) {
         if (const auto reason = claims->refuse(target)) {
             job.logWriteFailure(target, *reason);

@@ -2,6 +2,7 @@
 
 #include "imaging/IS40Pixels.h"
 #include "imaging/jpeg/JpegTransform.h"
+#include "imaging/pixels/QuickRotate.h"
 
 #include <algorithm>
 #include <climits>
@@ -85,6 +86,8 @@ imaging::Image PictureTurn::apply(imaging::Image image) const {
         return {};
     if (quarters == 0)
         return image;
+    if (quarters == 2 && image.bitsPerPixel == 24) // where it is: no second picture held
+        return imaging::halfTurnInPlace(image) ? std::move(image) : imaging::Image{};
     const int direction = quarters - 1; // IS40_QuickRotate: 0 clockwise, 1 half, 2 counter-clockwise
     return image.bitsPerPixel == 1 ? imaging::IS40_QuickRotate1Bit(image, direction)
                                    : imaging::IS40_QuickRotateImage(image, direction);

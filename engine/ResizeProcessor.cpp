@@ -3,6 +3,7 @@
 #include "engine/CExif.h"
 #include "engine/MarkerQueueGuard.h"
 #include "engine/OutputNaming.h"
+#include "engine/PictureOrder.h"
 #include "engine/PictureTurn.h"
 #include "engine/ResizeTarget.h"
 #include "engine/UprightPicture.h"
@@ -18,8 +19,9 @@ namespace engine {
 namespace {
 
 void showMessage(platform::UserInterface& ui, settings::strings::StringId id) {
-    ui.showMessage(settings::LoadLocalizedString(id), "Lumetra Pro", platform::MessageButtons::Ok,
-                   platform::MessageIcon::Warning);
+    engine::orderedUserInterface(ui).showMessage(settings::LoadLocalizedString(id), "Lumetra Pro",
+                                                 platform::MessageButtons::Ok,
+                                                 platform::MessageIcon::Warning);
 }
 
 } // namespace

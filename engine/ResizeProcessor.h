@@ -17,6 +17,7 @@ public:
     explicit ResizeProcessor(platform::UserInterface& ui);
 
     bool processPicture(BatchJob& job, std::size_t index) override { return ResizePicture(job, index); }
+    bool concurrent(const BatchJob&) const override { return true; }
 
     /// Resizes job.pictures[index]: true when written, false when skipped.
     bool ResizePicture(BatchJob& job, std::size_t index);

@@ -5,7 +5,9 @@ namespace engine {
 namespace {
 
 // Divisions in double precision, results truncated toward zero.
-int trunc(double v) { return static_cast<int>(v); }
+int trunc(double v) {
+    return static_cast<int>(v);
+}
 
 } // namespace
 

@@ -5,19 +5,21 @@
 #include "engine/OutputClaims.h"
 #include "engine/OutputNaming.h"
 #include "engine/PictureTurn.h"
+#include "imaging/Error.h"
 #include "imaging/FormatCode.h"
 #include "imaging/IS40Exif.h"
 #include "imaging/IS40Jpeg.h"
 #include "imaging/IS40Pixels.h"
+#include "imaging/MemoryBudget.h"
+#include "imaging/exif/ExifReader.h"
 #include "imaging/io/Dest.h"
-#include "imaging/io/Source.h"
-#include "imaging/jpeg/JpegMarker.h"
 #include "imaging/jpeg/JpegTransform.h"
 
 #include <optional>
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -61,31 +63,6 @@ std::optional<std::vector<std::uint8_t>> uprightExifBlock(const imaging::ExifRea
     return block;
 }
 
-// Writes the turned JPEG to `result` under a rebuilt EXIF block; the other
-// markers and the compressed picture are copied as they are. A JPEG without
-// EXIF is written as the transform made it. The target changes only when
-// everything was written.
-bool writeTurnedJpeg(imaging::Source& turned, const std::string& result) {
-    auto dest = imaging::Dest::openFile(result);
-    if (!dest)
-        return false;
-    const auto reader = imaging::IS40_EXIFCreateReader(turned);
-    if (!reader)
-        return dest->write(turned.bytes()) && dest->close();
-    // Writing the old block instead would keep an orientation that no longer
-    // holds, so a block that cannot be rebuilt fails the picture.
-    const auto block = uprightExifBlock(*reader);
-    if (!block)
-        return false;
-    imaging::IS40_ClearJPGOutputMarkers();
-    if (!imaging::IS40_ReadJPGMarkers(turned))
-        return false;
-    imaging::IS40_CopyJPGInputMetadataToOutputMetadata();
-    if (!imaging::IS40_ReplaceJPGOutputMarker(imaging::kJpegApp1, std::span(*block).subspan(4)))
-        return false;
-    return imaging::IS40_CopyJPGWithNewMarkers(turned, *dest) > 0 && dest->close();
-}
-
 } // namespace
 
 RotateProcessor::RotateProcessor(platform::UserInterface& ui) : files_(ui) {
@@ -103,20 +80,17 @@ bool RotateProcessor::RotatePicture(BatchJob& job, std::size_t index, int angle,
     const std::string source = job.pictures[index];
     MarkerQueueGuard markers;
 
+    // A JPEG turned losslessly is never decoded to pixels: the transform
+    // reads every block and refuses damage itself. Anything else is read
+    // only so that an unreadable picture gets its message, then skipped.
+    if (job.losslessRotate && CFileManager::DetectFormat(source) == imaging::kFormatJpeg)
+        return RotateLossless(job, index, angle);
+
     PictureRecord record;
     const bool read = files_.ReadPictureKeepingTiffDepth(source, record);
-    if (!read) {
+    if (!read || job.losslessRotate) {
         job.leaveUnchanged = true;
         return false;
-    }
-
-    if (job.losslessRotate) {
-        if (record.format != imaging::kFormatJpeg) {
-            job.leaveUnchanged = true;
-            return false;
-        }
-        record = PictureRecord{}; // the lossless path never needs the pixels
-        return RotateLossless(job, index, angle);
     }
 
     const int sourceFormat = record.format;
@@ -158,26 +132,60 @@ bool RotateProcessor::RotateLossless(BatchJob& job, std::size_t index, int angle
         return false;
     }
     const std::string source = job.pictures[index];
-    MarkerQueueGuard markers;
 
     const std::optional<PictureTurn> turn =
         turnFor(angle, CExif::ReadExifNumber(source, CExif::kOrientationTag));
     if (!turn)
         return leavePictureUnchanged(job, index, job.customFolder);
 
-    // The transform goes to memory: no scratch file can be left behind or
-    // collide with another batch. Blocks only move whole, so a picture whose
-    // size is not a multiple of its MCU loses the partial edge blocks (the
-    // usual lossless trim) instead of keeping them as an unturned strip; one
-    // smaller than an MCU along such a side cannot be turned and is skipped.
-    auto input = imaging::Source::openFile(source);
-    auto transformed = imaging::Dest::openMemory();
-    if (!input || !imaging::IS40_JPGTransform(*input, *transformed, turn->transformCode())) {
-        job.leaveUnchanged = true;
-        return false;
+    // The whole file is read and checked before anything is decided, so a
+    // damaged picture keeps its entry and gets the reader's message. Blocks
+    // only move whole, so a picture whose size is not a multiple of its MCU
+    // loses the partial edge blocks (the usual lossless trim) instead of
+    // keeping them as an unturned strip; one smaller than an MCU along such
+    // a side cannot be turned and is skipped without a message.
+    // The turned picture is coded into memory before the picture's turn to
+    // write comes, so workers code in parallel; the input's blocks are let
+    // go before the wait.
+    std::vector<std::uint8_t> turned;
+    bool exifFailed = false;
+    {
+        imaging::JpegTransform transform;
+        {
+            const imaging::MemoryBudget::Scope budget(CFileManager::PictureMemoryLimit());
+            if (!transform.readFile(source)) {
+                const bool gone = imaging::lastError() == imaging::Error::CannotOpen;
+                files_.ReportUnreadable(source, gone ? imaging::kFormatUnknown : imaging::kFormatJpeg);
+                job.leaveUnchanged = true;
+                return false;
+            }
+        }
+        const int code = turn->transformCode();
+        if (!transform.possible(code)) {
+            job.leaveUnchanged = true;
+            return false;
+        }
+        // The EXIF block gets the new orientation, its other tags and
+        // thumbnail kept; writing the old block would keep an orientation
+        // that no longer holds, so one that cannot be rebuilt fails the
+        // picture. A block that cannot be read at all travels as it is.
+        std::optional<std::vector<std::uint8_t>> block;
+        if (const auto exif = transform.exif(); !exif.empty())
+            if (const auto reader = imaging::ExifReader::fromTiff(exif.subspan(6))) {
+                block = uprightExifBlock(*reader);
+                exifFailed = !block;
+            }
+        if (!exifFailed) {
+            auto encoded = imaging::Dest::openMemory();
+            const std::span<const std::uint8_t> payload =
+                block ? std::span<const std::uint8_t>(*block).subspan(4) : std::span<const std::uint8_t>{};
+            if (!transform.write(*encoded, code, payload)) {
+                job.leaveUnchanged = true;
+                return false;
+            }
+            turned = encoded->takeMemory();
+        }
     }
-    input.reset();
-    auto turned = imaging::Source::fromBuffer(transformed->takeMemory());
 
     const std::string result = resultPath(source, job.customFolder, job.addSuffix != 0, kSuffix);
     job.pictures[index] = result;
@@ -187,7 +195,8 @@ bool RotateProcessor::RotateLossless(BatchJob& job, std::size_t index, int angle
         job.leaveUnchanged = true;
         return false;
     }
-    if (!writeTurnedJpeg(*turned, result)) {
+    auto dest = exifFailed ? nullptr : imaging::Dest::openFile(result);
+    if (!dest || !dest->write(turned) || !dest->close()) {
         job.logWriteFailure(result, kLosslessWriteError);
         job.leaveUnchanged = true;
         return false;

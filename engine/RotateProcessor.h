@@ -20,6 +20,7 @@ public:
     bool processPicture(BatchJob& job, std::size_t index) override {
         return RotatePicture(job, index, job.rotateAngle, job.jpegQuality);
     }
+    bool concurrent(const BatchJob&) const override { return true; }
 
     /// Turns job.pictures[index] by `angle` (90 clockwise, -90
     /// counter-clockwise, 180, or 0 for the picture's EXIF orientation) and

@@ -30,6 +30,11 @@ std::uint64_t IS40_WriteJPG(Dest& dest, const Image& image, int quality) {
     return JpegEncoder::encode(dest, image, quality, JpegMarkerQueue::output().markers());
 }
 
+std::uint64_t IS40_WriteJPGProbe(Dest& dest, const Image& image, int quality) {
+    return JpegEncoder::encode(dest, image, quality, JpegMarkerQueue::output().markers(),
+                               JpegTables::Standard);
+}
+
 bool IS40_AddJPGOutputMarker(int marker, std::span<const std::uint8_t> payload) {
     if (!JpegMarkerQueue::output().add(marker, payload))
         return false;

@@ -9,11 +9,11 @@
 // without emptying it, so callers clear it after the write (as the engine
 // does after every JPEG write) and a block reaches exactly one file.
 
-#include "imaging/io/Dest.h"
 #include "imaging/Image.h"
+#include "imaging/io/Dest.h"
+#include "imaging/io/Source.h"
 #include "imaging/jpeg/JpegDecoder.h"
 #include "imaging/jpeg/JpegTransform.h"
-#include "imaging/io/Source.h"
 
 #include <cstdint>
 #include <optional>
@@ -27,7 +27,8 @@ Image IS40_ReadJPG(Source& src);
 /// Decodes at `scaleEighths`/8 of the full size (1..8, sizes rounded up).
 Image IS40_ReadJPGScaled(Source& src, int scaleEighths);
 /// Decodes at the smallest M/8 scale whose result still covers
-/// `targetWidth` x `targetHeight`, for callers that shrink to that box.
+/// `targetWidth` x `targetHeight` with a margin of half (see
+/// JpegDecoder::scaleForShrinking), for callers that shrink to that box.
 Image IS40_ReadJPGForTarget(Source& src, int targetWidth, int targetHeight);
 /// Size and kind of the JPEG at the source's position, without decoding.
 std::optional<JpegInfo> IS40_GetJPGDims(Source& src);
@@ -35,6 +36,9 @@ std::optional<JpegInfo> IS40_GetJPGDims(Source& src);
 /// Encodes a 24-bit image at `quality` (clamped to 0..100) followed by this
 /// thread's queued markers. Returns the bytes written, 0 on failure.
 std::uint64_t IS40_WriteJPG(Dest& dest, const Image& image, int quality);
+/// IS40_WriteJPG for a size probe: standard Huffman tables, so one quick
+/// pass; never smaller than what IS40_WriteJPG writes at that quality.
+std::uint64_t IS40_WriteJPGProbe(Dest& dest, const Image& image, int quality);
 
 /// Queues a marker (225 = APP1) with its payload (at most 65533 bytes, no
 /// FF code or length bytes) for the next JPEG write.

@@ -6,9 +6,22 @@
 
 namespace imaging {
 
+namespace {
+thread_local int t_limit = 0; // 0: no limit
+} // namespace
+
 int defaultThreadCount() {
     const unsigned hardware = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(hardware, 1u, 8u));
+    const int threads = static_cast<int>(std::clamp(hardware, 1u, 8u));
+    return t_limit > 0 ? std::min(threads, t_limit) : threads;
+}
+
+ScopedThreadLimit::ScopedThreadLimit(int threads) : previous_(t_limit) {
+    t_limit = std::max(threads, 1);
+}
+
+ScopedThreadLimit::~ScopedThreadLimit() {
+    t_limit = previous_;
 }
 
 void parallelFor(int count, int threads, const std::function<void(int, int)>& body) {

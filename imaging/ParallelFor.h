@@ -8,8 +8,22 @@
 namespace imaging {
 
 /// The number of threads pixel loops use when not told otherwise: the
-/// machine's hardware threads, at least 1 and at most 8.
+/// machine's hardware threads, at least 1 and at most 8, and no more than a
+/// ScopedThreadLimit on the calling thread allows.
 int defaultThreadCount();
+
+/// Caps defaultThreadCount() on the calling thread while it lives: a batch
+/// that already keeps every core busy with pictures gives each worker one.
+class ScopedThreadLimit {
+public:
+    explicit ScopedThreadLimit(int threads);
+    ~ScopedThreadLimit();
+    ScopedThreadLimit(const ScopedThreadLimit&) = delete;
+    ScopedThreadLimit& operator=(const ScopedThreadLimit&) = delete;
+
+private:
+    int previous_;
+};
 
 /// Runs body(begin, end) over [0, count) in at most `threads` contiguous
 /// chunks, the first on the calling thread, and returns when all are done.

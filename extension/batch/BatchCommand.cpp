@@ -8,6 +8,7 @@
 #include "engine/CropProcessor.h"
 #include "engine/EffectsProcessor.h"
 #include "engine/OutputNaming.h"
+#include "engine/PictureOrder.h"
 #include "engine/RenameProcessor.h"
 #include "engine/ResizeProcessor.h"
 #include "engine/RotateProcessor.h"
@@ -128,29 +129,33 @@ public:
             batch::setPercentBox(job, *settings_.size.percent, size ? size->first : 1,
                                  size ? size->second : 1);
         }
-        const int messages = console_.messagesShown();
         const std::size_t logged = job.errorLog.size();
         const std::size_t copies = engine::unchangedCopiesOnThisThread();
 
         const bool done = inner_.processPicture(job, index);
 
-        PictureOutcome outcome = classify(job, index, source, shown, done, messages, logged, copies);
-        if (outcome.kind == Kind::Failed)
-            ++failures_;
-        console_.report(shown, outcome, std::chrono::steady_clock::now() - start);
+        const bool copied = engine::unchangedCopiesOnThisThread() > copies;
+        // The report is output too: in picture order, whoever did the work.
+        engine::runInPictureOrder([&] {
+            PictureOutcome outcome = classify(job, index, source, shown, done, logged, copied);
+            if (outcome.kind == Kind::Failed)
+                ++failures_;
+            console_.report(shown, outcome, std::chrono::steady_clock::now() - start);
+        });
         return done;
     }
+
+    bool concurrent(const engine::BatchJob& job) const override { return inner_.concurrent(job); }
 
     int failures() const { return failures_; }
 
 private:
     PictureOutcome classify(const engine::BatchJob& job, std::size_t index, const std::string& source,
-                            const std::string& shown, bool done, int messages, std::size_t logged,
-                            std::size_t copies) const {
+                            const std::string& shown, bool done, std::size_t logged, bool copied) const {
         const std::string& entry = job.pictures[index];
         if (done)
             return {Kind::Written, entry, {}};
-        if (console_.messagesShown() > messages)
+        if (console_.messagesShownForPicture() > 0)
             return {Kind::Failed, {}, {}};
         if (job.errorLog.size() > logged) {
             // "\r\n", the result path, " : ", the writer's text.
@@ -160,7 +165,6 @@ private:
                 text.erase(0, lead.size());
             return {Kind::Failed, {}, message(strings::kBatchWriteFailed, {entry, text})};
         }
-        const bool copied = engine::unchangedCopiesOnThisThread() > copies;
         const OperationKind op = job.operation;
         if (copied &&
             (op == OperationKind::Resize || op == OperationKind::Rotate || op == OperationKind::Convert)) {
@@ -247,7 +251,7 @@ int runRename(BatchSettings& s, const std::vector<std::string>& shown, BatchCons
     job.newNames = names.names;
     auto processor = processorFor(OperationKind::Rename, ui);
     ReportingProcessor reporting(*processor, console, s, shown);
-    engine::BatchRunner::run(job, reporting, console);
+    engine::BatchRunner::run(job, reporting, console, nullptr, s.flags.jobs);
     console.finish();
     console.summary(settings::formatMessage(settings::LoadLocalizedString(strings::kSummaryMessage),
                                             job.processedCount, job.skippedCount + problems));
@@ -331,7 +335,7 @@ int runBatchCommand(const std::vector<std::string>& args, std::ostream& out, std
 
     auto processor = processorFor(job.operation, console);
     ReportingProcessor reporting(*processor, console, s, shown);
-    engine::BatchRunner::run(job, reporting, console);
+    engine::BatchRunner::run(job, reporting, console, nullptr, s.flags.jobs);
     console.finish();
     console.summary(settings::formatMessage(settings::LoadLocalizedString(strings::kSummaryMessage),
                                             job.processedCount, job.skippedCount + problems));

@@ -85,6 +85,7 @@ void BatchConsole::begin(int total) {
 
 void BatchConsole::working(std::size_t index, const std::string& picture) {
     index_ = index;
+    messagesBeforePicture_ = messages_;
     current_ = shown_ && index < shown_->size() ? (*shown_)[index] : picture;
     drawProgress();
 }

@@ -62,6 +62,8 @@ public:
 
     /// How many message boxes the processors have shown so far.
     int messagesShown() const { return messages_; }
+    /// How many of them came since work on the current picture started.
+    int messagesShownForPicture() const { return messages_ - messagesBeforePicture_; }
 
     // engine::ProgressView
     void begin(int total) override;
@@ -105,6 +107,7 @@ private:
     const std::vector<std::string>* shown_ = nullptr;
     std::size_t drawn_ = 0; ///< characters of the progress line on screen
     int messages_ = 0;
+    int messagesBeforePicture_ = 0;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 

@@ -558,7 +558,7 @@ const BatchOption kOptions[] = {
      "End each path on standard output with a NUL character instead of a newline.",
      [](V, S& s) { return setFlag(s.flags.print0); }, nullptr},
     {"jobs", 'j', "N", kAll, OptionGroup::General,
-     "Work on up to N pictures at once. Accepted; this version works on one at a time.",
+     "Work on up to N pictures at once; the default is one per core. Files, messages and their order are the same for any N.",
      [](V v, S& s) { return readInt(v, 1, 1024, s.flags.jobs); }, nullptr},
     {"quiet", 'q', "", kAll, OptionGroup::General,
      "Print no progress, notes or summary; errors are still printed.",

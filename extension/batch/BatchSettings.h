@@ -23,7 +23,7 @@ struct BatchFlags {
     bool verbose = false;       ///< one line per picture with its timing
     bool recursive = false;     ///< folders given stand for the pictures inside
     bool print0 = false;        ///< results separated by NUL instead of newline
-    int jobs = 1;               ///< pictures worked on at once (reserved: one at a time for now)
+    int jobs = 0;               ///< pictures worked on at once; 0: one per core
 };
 
 /// Resize sizes asked for in ways the job has no fields for.

@@ -6,12 +6,16 @@ namespace imaging {
 
 namespace {
 
-[[noreturn]] void onError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+[[noreturn]] void onError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
 void onWarning(png_structp, png_const_charp) {}
 
 } // namespace
 
-void PngGuard::install(png_structp png) { png_set_error_fn(png, nullptr, onError, onWarning); }
+void PngGuard::install(png_structp png) {
+    png_set_error_fn(png, nullptr, onError, onWarning);
+}
 
 bool PngGuard::readInfo(png_structp png, png_infop info) {
     if (setjmp(png_jmpbuf(png)))
@@ -64,6 +68,13 @@ bool PngGuard::writeRow(png_structp png, png_const_bytep row) {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_write_row(png, row);
+    return true;
+}
+
+bool PngGuard::writeChunk(png_structp png, const char* name, png_const_bytep data, png_size_t length) {
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>(name), data, length);
     return true;
 }
 

@@ -30,6 +30,8 @@ public:
     static bool writeHeader(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height, int level,
                             png_const_bytep profile, png_uint_32 profileLength);
     static bool writeRow(png_structp png, png_const_bytep row);
+    /// png_write_chunk: one chunk of `name` ("IDAT", "IEND") with its CRC.
+    static bool writeChunk(png_structp png, const char* name, png_const_bytep data, png_size_t length);
     static bool writeEnd(png_structp png, png_infop info);
 };
 

@@ -4,7 +4,12 @@
 #include "imaging/codecs/PngGuard.h"
 #include "imaging/colour/IccProfile.h"
 
+#include <algorithm>
+#include <cstring>
+#include <libdeflate.h>
+#include <memory>
 #include <new>
+#include <vector>
 
 namespace imaging {
 
@@ -17,6 +22,51 @@ void writeCallback(png_structp png, png_bytep data, png_size_t length) {
 }
 
 void flushCallback(png_structp) {}
+
+// PNG readers take chunks of any size; a megabyte keeps each one's CRC cheap
+// to check while streaming.
+constexpr std::size_t kIdatChunk = std::size_t{1} << 20;
+constexpr std::uint8_t kFilterUp = 2;
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+// The image data: each row behind its filter byte, "Up" (the row minus the
+// one above; the first row has zeros above), compressed as one zlib stream.
+// Nothing when compression fails. Buffers are left unfilled until written:
+// zeroing them first cost a third as much as compressing.
+struct Compressed {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+};
+
+Compressed compressedRows(const Image& img, int level) {
+    const std::size_t rowBytes = static_cast<std::size_t>(img.width) * 3;
+    const std::size_t filteredSize = (rowBytes + 1) * static_cast<std::size_t>(img.height);
+    const auto filtered = std::make_unique_for_overwrite<std::uint8_t[]>(filteredSize);
+    for (int y = 0; y < img.height; ++y) {
+        std::uint8_t* __restrict out = filtered.get() + (rowBytes + 1) * static_cast<std::size_t>(y);
+        const std::uint8_t* __restrict cur = img.row(y);
+        out[0] = kFilterUp;
+        if (y == 0) {
+            std::memcpy(out + 1, cur, rowBytes);
+            continue;
+        }
+        const std::uint8_t* __restrict above = img.row(y - 1);
+        for (std::size_t i = 0; i < rowBytes; ++i)
+            out[i + 1] = static_cast<std::uint8_t>(cur[i] - above[i]);
+    }
+    const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+        libdeflate_alloc_compressor(level));
+    if (!compressor)
+        return {};
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filteredSize);
+    Compressed out{std::make_unique_for_overwrite<std::uint8_t[]>(bound), 0};
+    out.size =
+        libdeflate_zlib_compress(compressor.get(), filtered.get(), filteredSize, out.bytes.get(), bound);
+    return out;
+}
 
 struct WriteStructs {
     png_structp png = nullptr;
@@ -39,9 +89,19 @@ std::uint64_t encode(Dest& dest, const Image& img, int level) {
                                     static_cast<png_uint_32>(img.height), level,
                                     withProfile ? img.iccProfile.data() : nullptr,
                                     withProfile ? static_cast<png_uint_32>(img.iccProfile.size()) : 0);
-    for (int y = 0; ok && y < img.height; ++y)
-        ok = PngGuard::writeRow(s.png, img.row(y));
-    ok = ok && PngGuard::writeEnd(s.png, s.info);
+    if (!ok) {
+        if (!dest.failed())
+            dest.fail(Error::OutOfMemory);
+        return 0;
+    }
+    const Compressed data = compressedRows(img, level);
+    if (data.size == 0) {
+        dest.fail(Error::OutOfMemory);
+        return 0;
+    }
+    for (std::size_t at = 0; ok && at < data.size; at += kIdatChunk)
+        ok = PngGuard::writeChunk(s.png, "IDAT", data.bytes.get() + at, std::min(kIdatChunk, data.size - at));
+    ok = ok && PngGuard::writeChunk(s.png, "IEND", nullptr, 0);
     if (!ok) {
         if (!dest.failed())
             dest.fail(Error::OutOfMemory); // libpng itself ran out of memory

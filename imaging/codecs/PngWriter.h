@@ -1,9 +1,17 @@
 #pragma once
-// Encodes a 24-bit picture as an 8-bit RGB, non-interlaced PNG through
-// libpng with its adaptive row filters.
+// Encodes a 24-bit picture as an 8-bit RGB, non-interlaced PNG. libpng
+// writes the signature, the header and the colour profile; the pixel data is
+// filtered and compressed here, with libdeflate, which at equal size takes a
+// fraction of zlib's time.
+//
+// Choices, measured on photographs (bench/compare_tools.sh): every row uses
+// the "Up" filter, which compressed smooth photographs better than the usual
+// per-row choice by least sum and costs nothing to pick; libdeflate level 4
+// then gives files within 5 % of zlib level 6 with that per-row choice, in
+// less time than zlib level 1.
 
-#include "imaging/io/Dest.h"
 #include "imaging/Image.h"
+#include "imaging/io/Dest.h"
 
 #include <cstdint>
 
@@ -11,13 +19,11 @@ namespace imaging {
 
 class PngWriter {
 public:
-    /// zlib level 6: within a few percent of level 9's size at a fraction
-    /// of its time (bench_codecs measures both).
-    static constexpr int kDefaultLevel = 6;
+    static constexpr int kDefaultLevel = 4;
 
     /// Bytes written to `dest`, or 0 with the last error set (BadParameter,
-    /// WriteFailed, OutOfMemory). `level` is zlib's 0 to 9. Leaves `dest`
-    /// open.
+    /// WriteFailed, OutOfMemory). `level` is libdeflate's, 0 (stored) to 9.
+    /// Leaves `dest` open.
     static std::uint64_t write(Dest& dest, const Image& image, int level = kDefaultLevel);
 };
 

@@ -210,6 +210,13 @@ int JpegDecoder::scaleForTarget(int width, int height, int targetWidth, int targ
     return 8;
 }
 
+int JpegDecoder::scaleForShrinking(int width, int height, int targetWidth, int targetHeight) {
+    const auto grown = [](int length) {
+        return static_cast<int>((static_cast<std::int64_t>(length) * 3 + 1) / 2);
+    };
+    return scaleForTarget(width, height, grown(targetWidth), grown(targetHeight));
+}
+
 std::optional<JpegInfo> JpegDecoder::probe(std::span<const std::uint8_t> data) {
     return probe(MemoryInput(data));
 }
@@ -325,8 +332,10 @@ Image JpegDecoder::decode(const ByteInput& input, int scaleEighths) {
     jpegFinishDecompress(cinfo);
     // The colour profile travels with the pixels when it describes them
     // (an RGB profile; CMYK and gray ones no longer do once the pixels are RGB).
-    const std::vector<std::uint8_t> streamedHeader = memory ? std::vector<std::uint8_t>{} : headerOf(input, headerEnd);
-    if (const auto header = JpegHeader::parse(memory ? *memory : std::span<const std::uint8_t>(streamedHeader))) {
+    const std::vector<std::uint8_t> streamedHeader =
+        memory ? std::vector<std::uint8_t>{} : headerOf(input, headerEnd);
+    if (const auto header =
+            JpegHeader::parse(memory ? *memory : std::span<const std::uint8_t>(streamedHeader))) {
         std::vector<std::uint8_t> profile = readJpegIccProfile(*header);
         if (iccProfileFits(profile, 3))
             img.iccProfile = std::move(profile);
@@ -343,7 +352,7 @@ Image JpegDecoder::decodeForTarget(const ByteInput& input, int targetWidth, int 
     const auto info = probe(input);
     if (!info)
         return {};
-    return decode(input, scaleForTarget(info->width, info->height, targetWidth, targetHeight));
+    return decode(input, scaleForShrinking(info->width, info->height, targetWidth, targetHeight));
 }
 
 } // namespace imaging

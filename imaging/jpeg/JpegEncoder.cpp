@@ -2,6 +2,7 @@
 
 #include "imaging/Error.h"
 #include "imaging/colour/IccProfile.h"
+#include "imaging/jpeg/JpegDestination.h"
 #include "imaging/jpeg/JpegErrorManager.h"
 #include "imaging/jpeg/JpegIccProfile.h"
 
@@ -13,46 +14,6 @@
 namespace imaging {
 
 namespace {
-
-constexpr std::size_t kBufferSize = 64 * 1024;
-
-// Collects libjpeg's output in a buffer and hands it to the Dest. A failed
-// write is remembered rather than raised: raising would mean a longjmp out
-// of this callback, and libjpeg finishing into a discarded buffer is cheap.
-struct DestinationManager {
-    jpeg_destination_mgr pub; // first: libjpeg sees only this part
-    Dest* dest;
-    bool failed;
-    std::array<JOCTET, kBufferSize> buffer;
-};
-
-DestinationManager& destination(j_compress_ptr cinfo) {
-    return *reinterpret_cast<DestinationManager*>(cinfo->dest);
-}
-
-void flush(DestinationManager& d, std::size_t bytes) {
-    if (!d.failed && bytes > 0 && !d.dest->write(d.buffer.data(), bytes))
-        d.failed = true;
-}
-
-void initDestination(j_compress_ptr cinfo) {
-    DestinationManager& d = destination(cinfo);
-    d.pub.next_output_byte = d.buffer.data();
-    d.pub.free_in_buffer = d.buffer.size();
-}
-
-boolean emptyOutputBuffer(j_compress_ptr cinfo) {
-    DestinationManager& d = destination(cinfo);
-    flush(d, d.buffer.size()); // libjpeg asks only when the whole buffer is full
-    d.pub.next_output_byte = d.buffer.data();
-    d.pub.free_in_buffer = d.buffer.size();
-    return TRUE;
-}
-
-void termDestination(j_compress_ptr cinfo) {
-    DestinationManager& d = destination(cinfo);
-    flush(d, d.buffer.size() - d.pub.free_in_buffer);
-}
 
 class CompressHandle {
 public:
@@ -95,7 +56,7 @@ std::uint64_t failed(Dest& dest, Error error) {
 } // namespace
 
 std::uint64_t JpegEncoder::encode(Dest& dest, const Image& image, int quality,
-                                  std::span<const JpegMarker> markers) {
+                                  std::span<const JpegMarker> markers, JpegTables tables) {
     if (!validImage(image))
         return failed(dest, Error::BadParameter);
     for (const JpegMarker& m : markers)
@@ -110,19 +71,17 @@ std::uint64_t JpegEncoder::encode(Dest& dest, const Image& image, int quality,
     CompressHandle h;
     if (!h.created())
         return failed(dest, Error::OutOfMemory);
-    auto out = std::make_unique<DestinationManager>();
-    out->pub.init_destination = initDestination;
-    out->pub.empty_output_buffer = emptyOutputBuffer;
-    out->pub.term_destination = termDestination;
-    out->dest = &dest;
-    out->failed = false;
+    const auto out = std::make_unique<JpegDestination>(dest);
 
     jpeg_compress_struct& cinfo = h.cinfo();
-    cinfo.dest = &out->pub;
+    out->attach(cinfo);
     cinfo.image_width = static_cast<JDIMENSION>(image.width);
     cinfo.image_height = static_cast<JDIMENSION>(image.height);
     const std::uint64_t before = dest.size();
-    if (!jpegSetupCompress(cinfo, JCS_RGB, 3, quality, quality < kFullChromaQuality, !exifOrJfif) ||
+    const bool optimise = tables == JpegTables::Auto && static_cast<std::uint64_t>(image.width) *
+                                                                static_cast<std::uint64_t>(image.height) <=
+                                                            kOptimisedPixels;
+    if (!jpegSetupCompress(cinfo, JCS_RGB, 3, quality, quality < kFullChromaQuality, optimise, !exifOrJfif) ||
         !jpegStartCompress(cinfo))
         return failed(dest, h.failure());
     // The picture's own colour profile goes after APP0 and APP1, as cameras
@@ -156,7 +115,7 @@ std::uint64_t JpegEncoder::encode(Dest& dest, const Image& image, int quality,
     }
     if (!jpegFinishCompress(cinfo))
         return failed(dest, h.failure());
-    if (out->failed || dest.failed())
+    if (out->failed() || dest.failed())
         return failed(dest, Error::WriteFailed);
     setLastError(Error::None);
     return dest.size() - before;

@@ -28,6 +28,11 @@ void onMessage(j_common_ptr cinfo, int level) {
         return; // trace messages
     JpegErrorManager& err = manager(cinfo);
     cinfo->err->num_warnings++;
+    if (err.strict) {
+        // Lossless transforms pass damage on as it is, so any is refused.
+        err.truncated = cinfo->err->msg_code == JWRN_JPEG_EOF;
+        onFatalError(cinfo);
+    }
     if (cinfo->err->msg_code == JWRN_JPEG_EOF) {
         err.endOfData = true;
     } else if (cinfo->err->msg_code == JWRN_HIT_MARKER && cinfo->is_decompressor &&
@@ -68,6 +73,7 @@ void jpegInstallErrorManager(JpegErrorManager& err, int scanLimit) {
     err.truncated = false;
     err.endOfData = false;
     err.scanLimit = scanLimit;
+    err.strict = false;
     err.progress = {};
     err.progress.progress_monitor = onProgress;
 }
@@ -137,6 +143,60 @@ bool jpegFinishDecompress(jpeg_decompress_struct& cinfo) {
     return true;
 }
 
+bool jpegStdioSource(jpeg_decompress_struct& cinfo, std::FILE* file) {
+    if (setjmp(manager(reinterpret_cast<j_common_ptr>(&cinfo)).jump))
+        return false;
+    jpeg_stdio_src(&cinfo, file);
+    return true;
+}
+
+bool jpegSaveMetadataMarkers(jpeg_decompress_struct& cinfo) {
+    if (setjmp(manager(reinterpret_cast<j_common_ptr>(&cinfo)).jump))
+        return false;
+    jpeg_save_markers(&cinfo, JPEG_COM, 0xFFFF);
+    for (int m = 0; m < 16; ++m)
+        jpeg_save_markers(&cinfo, JPEG_APP0 + m, 0xFFFF);
+    return true;
+}
+
+bool jpegReadCoefficients(jpeg_decompress_struct& cinfo, jvirt_barray_ptr*& arrays) {
+    arrays = nullptr;
+    if (setjmp(manager(reinterpret_cast<j_common_ptr>(&cinfo)).jump))
+        return false;
+    arrays = jpeg_read_coefficients(&cinfo);
+    return arrays != nullptr;
+}
+
+bool jpegBlockRows(j_common_ptr cinfo, jvirt_barray_ptr array, JDIMENSION rows, bool writable,
+                   JBLOCKROW* out) {
+    if (setjmp(manager(cinfo).jump))
+        return false;
+    for (JDIMENSION r = 0; r < rows; ++r)
+        out[r] = (*cinfo->mem->access_virt_barray)(cinfo, array, r, 1, writable ? TRUE : FALSE)[0];
+    return true;
+}
+
+bool jpegCopyCriticalParameters(jpeg_decompress_struct& source, jpeg_compress_struct& dest) {
+    if (setjmp(manager(reinterpret_cast<j_common_ptr>(&dest)).jump))
+        return false;
+    jpeg_copy_critical_parameters(&source, &dest);
+    return true;
+}
+
+bool jpegSimpleProgression(jpeg_compress_struct& cinfo) {
+    if (setjmp(manager(reinterpret_cast<j_common_ptr>(&cinfo)).jump))
+        return false;
+    jpeg_simple_progression(&cinfo);
+    return true;
+}
+
+bool jpegWriteCoefficients(jpeg_compress_struct& cinfo, jvirt_barray_ptr* arrays) {
+    if (setjmp(manager(reinterpret_cast<j_common_ptr>(&cinfo)).jump))
+        return false;
+    jpeg_write_coefficients(&cinfo, arrays);
+    return true;
+}
+
 bool jpegCreateCompress(jpeg_compress_struct& cinfo) {
     if (setjmp(manager(reinterpret_cast<j_common_ptr>(&cinfo)).jump))
         return false;
@@ -145,7 +205,7 @@ bool jpegCreateCompress(jpeg_compress_struct& cinfo) {
 }
 
 bool jpegSetupCompress(jpeg_compress_struct& cinfo, J_COLOR_SPACE inColor, int components, int quality,
-                       bool subsample, bool writeJfif) {
+                       bool subsample, bool optimise, bool writeJfif) {
     if (setjmp(manager(reinterpret_cast<j_common_ptr>(&cinfo)).jump))
         return false;
     cinfo.in_color_space = inColor;
@@ -161,7 +221,7 @@ bool jpegSetupCompress(jpeg_compress_struct& cinfo, J_COLOR_SPACE inColor, int c
             cinfo.comp_info[c].v_samp_factor = 1;
         }
     }
-    cinfo.optimize_coding = TRUE;
+    cinfo.optimize_coding = optimise ? TRUE : FALSE;
     cinfo.dct_method = JDCT_ISLOW;
     cinfo.write_JFIF_header = writeJfif ? TRUE : FALSE;
     return true;

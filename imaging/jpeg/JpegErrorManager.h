@@ -24,6 +24,7 @@ struct JpegErrorManager {
     bool truncated;    ///< the data ended inside the compressed picture
     bool endOfData;    ///< the source ran out and libjpeg invented an end marker
     int scanLimit;     ///< progressive scans tolerated before giving up
+    bool strict;       ///< every warning is fatal (lossless transforms)
     jpeg_progress_mgr progress;
 };
 
@@ -48,17 +49,30 @@ bool jpegStartDecompress(jpeg_decompress_struct& cinfo);
 bool jpegReadScanlines(jpeg_decompress_struct& cinfo, JSAMPARRAY rows, JDIMENSION maxLines,
                        JDIMENSION& linesRead);
 bool jpegFinishDecompress(jpeg_decompress_struct& cinfo);
+/// Reads from an open stdio stream, which must outlive the decompressor.
+bool jpegStdioSource(jpeg_decompress_struct& cinfo, std::FILE* file);
+/// Keeps every APPn and COM marker for jpeg_read_header's caller.
+bool jpegSaveMetadataMarkers(jpeg_decompress_struct& cinfo);
+/// jpeg_read_coefficients: the whole file entropy-decoded into `arrays`.
+bool jpegReadCoefficients(jpeg_decompress_struct& cinfo, jvirt_barray_ptr*& arrays);
+/// Row pointers of block rows 0 .. rows-1 of a realised, in-memory array.
+bool jpegBlockRows(j_common_ptr cinfo, jvirt_barray_ptr array, JDIMENSION rows, bool writable,
+                   JBLOCKROW* out);
 
 bool jpegCreateCompress(jpeg_compress_struct& cinfo);
 /// Sets every compression parameter: defaults for `inColor` input with
 /// `components` channels, the quality (0..100), the chroma sampling (2x2 when
-/// `subsample`, else 1x1), optimised Huffman tables, the accurate DCT, and
-/// whether a JFIF header is written.
+/// `subsample`, else 1x1), optimised or standard Huffman tables, the
+/// accurate DCT, and whether a JFIF header is written.
 bool jpegSetupCompress(jpeg_compress_struct& cinfo, J_COLOR_SPACE inColor, int components, int quality,
-                       bool subsample, bool writeJfif);
+                       bool subsample, bool optimise, bool writeJfif);
 bool jpegStartCompress(jpeg_compress_struct& cinfo);
 bool jpegWriteMarker(jpeg_compress_struct& cinfo, int marker, const JOCTET* data, unsigned length);
 bool jpegWriteScanlines(jpeg_compress_struct& cinfo, JSAMPARRAY rows, JDIMENSION lines);
 bool jpegFinishCompress(jpeg_compress_struct& cinfo);
+bool jpegCopyCriticalParameters(jpeg_decompress_struct& source, jpeg_compress_struct& dest);
+bool jpegSimpleProgression(jpeg_compress_struct& cinfo);
+/// jpeg_write_coefficients: starts a compression from `arrays` (realising them).
+bool jpegWriteCoefficients(jpeg_compress_struct& cinfo, jvirt_barray_ptr* arrays);
 
 } // namespace imaging

@@ -1,9 +1,9 @@
 #include "imaging/pixels/QuickRotate.h"
 
-#include "imaging/pixels/BitRows.h"
 #include "imaging/Error.h"
-#include "imaging/pixels/ImageBuffers.h"
 #include "imaging/ParallelFor.h"
+#include "imaging/pixels/BitRows.h"
+#include "imaging/pixels/ImageBuffers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -81,6 +81,16 @@ Image rotateRgb(const Image& src, RotateDirection direction, int threads) {
     return dst;
 }
 
+// Row y, reversed, changes places with row H - 1 - y, reversed.
+void swapReversedRows(std::uint8_t* __restrict a, std::uint8_t* __restrict b, int width) {
+    std::uint8_t* bEnd = b + (static_cast<std::size_t>(width) - 1) * 3;
+    for (int x = 0; x < width; ++x, a += 3, bEnd -= 3) {
+        std::swap(a[0], bEnd[0]);
+        std::swap(a[1], bEnd[1]);
+        std::swap(a[2], bEnd[2]);
+    }
+}
+
 // 1-bit quarter turns move 8 x 8 blocks of bits at a time: eight source
 // rows give one byte column of eight destination rows.
 Image rotateBitmap(const Image& src, RotateDirection direction) {
@@ -140,6 +150,23 @@ Image quickRotate(const Image& source, RotateDirection direction, int threads) {
     if (!result.empty())
         setLastError(Error::None);
     return result;
+}
+
+bool halfTurnInPlace(Image& image) {
+    if (!isValidRgb(image)) {
+        setLastError(Error::BadParameter);
+        return false;
+    }
+    for (int y = 0; y < image.height / 2; ++y)
+        swapReversedRows(image.row(y), image.row(image.height - 1 - y), image.width);
+    if (image.height % 2 != 0) {
+        std::uint8_t* row = image.row(image.height / 2);
+        for (std::uint8_t *l = row, *r = row + (static_cast<std::size_t>(image.width) - 1) * 3; l < r;
+             l += 3, r -= 3)
+            std::swap_ranges(l, l + 3, r);
+    }
+    setLastError(Error::None);
+    return true;
 }
 
 } // namespace imaging

@@ -16,4 +16,8 @@ enum class RotateDirection : int { Clockwise = 0, HalfTurn = 1, CounterClockwise
 /// `threads` threads (0: defaultThreadCount()) share a large 24-bit turn.
 Image quickRotate(const Image& source, RotateDirection direction, int threads = 0);
 
+/// Turns a 24-bit picture a half turn where it is, so no second picture is
+/// held. False with BadParameter for anything but a valid 24-bit picture.
+bool halfTurnInPlace(Image& image);
+
 } // namespace imaging

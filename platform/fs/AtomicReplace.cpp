@@ -108,6 +108,22 @@ private:
     sigset_t old_;
 };
 
+// TemporaryFiles::beginCreate() and endCreate() for one scope.
+class CreationGuard {
+public:
+    CreationGuard() : allowed_(TemporaryFiles::beginCreate()) {}
+    ~CreationGuard() {
+        if (allowed_)
+            TemporaryFiles::endCreate();
+    }
+    CreationGuard(const CreationGuard&) = delete;
+    CreationGuard& operator=(const CreationGuard&) = delete;
+    bool allowed() const { return allowed_; }
+
+private:
+    bool allowed_;
+};
+
 bool procFdAvailable() {
     static const bool available = ::access("/proc/self/fd", X_OK) == 0;
     return available;
@@ -172,6 +188,9 @@ void AtomicReplace::setError(ReplaceError error) {
 
 bool AtomicReplace::createNamed(mode_t mode) {
     SignalBlock block;
+    const CreationGuard creation;
+    if (!creation.allowed())
+        return false;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = folder_ + "/" + randomName();
         UniqueFd fd(::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, mode));
@@ -190,6 +209,9 @@ bool AtomicReplace::createNamed(mode_t mode) {
 bool AtomicReplace::linkUnnamed() {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
     SignalBlock block;
+    const CreationGuard creation;
+    if (!creation.allowed())
+        return false;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = folder_ + "/" + randomName();
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {

@@ -25,10 +25,21 @@ static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs l
 
 Slot g_slots[TemporaryFiles::kSlots];
 
+// With several threads writing, a signal handled on one thread must not
+// sweep while another is between creating a file and recording it, nor let
+// one be created after the sweep.
+std::atomic<bool> g_terminating{false};
+std::atomic<int> g_creating{0};
+
 constexpr int kSignals[] = {SIGINT, SIGTERM};
 
 void onTerminatingSignal(int sig) {
     const int savedErrno = errno;
+    g_terminating.store(true);
+    // A creation under way takes microseconds; the bound only guards against
+    // a thread stopped by a debugger.
+    for (long spins = 0; g_creating.load() != 0 && spins < 100'000'000; ++spins) {
+    }
     TemporaryFiles::removeAll();
     // End the process as the signal would have: default action, re-raised.
     // The signal is blocked while its handler runs, so it arrives on return.
@@ -75,6 +86,18 @@ int TemporaryFiles::add(const char* path) {
         return i;
     }
     return -1;
+}
+
+bool TemporaryFiles::beginCreate() {
+    g_creating.fetch_add(1);
+    if (!g_terminating.load())
+        return true;
+    g_creating.fetch_sub(1);
+    return false;
+}
+
+void TemporaryFiles::endCreate() {
+    g_creating.fetch_sub(1);
 }
 
 void TemporaryFiles::remove(int slot) {

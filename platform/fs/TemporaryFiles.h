@@ -16,6 +16,13 @@ public:
     /// is full or the path too long. Installs the signal handlers on first use,
     /// where the signals still have their default action.
     static int add(const char* path);
+    /// Brackets the creation and add() of a temporary file, with the
+    /// terminating signals blocked on the calling thread. A signal handled on
+    /// another thread waits for every creation under way before it removes
+    /// the files, and after it began none starts: beginCreate() is then false
+    /// and nothing may be created. Call endCreate() after a true one.
+    static bool beginCreate();
+    static void endCreate();
     /// Forgets the name in `slot` (no-op for -1).
     static void remove(int slot);
     /// Unlinks every recorded name. Async-signal-safe.

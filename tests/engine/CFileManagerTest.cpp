@@ -269,8 +269,8 @@ TEST_F(CFileManagerTest, ReadingForATargetDecodesJpegsSmallerButReportsTheFullSi
         dir.file("big.jpg"), in, [](int, int, int& tw, int& th) { tw = 200, th = 150; }, w, h));
     EXPECT_EQ(w, 800);
     EXPECT_EQ(h, 600);
-    EXPECT_EQ(in.width(), 200u) << "1/4 scale still covers 200 x 150";
-    EXPECT_EQ(in.height(), 150u);
+    EXPECT_EQ(in.width(), 300u) << "3/8 covers 200 x 150 with half of it again to spare";
+    EXPECT_EQ(in.height(), 225u);
 
     // Enlarging decodes at full size.
     ASSERT_TRUE(files.ReadPictureForTarget(

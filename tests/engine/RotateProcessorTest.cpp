@@ -6,10 +6,12 @@
 #include "TempDir.h"
 #include "engine/BatchRunner.h"
 #include "engine/CExif.h"
-#include "imaging/exif/ExifReader.h"
 #include "imaging/IS40Jpeg.h"
+#include "imaging/exif/ExifReader.h"
 #include "imaging/jpeg/JpegMarkerQueue.h"
 #include "platform/folders/UserFolders.h"
+#include "settings/CMyRegistry.h"
+#include "settings/StringId.h"
 
 #include <filesystem>
 #include <fstream>
@@ -316,6 +318,39 @@ TEST_F(RotateProcessorTest, LosslessRotationSkipsEveryOtherFormat) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// The lossless path never decodes pixels: the transform reads every block,
+// and a JPEG it finds damaged is treated as one the reader could not read.
+TEST_F(RotateProcessorTest, LosslessRotationRefusesDamagedJpegsAsUnreadable) {
+    const auto good = readFile(makeSource("good.jpg", imaging::kFormatJpeg, 6));
+    const std::size_t scan = imaging::JpegHeader::parse(good)->scanOffset(); // past the thumbnail's
+    std::vector<std::uint8_t> badCode = good;
+    std::fill(badCode.begin() + static_cast<long>(scan) + 30, badCode.begin() + static_cast<long>(scan) + 40,
+              0xFE);
+    const std::vector<std::uint8_t> cut(good.begin(),
+                                        good.end() - static_cast<long>((good.size() - scan) / 2));
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {{"cut.jpg", cut}, {"badcode.jpg", badCode}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (pics / c.name).string();
+        jpeg_fixtures::writeFile(path, c.bytes);
+        job.customFolder = out.string();
+        job.addSuffix = 1;
+        job.rotateAngle = 90;
+        job.losslessRotate = 1;
+        ui.messages.clear();
+        EXPECT_FALSE(process(path));
+        EXPECT_TRUE(job.leaveUnchanged);
+        EXPECT_EQ(job.pictures[0], path) << "an unreadable picture keeps its entry";
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, "Unrecognized image format (" + path + "), image is skipped");
+        EXPECT_TRUE(job.errorLog.empty());
+    }
+    EXPECT_TRUE(filesBelow(out).empty());
+}
+
 TEST_F(RotateProcessorTest, OneBitTiffIsTurnedAtItsOwnDepth) {
     const std::string source = (pics / "fax.tif").string();
     const imaging::Image original = bilevelPicture(20, 12);
@@ -546,5 +581,28 @@ TEST_F(RotateProcessorTest, APictureTooLargeToTurnWithinTheMemoryLimitIsRefusedU
                picture_bombs::peakMegabytes() < 300;
     });
     EXPECT_EQ(status, 0);
+    EXPECT_TRUE(fs::is_empty(out));
+}
+
+// The lossless path holds the picture's blocks, never its pixels; that is
+// what the memory limit is checked against.
+TEST_F(RotateProcessorTest, ALosslessTurnBeyondTheMemoryLimitIsRefusedWithItsNeed) {
+    ScopedEnv config{"LUMETRA_PRO_CONFIG_DIR", (dir.path() / "cfg").string()};
+    {
+        settings::CMyRegistry reg;
+        ASSERT_TRUE(reg.openForWriting());
+        ASSERT_TRUE(reg.writeNumber(settings::strings::kValuePictureMemoryLimit, 2));
+    }
+    const std::string path = (pics / "big.jpg").string();
+    // Full-colour 1024 x 768: 4.5 MB of blocks.
+    ASSERT_TRUE(writePicture(path, imaging::Image::rgb(1024, 768), imaging::kFormatJpeg));
+    job.customFolder = out.string();
+    job.rotateAngle = 90;
+    job.losslessRotate = 1;
+    EXPECT_FALSE(process(path));
+    EXPECT_EQ(job.pictures[0], path);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("It would need 5 MB of memory, more than the 2 MB"), std::string::npos)
+        << ui.messages[0].text;
     EXPECT_TRUE(fs::is_empty(out));
 }

@@ -91,6 +91,28 @@ TEST(JpegEncoderTest, HigherQualityGivesLargerFiles) {
     }
 }
 
+// Tables change the coding, never the picture; a probe with the standard
+// tables is never smaller than the write it stands for, and above the size
+// limit for optimising a write is coded as a probe.
+TEST(JpegEncoderTest, StandardTablesKeepThePictureAndBoundTheSizeFromAbove) {
+    const Image photo = makePhoto(160, 120, 3);
+    for (const int quality : {30, 75, 95}) {
+        auto optimised = Dest::openMemory();
+        auto standard = Dest::openMemory();
+        ASSERT_GT(JpegEncoder::encode(*optimised, photo, quality), 0u);
+        ASSERT_GT(JpegEncoder::encode(*standard, photo, quality, {}, imaging::JpegTables::Standard), 0u);
+        EXPECT_LT(optimised->size(), standard->size()) << quality;
+        EXPECT_TRUE(
+            samePixels(JpegDecoder::decode(optimised->memory()), JpegDecoder::decode(standard->memory())));
+    }
+    const Image large = Image::rgb(2001, 2000); // just above 4 megapixels
+    auto automatic = Dest::openMemory();
+    auto standard = Dest::openMemory();
+    ASSERT_GT(JpegEncoder::encode(*automatic, large, 75), 0u);
+    ASSERT_GT(JpegEncoder::encode(*standard, large, 75, {}, imaging::JpegTables::Standard), 0u);
+    EXPECT_EQ(automatic->memory(), standard->memory());
+}
+
 TEST(JpegEncoderTest, JfifOnlyWithoutExifAndNeverAResolution) {
     const Image img = makePhoto(16, 16);
     const auto plain = encode(img, 75);

@@ -8,9 +8,11 @@
 #include "imaging/IS40Jpeg.h"
 #include "imaging/jpeg/JpegDecoder.h"
 #include "imaging/jpeg/JpegEncoder.h"
+#include "imaging/jpeg/JpegHeader.h"
 #include "imaging/jpeg/JpegMarkerQueue.h"
 #include "platform/process/ProcessLauncher.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -139,7 +141,11 @@ INSTANTIATE_TEST_SUITE_P(
         TransformCase{"CounterClockwiseTrimmed", 37, 23, {}, 7, {"-rotate", "270"}, 23, 32},
         TransformCase{"TransposeNeedsNoTrim", 37, 23, {}, 3, {"-transpose"}, 23, 37},
         TransformCase{"GrayscaleHalfTurn", 37, 23, {"-grayscale"}, 6, {"-rotate", "180"}, 32, 16},
-        TransformCase{"ProgressiveClockwise", 64, 48, {"-progressive"}, 5, {"-rotate", "90"}, 48, 64}),
+        TransformCase{"ProgressiveClockwise", 64, 48, {"-progressive"}, 5, {"-rotate", "90"}, 48, 64},
+        // 4:2:2 turned becomes 4:4:0: the sampling factors change places.
+        TransformCase{"Clockwise422", 40, 24, {"-sample", "2x1"}, 5, {"-rotate", "90"}, 24, 40},
+        TransformCase{"Transverse422", 40, 24, {"-sample", "2x1"}, 4, {"-transverse"}, 24, 32},
+        TransformCase{"RestartsHalfTurn", 64, 48, {"-restart", "1B"}, 6, {"-rotate", "180"}, 64, 48}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JpegTransformTest, PicturesSmallerThanOneBlockRowCannotTurn) {
@@ -256,6 +262,98 @@ TEST(JpegTransformTest, FailuresLeaveTheTargetAlone) {
         EXPECT_EQ(imaging::lastError(), c.error) << c.code << " " << c.jpeg.size();
         EXPECT_FALSE(dest->close());
         EXPECT_EQ(readFile(target), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    }
+}
+
+// Damage the decoder shows past (a bad code, stray bytes) is refused here,
+// since the transform would pass it on unseen; nothing reaches the target.
+TEST(JpegTransformTest, AnyDamageTheDecoderWarnsAboutFailsTheTransform) {
+    TempDir dir;
+    const auto good = makeJpeg(dir.file("in.jpg"), 64, 64, {});
+    const std::size_t scan = *findMarker(good, 0xDA) + 40;
+    std::vector<std::uint8_t> badCode = good;
+    for (std::size_t i = scan; i < scan + 24; ++i)
+        badCode[i] = 0xFE; // runs of ones are no Huffman code of the standard tables
+    std::vector<std::uint8_t> strayBytes = good;
+    strayBytes.insert(strayBytes.begin() + static_cast<long>(*findMarker(good, 0xDA)), {0x12, 0x34, 0x56});
+    struct Case {
+        const char* name;
+        const std::vector<std::uint8_t>* jpeg;
+    } cases[] = {{"bad code", &badCode}, {"stray bytes", &strayBytes}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(JpegDecoder::decode(*c.jpeg).empty()) << "the decoder still shows this one";
+        auto dest = Dest::openMemory();
+        EXPECT_FALSE(JpegTransform::apply(*c.jpeg, *dest, imaging::kJpegTransformRotate90));
+        EXPECT_EQ(imaging::lastError(), Error::Corrupt);
+        EXPECT_TRUE(dest->failed());
+        EXPECT_TRUE(dest->memory().empty());
+    }
+}
+
+// The file form reads as it goes and gives the same bytes as the memory
+// form; the EXIF block can be replaced (or added) on the way.
+TEST(JpegTransformTest, FilesAreReadAsTheyGoAndTheExifBlockCanBeReplaced) {
+    TempDir dir;
+    const std::string plain = dir.file("plain.jpg");
+    const auto plainBytes = makeJpeg(plain, 48, 32, {});
+    const std::string tagged = dir.file("tagged.jpg");
+    ASSERT_TRUE(exif_fixtures::makeExifJpeg(tagged, {true, 1, true}));
+
+    JpegTransform fromFile;
+    ASSERT_TRUE(fromFile.readFile(plain));
+    EXPECT_TRUE(fromFile.exif().empty());
+    auto a = Dest::openMemory();
+    auto again = Dest::openMemory();
+    auto b = Dest::openMemory();
+    const std::vector<std::uint8_t> newExif{'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 0};
+    ASSERT_TRUE(fromFile.write(*a, imaging::kJpegTransformRotate270, newExif));
+    EXPECT_FALSE(fromFile.write(*again, imaging::kJpegTransformRotate270)) << "one write per read";
+    ASSERT_TRUE(JpegTransform::apply(plainBytes, *b, imaging::kJpegTransformRotate270));
+    const auto withExif = imaging::JpegHeader::parse(a->memory());
+    ASSERT_TRUE(withExif && withExif->exifSegment());
+    const auto payload = withExif->exifSegment()->payload;
+    EXPECT_EQ(std::vector<std::uint8_t>(payload.begin(), payload.end()), newExif);
+    const auto scanA = a->memory().begin() + static_cast<long>(withExif->scanOffset());
+    const auto scanB =
+        b->memory().begin() + static_cast<long>(imaging::JpegHeader::parse(b->memory())->scanOffset());
+    EXPECT_TRUE(std::equal(scanA, a->memory().end(), scanB, b->memory().end()));
+
+    JpegTransform t;
+    ASSERT_TRUE(t.readFile(tagged));
+    const auto taggedBytes = readFile(tagged);
+    const auto original = imaging::JpegHeader::parse(taggedBytes);
+    const auto originalPayload = original->exifSegment()->payload;
+    EXPECT_TRUE(std::ranges::equal(t.exif(), originalPayload));
+    auto c = Dest::openMemory();
+    ASSERT_TRUE(t.write(*c, imaging::kJpegTransformRotate180, newExif));
+    const auto replaced = imaging::JpegHeader::parse(c->memory());
+    int app1 = 0;
+    for (const auto& segment : replaced->segments())
+        app1 += segment.code == 0xE1;
+    EXPECT_EQ(app1, 1) << "replaced, not added";
+    EXPECT_TRUE(std::ranges::equal(replaced->exifSegment()->payload, newExif));
+}
+
+TEST(JpegTransformTest, FilesThatCannotBeReadAreNamedSo) {
+    TempDir dir;
+    const std::string cut = dir.file("cut.jpg");
+    const auto good = makeJpeg(dir.file("in.jpg"), 64, 64, {});
+    writeFile(cut,
+              std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)));
+    struct Case {
+        std::string path;
+        Error error;
+    } cases[] = {{dir.file("missing.jpg"), Error::CannotOpen},
+                 {dir.path().string(), Error::CannotOpen},
+                 {cut, Error::Truncated}};
+    for (const Case& c : cases) {
+        JpegTransform t;
+        EXPECT_FALSE(t.readFile(c.path)) << c.path;
+        EXPECT_EQ(imaging::lastError(), c.error) << c.path;
+        auto dest = Dest::openMemory();
+        EXPECT_FALSE(t.write(*dest, imaging::kJpegTransformRotate90)) << "nothing to write";
+        EXPECT_EQ(imaging::lastError(), Error::BadParameter);
     }
 }
 

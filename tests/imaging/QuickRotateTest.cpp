@@ -87,6 +87,17 @@ TEST_P(QuickRotateSizeTest, OneBitTurnMatchesTheTurnOfTheExpandedPicture) {
     }
 }
 
+// Odd and even heights: the middle row of an odd one turns on itself.
+TEST_P(QuickRotateSizeTest, HalfTurnInPlaceMatchesTheCopyingOne) {
+    const Size s = GetParam();
+    Image picture = testing_support::makeNoise(s.width, s.height, 5);
+    const Image expected = quickRotate(picture, kHalf);
+    ASSERT_TRUE(halfTurnInPlace(picture));
+    EXPECT_EQ(picture.pixels, expected.pixels);
+    Image bits = testing_support::makeBitmap(s.width, s.height);
+    EXPECT_FALSE(halfTurnInPlace(bits)) << "24-bit pictures only";
+}
+
 TEST_P(QuickRotateSizeTest, ThreadCountDoesNotChangeTheResult) {
     const Size s = GetParam();
     const Image src = testing_support::makeNoise(s.width, s.height, 3);

@@ -39,7 +39,8 @@ protected:
 
 TEST_F(UploadThreadProcTest, ThumbnailForEveryPictureAndTheNumberForEveryFile) {
     ui_.thumbnailBox = {110, 94};
-    const Strings paths = {writePng("a.png", 400, 300), writeFile("notes.txt", "no picture"),
+    // Small enough that each upload body fits one chunk of the progress bar.
+    const Strings paths = {writePng("a.png", 200, 150), writeFile("notes.txt", "no picture"),
                            writePng("b.png", 20, 10)};
     EXPECT_EQ(upload(paths), tessaport::DialogResult::Ok);
     EXPECT_EQ(ui_.upload.events, (Strings{"thumb:110x94", "text:Uploading image file: 1 of 3", "range:0-0",

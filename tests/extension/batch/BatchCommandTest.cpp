@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -443,6 +445,43 @@ const CommandCase kCommandLine[] = {
     {"PercentPrinted", {"resize", "--percent", "50", "--print-settings"}, 0, {"resizeType=5", "keepAspect=1", "percent=50"}, {}, {}, {}},
 };
 // clang-format on
+
+// Several workers change nothing a user sees: the same lines on both
+// outputs, in the same order, and the same files with the same bytes.
+TEST(BatchCommandJobsTest, FourWorkersPrintAndWriteWhatOneDoes) {
+    const auto runWith = [](const std::string& jobs, std::string& out, std::string& err,
+                            std::map<std::string, std::string>& files) {
+        BatchCommandRun run;
+        std::ofstream(run.file("broken.jpg"), std::ios::binary) << "\xFF\xD8\xFF\xE0 cut short";
+        const int status = run.run({"rotate", "--angle", "90", "--dest", "blocked", "--name", "same", "-j",
+                                    jobs, "photo.jpg", "tall.png", "broken.jpg", "turned.jpg", "IMG_1.JPG",
+                                    "IMG_2.png", "logo.png", "album/b.jpg", "album/a.png"},
+                                   out, err);
+        const std::string root = run.work().string();
+        for (std::string* text : {&out, &err})
+            for (std::size_t at; (at = text->find(root)) != std::string::npos;)
+                text->replace(at, root.size(), "<work>");
+        for (const auto& entry : fs::recursive_directory_iterator(run.work()))
+            if (entry.is_regular_file()) {
+                std::ifstream in(entry.path(), std::ios::binary);
+                files[fs::relative(entry.path(), run.work()).string()] =
+                    std::string(std::istreambuf_iterator<char>(in), {});
+            }
+        return status;
+    };
+    std::string out1, err1, out4, err4;
+    std::map<std::string, std::string> files1, files4;
+    const int status1 = runWith("1", out1, err1, files1);
+    const int status4 = runWith("4", out4, err4, files4);
+    EXPECT_EQ(status4, status1);
+    EXPECT_EQ(out4, out1);
+    EXPECT_EQ(err4, err1);
+    EXPECT_TRUE(files4 == files1);
+    // Something was written and something failed, with its message.
+    EXPECT_NE(out1.find("blocked/tall.png"), std::string::npos) << out1;
+    EXPECT_NE(err1.find("broken.jpg"), std::string::npos) << err1;
+    EXPECT_NE(err1.find("blocked/photo.jpg"), std::string::npos) << err1;
+}
 
 INSTANTIATE_TEST_SUITE_P(WhereItStood, BatchCommandTest, testing::ValuesIn(kWhereItStood), caseName);
 INSTANTIATE_TEST_SUITE_P(Resize, BatchCommandTest, testing::ValuesIn(kResize), caseName);
