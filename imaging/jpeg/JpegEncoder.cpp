@@ -2,6 +2,7 @@
 
 #include "imaging/Error.h"
 #include "imaging/colour/IccProfile.h"
+#include "imaging/jpeg/JpegCompressor.h"
 #include "imaging/jpeg/JpegDestination.h"
 #include "imaging/jpeg/JpegErrorManager.h"
 #include "imaging/jpeg/JpegIccProfile.h"
@@ -14,30 +15,6 @@
 namespace imaging {
 
 namespace {
-
-class CompressHandle {
-public:
-    CompressHandle() {
-        jpegInstallErrorManager(err_, 0);
-        cinfo_.err = &err_.pub;
-        created_ = jpegCreateCompress(cinfo_);
-    }
-    ~CompressHandle() {
-        if (created_)
-            jpeg_destroy_compress(&cinfo_);
-    }
-    CompressHandle(const CompressHandle&) = delete;
-    CompressHandle& operator=(const CompressHandle&) = delete;
-
-    bool created() const { return created_; }
-    jpeg_compress_struct& cinfo() { return cinfo_; }
-    Error failure() const { return err_.outOfMemory ? Error::OutOfMemory : Error::BadParameter; }
-
-private:
-    jpeg_compress_struct cinfo_{};
-    JpegErrorManager err_{};
-    bool created_ = false;
-};
 
 bool validImage(const Image& image) {
     if (image.bitsPerPixel != 24 || image.width <= 0 || image.height <= 0 ||
@@ -68,7 +45,7 @@ std::uint64_t JpegEncoder::encode(Dest& dest, const Image& image, int quality,
     const bool exifOrJfif = std::any_of(markers.begin(), markers.end(),
                                         [](const JpegMarker& m) { return m.isExif() || m.isJfif(); });
 
-    CompressHandle h;
+    JpegCompressor h;
     if (!h.created())
         return failed(dest, Error::OutOfMemory);
     const auto out = std::make_unique<JpegDestination>(dest);

@@ -3,6 +3,7 @@
 #include "imaging/Error.h"
 #include "imaging/Limits.h"
 #include "imaging/MemoryBudget.h"
+#include "imaging/jpeg/JpegCompressor.h"
 #include "imaging/jpeg/JpegDestination.h"
 #include "imaging/jpeg/JpegErrorManager.h"
 #include "imaging/jpeg/JpegHeader.h"
@@ -85,30 +86,6 @@ public:
 
 private:
     jpeg_decompress_struct cinfo_{};
-    JpegErrorManager err_{};
-    bool created_ = false;
-};
-
-class Compressor {
-public:
-    Compressor() {
-        jpegInstallErrorManager(err_, 0);
-        cinfo_.err = &err_.pub;
-        created_ = jpegCreateCompress(cinfo_);
-    }
-    ~Compressor() {
-        if (created_)
-            jpeg_destroy_compress(&cinfo_);
-    }
-    Compressor(const Compressor&) = delete;
-    Compressor& operator=(const Compressor&) = delete;
-
-    bool created() const { return created_; }
-    jpeg_compress_struct& cinfo() { return cinfo_; }
-    Error failure() const { return err_.outOfMemory ? Error::OutOfMemory : Error::BadParameter; }
-
-private:
-    jpeg_compress_struct cinfo_{};
     JpegErrorManager err_{};
     bool created_ = false;
 };
@@ -345,7 +322,7 @@ bool transform(jpeg_decompress_struct& src, jvirt_barray_ptr* srcArrays, Dest& d
     if (width == 0 || height == 0)
         return fail(dest, Error::Unsupported);
 
-    Compressor out;
+    JpegCompressor out;
     if (!out.created())
         return fail(dest, Error::OutOfMemory);
     jpeg_compress_struct& dst = out.cinfo();

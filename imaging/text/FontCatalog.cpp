@@ -43,17 +43,17 @@ struct FontSetDeleter {
     void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
 };
 
-// The pattern fontconfig matches for `spec`, with the configured
+// The pattern fontconfig matches for `wanted`, with the configured
 // substitutions (family aliases, defaults) applied.
-PatternPtr requestPattern(const FontSpec& spec) {
+PatternPtr requestPattern(const FontSpec& wanted) {
     PatternPtr pattern(FcPatternCreate());
     if (!pattern)
         return pattern;
-    if (!spec.family.empty())
-        FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(spec.family.c_str()));
-    FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(std::clamp(spec.weight, 1, 1000)));
-    FcPatternAddInteger(pattern.get(), FC_SLANT, spec.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, spec.pixelHeight);
+    if (!wanted.family.empty())
+        FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(wanted.family.c_str()));
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(std::clamp(wanted.weight, 1, 1000)));
+    FcPatternAddInteger(pattern.get(), FC_SLANT, wanted.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, wanted.pixelHeight);
     FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     return pattern;
@@ -117,12 +117,12 @@ FontMetrics SizedFace::metrics() const {
     return out;
 }
 
-ResolvedFont::ResolvedFont(const FontSpec& spec, std::shared_ptr<FT_LibraryRec_> library)
-    : library_(std::move(library)), pixelHeight_(spec.pixelHeight) {
+ResolvedFont::ResolvedFont(const FontSpec& wanted, std::shared_ptr<FT_LibraryRec_> library)
+    : library_(std::move(library)), pixelHeight_(wanted.pixelHeight) {
     initFontconfig();
     if (!library_ || pixelHeight_ <= 0)
         return;
-    const PatternPtr pattern = requestPattern(spec);
+    const PatternPtr pattern = requestPattern(wanted);
     if (!pattern)
         return;
     FcResult result = FcResultNoMatch;
@@ -193,16 +193,16 @@ SizedFace* ResolvedFont::faceFor(char32_t c, SizedFace* preferred) {
     return preferred ? preferred : first;
 }
 
-std::shared_ptr<ResolvedFont> resolveFont(const FontSpec& spec) {
+std::shared_ptr<ResolvedFont> resolveFont(const FontSpec& wanted) {
     using Key = std::tuple<std::string, int, int, bool>;
     thread_local std::list<std::pair<Key, std::shared_ptr<ResolvedFont>>> cache;
-    const Key key{spec.family, spec.pixelHeight, spec.weight, spec.italic};
+    const Key key{wanted.family, wanted.pixelHeight, wanted.weight, wanted.italic};
     for (auto it = cache.begin(); it != cache.end(); ++it)
         if (it->first == key) {
             cache.splice(cache.begin(), cache, it);
             return cache.front().second;
         }
-    auto font = std::make_shared<ResolvedFont>(spec, threadLibrary());
+    auto font = std::make_shared<ResolvedFont>(wanted, threadLibrary());
     cache.emplace_front(key, font);
     if (cache.size() > kMaxCachedFonts)
         cache.pop_back();
@@ -211,9 +211,9 @@ std::shared_ptr<ResolvedFont> resolveFont(const FontSpec& spec) {
 
 std::string resolvedFamily(const std::string& family) {
     initFontconfig();
-    FontSpec spec;
-    spec.family = family;
-    const PatternPtr pattern = requestPattern(spec);
+    FontSpec wanted;
+    wanted.family = family;
+    const PatternPtr pattern = requestPattern(wanted);
     if (!pattern)
         return {};
     FcResult result = FcResultNoMatch;

@@ -51,7 +51,7 @@ public:
     struct Candidate; // a face file fontconfig listed, opened on first use
     /// Asks fontconfig; `library` is the thread's FreeType library, kept
     /// alive for as long as the faces opened from it.
-    ResolvedFont(const FontSpec& spec, std::shared_ptr<FT_LibraryRec_> library);
+    ResolvedFont(const FontSpec& wanted, std::shared_ptr<FT_LibraryRec_> library);
     ~ResolvedFont();
     ResolvedFont(const ResolvedFont&) = delete;
     ResolvedFont& operator=(const ResolvedFont&) = delete;
@@ -71,9 +71,9 @@ private:
     std::vector<std::unique_ptr<Candidate>> candidates_;
 };
 
-/// The resolution of `spec` from this thread's cache, which keeps the most
+/// The resolution of `wanted` from this thread's cache, which keeps the most
 /// recent few dozen. The pointer stays valid for as long as it is held.
-std::shared_ptr<ResolvedFont> resolveFont(const FontSpec& spec);
+std::shared_ptr<ResolvedFont> resolveFont(const FontSpec& wanted);
 
 /// The family name fontconfig resolves `family` to (for example "Liberation
 /// Sans" for "Arial"); empty when no font is installed.
