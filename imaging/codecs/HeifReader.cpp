@@ -5,6 +5,7 @@
 #include "imaging/colour/IccProfile.h"
 #include "imaging/exif/ExifStructure.h"
 
+#include <algorithm>
 #include <cstring>
 #include <libheif/heif.h>
 #include <memory>
@@ -182,6 +183,13 @@ std::optional<Image> decode(const ByteInput& input) {
     const int height = heif_image_handle_get_height(handle);
     if (!dimensionsAllowed(width, height))
         return fail(Error::TooLarge);
+    // A grid states its canvas apart from the declared size, and libheif
+    // allocates that canvas before it looks at the tiles: hold it to the
+    // declared size (before any crop or turn), so that a few hundred bytes
+    // cannot claim gigabytes.
+    const int declared = std::max({width, height, heif_image_handle_get_ispe_width(handle),
+                                   heif_image_handle_get_ispe_height(handle)});
+    heif_context_set_maximum_image_size_limit(file.context.get(), declared + 1);
     const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
     const bool premultiplied = alpha && heif_image_handle_is_premultiplied_alpha(handle) != 0;
     // The decoder's planes (at most 4:4:4, 16 bits a sample beyond 8-bit
