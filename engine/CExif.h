@@ -1,8 +1,9 @@
 #pragma once
 // Carries a source picture's EXIF block over to the next JPEG write: the
 // block is built from the source file and queued as an APP1 marker with the
-// imaging library; the next IS40_WriteJPG on this thread emits it and the
-// writer of the picture clears the queue afterwards. Reading never creates
+// imaging library; the next JPEG, WebP or AVIF write on this thread emits it
+// (WebP and AVIF with orientation 1, their pixels being written upright) and
+// the writer of the picture clears the queue afterwards. Reading never creates
 // or changes a file. A source without EXIF queues nothing. JPEG, WebP and
 // HEIF sources have EXIF blocks; a HEIF source's comes with orientation 1,
 // as its pixels are read turned already.

@@ -64,8 +64,8 @@ bool ConvertProcessor::ConvertPicture(BatchJob& job, std::size_t index) {
 
     const bool exifQueued = imaging::carriesExif(record.format) && CExif::CopyExifWithDescription(source);
     record.format = job.outputFormat;
-    // Only a JPEG result carries the orientation tag over; PNG, BMP, PCX,
-    // TGA and TIFF results are written upright.
+    // Only a JPEG result carries the orientation tag over; any other is
+    // written upright (WebP and AVIF with the EXIF block saying so).
     if (!settleOrientation(record, exifQueued)) {
         job.leaveUnchanged = true;
         return false;

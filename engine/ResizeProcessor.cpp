@@ -86,9 +86,10 @@ bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
     job.pictures[index] = result;
 
     // A JPEG keeps its pixels as stored under the source's own orientation;
-    // a result without the tag is turned upright below.
+    // any other result is turned upright below (a WebP or AVIF one keeps the
+    // EXIF block, with orientation 1).
     const bool exifQueued =
-        record.format == imaging::kFormatJpeg && imaging::carriesExif(sourceFormat) &&
+        imaging::carriesExif(record.format) && imaging::carriesExif(sourceFormat) &&
         CExif::CopyExifSetOrientation(source, CExif::kOrientationTag,
                                       CExif::ReadExifNumber(source, CExif::kOrientationTag));
 

@@ -36,8 +36,8 @@ constexpr int keptFormat(int code) {
     return code == kFormatHeic ? kFormatJpeg : code;
 }
 
-/// True for formats whose files may carry an EXIF block that JPEG results
-/// receive.
+/// True for formats whose files may carry an EXIF block, which results in
+/// any of them receive.
 constexpr bool carriesExif(int code) {
     return code == kFormatJpeg || code == kFormatWebp || code == kFormatHeic || code == kFormatAvif;
 }

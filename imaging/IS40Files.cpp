@@ -16,6 +16,8 @@
 #include "imaging/codecs/TiffWriter.h"
 #include "imaging/codecs/WebpReader.h"
 #include "imaging/codecs/WebpWriter.h"
+#include "imaging/exif/ExifOrientation.h"
+#include "imaging/jpeg/JpegMarkerQueue.h"
 
 #include <algorithm>
 #include <new>
@@ -114,6 +116,20 @@ template <typename Read> std::optional<Image> readInMemory(const Source& source,
     return read(std::span<const std::uint8_t>(bytes));
 }
 
+// The EXIF block queued for the next JPEG write, for the containers that
+// carry one too. Their pixels are always written upright, so the block's
+// orientation tag is set to 1.
+std::vector<std::uint8_t> queuedExifUpright() {
+    for (const JpegMarker& m : JpegMarkerQueue::output().markers()) {
+        if (!m.isExif())
+            continue;
+        std::vector<std::uint8_t> tiff(m.payload.begin() + 6, m.payload.end());
+        setExifOrientationUpright(tiff);
+        return tiff;
+    }
+    return {};
+}
+
 } // namespace
 
 FormatCode IS40_GuessFileType(const Source& source) {
@@ -172,10 +188,12 @@ std::uint64_t IS40_WriteTGA(Dest& dest, const Image& image) {
     return TgaWriter::write(dest, image);
 }
 std::uint64_t IS40_WriteWEBP(Dest& dest, const Image& image, int quality) {
-    return WebpWriter::write(dest, image, quality);
+    const std::vector<std::uint8_t> exif = queuedExifUpright();
+    return WebpWriter::write(dest, image, quality, exif);
 }
 std::uint64_t IS40_WriteAVIF(Dest& dest, const Image& image, int quality) {
-    return AvifWriter::write(dest, image, quality);
+    const std::vector<std::uint8_t> exif = queuedExifUpright();
+    return AvifWriter::write(dest, image, quality, exif);
 }
 
 std::uint64_t IS40_WriteTIFF(Dest& dest, const Image& image, const Palette* palette, int compression,

@@ -76,7 +76,9 @@ std::uint64_t IS40_WriteBMP(Dest& dest, const Image& image);
 std::uint64_t IS40_WritePNG(Dest& dest, const Image& image);
 std::uint64_t IS40_WritePCX(Dest& dest, const Image& image);
 std::uint64_t IS40_WriteTGA(Dest& dest, const Image& image);
-/// Lossy WebP at `quality` below 100, lossless at 100.
+/// Lossy WebP at `quality` below 100, lossless at 100. Like AVIF below, it
+/// carries the EXIF block queued for the next JPEG write (IS40Jpeg.h), its
+/// orientation set to 1, as the pixels are written as they stand.
 std::uint64_t IS40_WriteWEBP(Dest& dest, const Image& image, int quality);
 /// AVIF at `quality` (0..100) through libheif's AV1 encoder; fails
 /// (Unsupported) where libheif has none.

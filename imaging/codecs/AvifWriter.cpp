@@ -28,6 +28,9 @@ struct EncoderDeleter {
 struct ImageDeleter {
     void operator()(heif_image* i) const { heif_image_release(i); }
 };
+struct HandleDeleter {
+    void operator()(heif_image_handle* h) const { heif_image_handle_release(h); }
+};
 
 heif_error writeOut(heif_context*, const void* data, std::size_t size, void* user) {
     auto* dest = static_cast<Dest*>(user);
@@ -40,7 +43,7 @@ Error errorOf(const heif_error& e) {
     return e.code == heif_error_Memory_allocation_error ? Error::OutOfMemory : Error::BadParameter;
 }
 
-std::uint64_t encode(Dest& dest, const Image& img, int quality) {
+std::uint64_t encode(Dest& dest, const Image& img, int quality, std::span<const std::uint8_t> exif) {
     const std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
     if (!context)
         return fail(dest, Error::OutOfMemory);
@@ -79,9 +82,16 @@ std::uint64_t encode(Dest& dest, const Image& img, int quality) {
     if (iccProfileFits(img.iccProfile, 3))
         heif_image_set_raw_color_profile(picture.get(), "prof", img.iccProfile.data(), img.iccProfile.size());
 
-    heif_error e = heif_context_encode_image(context.get(), picture.get(), encoder.get(), nullptr, nullptr);
-    if (e.code != heif_error_Ok)
-        return fail(dest, errorOf(e));
+    heif_image_handle* rawHandle = nullptr;
+    heif_error e = heif_context_encode_image(context.get(), picture.get(), encoder.get(), nullptr, &rawHandle);
+    const std::unique_ptr<heif_image_handle, HandleDeleter> handle(rawHandle);
+    if (e.code != heif_error_Ok || !handle)
+        return fail(dest, e.code == heif_error_Ok ? Error::OutOfMemory : errorOf(e));
+    if (!exif.empty()) {
+        e = heif_context_add_exif_metadata(context.get(), handle.get(), exif.data(), static_cast<int>(exif.size()));
+        if (e.code != heif_error_Ok)
+            return fail(dest, errorOf(e));
+    }
     const std::uint64_t before = dest.size();
     heif_writer writer{1, writeOut};
     e = heif_context_write(context.get(), &writer, &dest);
@@ -100,11 +110,12 @@ bool AvifWriter::available() {
     return heif_have_encoder_for_format(heif_compression_AV1) != 0;
 }
 
-std::uint64_t AvifWriter::write(Dest& dest, const Image& image, int quality) {
+std::uint64_t AvifWriter::write(Dest& dest, const Image& image, int quality,
+                                 std::span<const std::uint8_t> exif) {
     if (!codec::writableImage(image, 24))
         return fail(dest, Error::BadParameter);
     try {
-        return encode(dest, image, std::clamp(quality, 0, 100));
+        return encode(dest, image, std::clamp(quality, 0, 100), exif);
     } catch (const std::bad_alloc&) {
         return fail(dest, Error::OutOfMemory);
     }

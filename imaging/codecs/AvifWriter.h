@@ -1,11 +1,12 @@
 #pragma once
 // Encodes a 24-bit picture as AVIF through libheif's AV1 encoder, with the
-// colour profile the picture carries.
+// colour profile and the EXIF block the picture carries.
 
 #include "imaging/Image.h"
 #include "imaging/io/Dest.h"
 
 #include <cstdint>
+#include <span>
 
 namespace imaging {
 
@@ -15,8 +16,10 @@ public:
     static bool available();
     /// Bytes written to `dest`, or 0 with the last error set (BadParameter,
     /// Unsupported without an encoder, WriteFailed, OutOfMemory). `quality`
-    /// is clamped to 0..100. Leaves `dest` open.
-    static std::uint64_t write(Dest& dest, const Image& image, int quality);
+    /// is clamped to 0..100. Leaves `dest` open. `exif` is a TIFF structure
+    /// as EXIF stores it (without "Exif\0\0"); empty writes none.
+    static std::uint64_t write(Dest& dest, const Image& image, int quality,
+                               std::span<const std::uint8_t> exif = {});
 };
 
 } // namespace imaging

@@ -3,7 +3,7 @@
 #include "imaging/codecs/CodecSupport.h"
 #include "imaging/colour/ColourTransform.h"
 #include "imaging/colour/IccProfile.h"
-#include "imaging/exif/ExifStructure.h"
+#include "imaging/exif/ExifOrientation.h"
 
 #include <algorithm>
 #include <cstring>
@@ -59,6 +59,8 @@ heif_reader_grow_status waitForFileSize(std::int64_t target, void* user) {
 }
 
 const heif_reader kReader{1, getPosition, readBytes, seekTo, waitForFileSize};
+
+constexpr int kCodedPadding = 128;
 
 struct ContextDeleter {
     void operator()(heif_context* c) const { heif_context_free(c); }
@@ -186,10 +188,11 @@ std::optional<Image> decode(const ByteInput& input) {
     // A grid states its canvas apart from the declared size, and libheif
     // allocates that canvas before it looks at the tiles: hold it to the
     // declared size (before any crop or turn), so that a few hundred bytes
-    // cannot claim gigabytes.
+    // cannot claim gigabytes. The codecs' own blocks may pad a side by up to
+    // 128 pixels (AV1 superblocks).
     const int declared = std::max({width, height, heif_image_handle_get_ispe_width(handle),
                                    heif_image_handle_get_ispe_height(handle)});
-    heif_context_set_maximum_image_size_limit(file.context.get(), declared + 1);
+    heif_context_set_maximum_image_size_limit(file.context.get(), declared + kCodedPadding + 1);
     const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
     const bool premultiplied = alpha && heif_image_handle_is_premultiplied_alpha(handle) != 0;
     // The decoder's planes (at most 4:4:4, 16 bits a sample beyond 8-bit
@@ -238,20 +241,6 @@ std::optional<Image> decode(const ByteInput& input) {
     return img;
 }
 
-// Sets the orientation tag of IFD0 to 1 where the block has it as a SHORT.
-void uprightOrientation(std::vector<std::uint8_t>& tiff) {
-    const auto structure = ExifStructure::parse(tiff);
-    if (!structure)
-        return;
-    const ExifEntry* entry = structure->find(274, kExifIfd0);
-    if (!entry || entry->type != 3 || entry->count != 1 || entry->offset + 12 > tiff.size())
-        return;
-    const bool big = structure->bigEndian();
-    std::uint8_t* value = tiff.data() + entry->offset + 8;
-    value[0] = big ? 0 : 1;
-    value[1] = big ? 1 : 0;
-}
-
 } // namespace
 
 std::optional<Image> HeifReader::read(const ByteInput& input) {
@@ -285,7 +274,7 @@ std::vector<std::uint8_t> HeifReader::exif(const ByteInput& input) {
         if (offset > size - 4)
             return {};
         std::vector<std::uint8_t> tiff(block.begin() + 4 + offset, block.end());
-        uprightOrientation(tiff);
+        setExifOrientationUpright(tiff);
         return tiff;
     } catch (const std::bad_alloc&) {
         return {};

@@ -36,7 +36,7 @@ struct DataGuard {
     ~DataGuard() { WebPDataClear(&data); }
 };
 
-std::uint64_t encode(Dest& dest, const Image& img, int quality) {
+std::uint64_t encode(Dest& dest, const Image& img, int quality, std::span<const std::uint8_t> exif) {
     WebPConfig config;
     if (!WebPConfigInit(&config))
         return fail(dest, Error::OutOfMemory);
@@ -67,7 +67,8 @@ std::uint64_t encode(Dest& dest, const Image& img, int quality) {
                                                                                 : Error::BadParameter);
 
     const std::uint64_t before = dest.size();
-    if (!iccProfileFits(img.iccProfile, 3)) {
+    const bool withProfile = iccProfileFits(img.iccProfile, 3);
+    if (!withProfile && exif.empty()) {
         if (!dest.write(out.writer.mem, out.writer.size))
             return 0;
         setLastError(Error::None);
@@ -75,11 +76,17 @@ std::uint64_t encode(Dest& dest, const Image& img, int quality) {
     }
     const WebPData encoded{out.writer.mem, out.writer.size};
     const std::unique_ptr<WebPMux, MuxDeleter> mux(WebPMuxCreate(&encoded, 0));
+    if (!mux)
+        return fail(dest, Error::OutOfMemory);
     const WebPData profile{img.iccProfile.data(), img.iccProfile.size()};
+    if (withProfile && WebPMuxSetChunk(mux.get(), "ICCP", &profile, 0) != WEBP_MUX_OK)
+        return fail(dest, Error::OutOfMemory);
+    const WebPData metadata{exif.data(), exif.size()};
+    if (!exif.empty() && WebPMuxSetChunk(mux.get(), "EXIF", &metadata, 0) != WEBP_MUX_OK)
+        return fail(dest, Error::OutOfMemory);
     DataGuard assembled{};
     WebPDataInit(&assembled.data);
-    if (!mux || WebPMuxSetChunk(mux.get(), "ICCP", &profile, 0) != WEBP_MUX_OK ||
-        WebPMuxAssemble(mux.get(), &assembled.data) != WEBP_MUX_OK)
+    if (WebPMuxAssemble(mux.get(), &assembled.data) != WEBP_MUX_OK)
         return fail(dest, Error::OutOfMemory);
     if (!dest.write(assembled.data.bytes, assembled.data.size))
         return 0;
@@ -89,11 +96,12 @@ std::uint64_t encode(Dest& dest, const Image& img, int quality) {
 
 } // namespace
 
-std::uint64_t WebpWriter::write(Dest& dest, const Image& image, int quality) {
+std::uint64_t WebpWriter::write(Dest& dest, const Image& image, int quality,
+                                 std::span<const std::uint8_t> exif) {
     if (!codec::writableImage(image, 24) || image.width > kMaxWebpSide || image.height > kMaxWebpSide)
         return fail(dest, Error::BadParameter);
     try {
-        return encode(dest, image, std::min(quality, 100));
+        return encode(dest, image, std::min(quality, 100), exif);
     } catch (const std::bad_alloc&) {
         return fail(dest, Error::OutOfMemory);
     }

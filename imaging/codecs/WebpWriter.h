@@ -1,12 +1,13 @@
 #pragma once
 // Encodes a 24-bit picture as WebP through libwebp: lossy at a quality
 // below 100, lossless at 100. A colour profile the picture carries goes
-// into an ICCP chunk.
+// into an ICCP chunk, an EXIF block into an EXIF chunk.
 
 #include "imaging/Image.h"
 #include "imaging/io/Dest.h"
 
 #include <cstdint>
+#include <span>
 
 namespace imaging {
 
@@ -14,8 +15,10 @@ class WebpWriter {
 public:
     /// Bytes written to `dest`, or 0 with the last error set (BadParameter,
     /// WriteFailed, OutOfMemory). `quality` is clamped to 0..100. Leaves
-    /// `dest` open.
-    static std::uint64_t write(Dest& dest, const Image& image, int quality);
+    /// `dest` open. `exif` is a TIFF structure as EXIF stores it (without
+    /// "Exif\0\0"), written as it is; empty writes none.
+    static std::uint64_t write(Dest& dest, const Image& image, int quality,
+                               std::span<const std::uint8_t> exif = {});
 };
 
 } // namespace imaging

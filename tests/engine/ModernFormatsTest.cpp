@@ -1,6 +1,7 @@
 // HEIC, AVIF and WebP through the batch: converted with the pixels the
 // reference decoders (heif-convert, dwebp) give, turned as the container
-// says, with their EXIF; written as WebP and AVIF; damaged files skipped
+// says, with their EXIF; written as WebP and AVIF with the source's EXIF;
+// damaged files skipped
 // with a message; a Display P3 photo keeping its profile through Resize and
 // turned into the same sRGB colours as lcms2 makes when written as BMP.
 
@@ -179,9 +180,11 @@ TEST_P(ModernSources, ResizeFitsThePictureAsDisplayed) {
     EXPECT_EQ(imaging::FileProbe::detectFormat(result),
               imaging::keptFormat(imaging::FileProbe::detectFormat(source)));
     const imaging::Image got = readPicture(result);
-    EXPECT_EQ(got.width, 16)
-        << "HEIF pictures are read upright; a WebP result, without EXIF, is written upright";
+    EXPECT_EQ(got.width, 16) << "HEIF pictures are read upright; a WebP result is written upright";
     EXPECT_EQ(got.height, 24);
+    EXPECT_EQ(exif_fixtures::exiftoolValue(result, "-IFD0:Orientation"), "1")
+        << "the result keeps the source's EXIF, saying its pixels stand as shown";
+    EXPECT_EQ(exif_fixtures::exiftoolValue(result, "-IFD0:Make"), webp ? "Maker" : "Lumetra");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ModernSources,
@@ -221,6 +224,28 @@ TEST_F(ModernFormats, WebpAtBestIsLosslessAndLossyMatchesCwebp) {
                 static_cast<double>(fs::file_size(dir.file("cwebp.webp"))),
                 0.1 * fs::file_size(dir.file("cwebp.webp")));
 }
+
+class ModernResults : public ModernFormats, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ModernResults, ConvertedCameraJpegKeepsItsExifAndStandsUpright) {
+    const std::string source = dir.file("camera.jpg");
+    ASSERT_TRUE(writePicture(source, patchPicture(), imaging::kFormatJpeg));
+    ASSERT_TRUE(tagJpeg(source, 6, true, dir.file("thumb.jpg")));
+    BatchJob j = job(source, OperationKind::Convert, GetParam());
+    run(j);
+    ASSERT_EQ(j.processedCount, 1) << j.errorLog;
+    const std::string result = j.pictures[0];
+    EXPECT_EQ(patchGrid(readPicture(result)), "DA/EB/FC") << "turned as the camera's tag said";
+    EXPECT_EQ(exif_fixtures::exiftoolValue(result, "-IFD0:Orientation"), "1");
+    EXPECT_EQ(exif_fixtures::exiftoolValue(result, "-IFD0:Make"), "Maker");
+    EXPECT_EQ(exif_fixtures::exiftoolValue(result, "-IFD0:Model"), "Cam 1");
+    EXPECT_EQ(exif_fixtures::exiftoolValue(result, "-IFD0:Exif_0x00fa"), "The New Description!");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ModernResults, ::testing::Values(imaging::kFormatWebp, imaging::kFormatAvif),
+                         [](const auto& info) {
+                             return std::string(info.param == imaging::kFormatWebp ? "Webp" : "Avif");
+                         });
 
 TEST_F(ModernFormats, AvifResultsDecodeWithHeifConvert) {
     const imaging::Image photo = modern_fixtures::makeGradient(64, 48);

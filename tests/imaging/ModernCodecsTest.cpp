@@ -156,15 +156,24 @@ TEST(WebpCodec, ProfileAndExifChunksAreFound) {
         tiff);
 }
 
-TEST(WebpCodec, WriterEmbedsTheProfile) {
-    Image img = makePattern(6, 4);
-    img.iccProfile = icc_fixtures::makeProfile("Display P3");
-    auto dest = imaging::Dest::openMemory();
-    ASSERT_GT(imaging::WebpWriter::write(*dest, img, 75), 0u);
-    EXPECT_EQ(imaging::WebpReader::chunk(imaging::MemoryInput(dest->memory()), "ICCP"), img.iccProfile);
-    const auto back = imaging::WebpReader::read(dest->memory());
-    ASSERT_TRUE(back);
-    EXPECT_EQ(back->iccProfile, img.iccProfile);
+TEST(WebpCodec, WriterEmbedsTheProfileAndExif) {
+    const std::vector<std::uint8_t> tiff = makeExifTiff(3);
+    for (const bool withProfile : {true, false}) {
+        SCOPED_TRACE(withProfile ? "with a profile" : "EXIF alone");
+        Image img = makePattern(6, 4);
+        if (withProfile)
+            img.iccProfile = icc_fixtures::makeProfile("Display P3");
+        for (const auto& exif : {std::vector<std::uint8_t>{}, tiff}) {
+            auto dest = imaging::Dest::openMemory();
+            ASSERT_GT(imaging::WebpWriter::write(*dest, img, 75, exif), 0u);
+            const imaging::MemoryInput file(dest->memory());
+            EXPECT_EQ(imaging::WebpReader::chunk(file, "ICCP"), img.iccProfile);
+            EXPECT_EQ(imaging::WebpReader::exif(file), exif);
+            const auto back = imaging::WebpReader::read(dest->memory());
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->iccProfile, img.iccProfile);
+        }
+    }
 }
 
 // ---- HEIF ---------------------------------------------------------------
@@ -358,6 +367,18 @@ TEST(AvifWriter, WritesWhatLibheifReadsBackWithTheProfile) {
         EXPECT_TRUE(samePixels(*back, img, quality == 100 ? 4 : 16)) << quality;
         EXPECT_EQ(back->iccProfile, img.iccProfile);
     }
+}
+
+TEST(AvifWriter, CarriesTheExifBlock) {
+    if (!imaging::AvifWriter::available())
+        GTEST_SKIP() << "libheif has no AV1 encoder here";
+    const std::vector<std::uint8_t> tiff = makeExifTiff(1);
+    auto dest = imaging::Dest::openMemory();
+    ASSERT_GT(imaging::AvifWriter::write(*dest, makePattern(8, 6), 60, tiff), 0u);
+    EXPECT_EQ(imaging::HeifReader::exif(imaging::MemoryInput(dest->memory())), tiff);
+    auto bare = imaging::Dest::openMemory();
+    ASSERT_GT(imaging::AvifWriter::write(*bare, makePattern(8, 6), 60), 0u);
+    EXPECT_TRUE(imaging::HeifReader::exif(imaging::MemoryInput(bare->memory())).empty());
 }
 
 // ---- colour conversion --------------------------------------------------
