@@ -77,6 +77,18 @@ Walk walkChunks(const ByteInput& in, std::uint64_t filteredBytes) {
     return idat * 1032 + 1024 >= filteredBytes ? Walk::Enough : Walk::TooLittle;
 }
 
+Error errorOf(Walk w) {
+    switch (w) {
+    case Walk::TooLittle:
+        return Error::Truncated;
+    case Walk::Unreadable:
+        return Error::ReadFailed;
+    case Walk::Enough:
+        break;
+    }
+    return Error::None;
+}
+
 void convertRow(const std::uint8_t* s, std::uint8_t* d, int width, int channels, int depth) {
     if (depth == 8) {
         if (channels == 3) {
@@ -128,6 +140,12 @@ std::optional<Image> decode(const ByteInput& in) {
         return fail(state.ioError ? Error::ReadFailed : state.truncated ? Error::Truncated : Error::Corrupt);
     };
 
+    // libpng allocates what a chunk before the image data claims (a text
+    // chunk may claim 400 MB in a 154-byte file) before it reads it: those
+    // chunks must fit in the file first. The image data is checked below,
+    // once the header says how much there must be.
+    if (const Error e = errorOf(walkChunks(in, 0)); e != Error::None)
+        return fail(e);
     if (!PngGuard::readInfo(s.png, s.info))
         return failed();
     const png_uint_32 width = png_get_image_width(s.png, s.info);
@@ -137,14 +155,8 @@ std::optional<Image> decode(const ByteInput& in) {
     // A file whose image data could not hold the rows it claims is cut
     // short or hostile; refuse it before allocating for it.
     const std::uint64_t filtered = std::uint64_t{height} * (1 + png_get_rowbytes(s.png, s.info));
-    switch (walkChunks(in, filtered)) {
-    case Walk::Enough:
-        break;
-    case Walk::TooLittle:
-        return fail(Error::Truncated);
-    case Walk::Unreadable:
-        return fail(Error::ReadFailed);
-    }
+    if (const Error e = errorOf(walkChunks(in, filtered)); e != Error::None)
+        return fail(e);
 
     // The colour profile travels with the pixels when it describes them as
     // they come out (RGB); a gray one does not once gray is expanded.
