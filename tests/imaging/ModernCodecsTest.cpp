@@ -303,6 +303,22 @@ TEST_P(HeifReading, ExifComesWithOrientationOne) {
         imaging::HeifReader::exif(imaging::MemoryInput(encodeHeif(makePattern(8, 8), options()))).empty());
 }
 
+TEST_P(HeifReading, AStreamFarLargerThanTheDeclaredSizeIsRefused) {
+    // A few bytes of stream may claim a picture of gigabytes; the reader
+    // holds libheif to the size the container declares.
+    const Bytes file = encodeHeif(makePattern(512, 384), options());
+    ASSERT_TRUE(readHeif(file));
+    Bytes lying = file;
+    const std::string_view bytes(reinterpret_cast<const char*>(lying.data()), lying.size());
+    const std::size_t ispe = bytes.find("ispe");
+    ASSERT_NE(ispe, std::string_view::npos);
+    // version and flags, then width and height as 32-bit numbers: 16 x 16
+    for (const std::size_t at : {ispe + 8, ispe + 12})
+        lying[at + 3] = 16, lying[at + 2] = lying[at + 1] = lying[at] = 0;
+    EXPECT_FALSE(readHeif(lying));
+    EXPECT_NE(imaging::lastError(), Error::None);
+}
+
 TEST_P(HeifReading, DamagedFilesFailCleanly) {
     const Bytes file = encodeHeif(makePattern(40, 24), options());
     ASSERT_FALSE(file.empty());
