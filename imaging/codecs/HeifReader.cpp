@@ -1,5 +1,6 @@
 #include "imaging/codecs/HeifReader.h"
 
+#include "imaging/MemoryBudget.h"
 #include "imaging/codecs/CodecSupport.h"
 #include "imaging/colour/ColourTransform.h"
 #include "imaging/colour/IccProfile.h"
@@ -201,8 +202,10 @@ std::optional<Image> decode(const ByteInput& input) {
     const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     const std::uint64_t decoderBytes =
         pixels * ((bits > 8 ? 2u : 1u) * (alpha ? 4u : 3u) + (alpha ? 4u : 3u));
-    auto img = codec::allocateRgb(width, height, decoderBytes);
-    if (!img)
+    // Admitted before libheif decodes, allocated once it has: a few hundred
+    // bytes may declare a picture of hundreds of megabytes, and only the
+    // decoder can tell whether they hold one.
+    if (!MemoryBudget::admit(width, height, 24, decoderBytes))
         return std::nullopt;
 
     const std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
@@ -223,6 +226,9 @@ std::optional<Image> decode(const ByteInput& input) {
         heif_image_get_height(decoded.get(), heif_channel_interleaved) < height ||
         heif_image_get_bits_per_pixel_range(decoded.get(), heif_channel_interleaved) != 8)
         return fail(Error::Corrupt);
+    auto img = codec::allocateRgb(width, height, decoderBytes);
+    if (!img)
+        return std::nullopt;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* s = plane + static_cast<std::size_t>(stride) * static_cast<std::size_t>(y);
         std::uint8_t* d = img->row(y);

@@ -1,6 +1,7 @@
 // libFuzzer target: JPEG header walk, probe, decode at full and reduced
 // scale (from memory, and streamed as from a file), and lossless transform
 // of arbitrary bytes.
+#include "FuzzBudget.h"
 #include "StreamedInput.h"
 #include "imaging/io/Dest.h"
 #include "imaging/jpeg/JpegDecoder.h"
@@ -12,6 +13,7 @@
 #include <span>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const imaging::MemoryBudget::Scope budget(fuzz::kPictureBudgetBytes);
     const std::span<const std::uint8_t> in(data, size);
     imaging::JpegHeader::parse(in);
     const auto info = imaging::JpegDecoder::probe(in);

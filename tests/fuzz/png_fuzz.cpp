@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the Png reader (from memory, and streamed as
 // from a file) and to format detection: all must return cleanly, whatever
 // the input.
+#include "FuzzBudget.h"
 #include "StreamedInput.h"
 #include "imaging/codecs/FormatDetection.h"
 #include "imaging/codecs/PngReader.h"
@@ -10,6 +11,7 @@
 #include <span>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const imaging::MemoryBudget::Scope budget(fuzz::kPictureBudgetBytes);
     const std::span<const std::uint8_t> bytes(data, size);
     (void)imaging::FormatDetection::guess(bytes);
     if (size % 2)

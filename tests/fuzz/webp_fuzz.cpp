@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the WebP reader, its chunk walk for the EXIF
 // block and to format detection: all must return cleanly, whatever the input.
+#include "FuzzBudget.h"
 #include "StreamedInput.h"
 #include "imaging/codecs/FormatDetection.h"
 #include "imaging/codecs/WebpReader.h"
@@ -9,6 +10,7 @@
 #include <span>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const imaging::MemoryBudget::Scope budget(fuzz::kPictureBudgetBytes);
     const std::span<const std::uint8_t> bytes(data, size);
     (void)imaging::FormatDetection::guess(bytes);
     (void)imaging::WebpReader::read(bytes);

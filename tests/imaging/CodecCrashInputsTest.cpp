@@ -1,5 +1,6 @@
 // Every file in crash-inputs/ once crashed, hung or over-allocated a reader.
-// Each must now fail or succeed cleanly in every reader, whatever its format.
+// Each must now fail or succeed cleanly in every reader, whatever its format,
+// without taking the memory its header claims.
 
 #include "imaging/codecs/BmpReader.h"
 #include "imaging/codecs/FormatDetection.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/resource.h>
 
 namespace {
 
@@ -38,6 +40,12 @@ TEST(CodecCrashInputsTest, EveryReaderReturnsCleanly) {
         ++files;
     }
     EXPECT_GT(files, 0);
+    // Several of them are a few hundred bytes claiming hundreds of megabytes
+    // (a PNG text chunk, a HEIF grid, an AVIF picture): none may get them.
+    // Each test runs in its own process, so the peak is this test's.
+    rusage usage{};
+    ASSERT_EQ(getrusage(RUSAGE_SELF, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 200L * 1024) << "peak resident memory in KiB";
 }
 
 } // namespace
