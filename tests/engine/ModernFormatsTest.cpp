@@ -1,9 +1,9 @@
 // HEIC, AVIF and WebP through the batch: converted with the pixels the
 // reference decoders (heif-convert, dwebp) give, turned as the container
 // says, with their EXIF; written as WebP and AVIF with the source's EXIF;
-// damaged files skipped
-// with a message; a Display P3 photo keeping its profile through Resize and
-// turned into the same sRGB colours as lcms2 makes when written as BMP.
+// damaged files skipped with a message; a Display P3 photo keeping its
+// profile through Resize and turned into the same sRGB colours as lcms2
+// makes when written as BMP.
 
 #include "../imaging/CodecTestSupport.h"
 #include "../imaging/IccFixtures.h"
