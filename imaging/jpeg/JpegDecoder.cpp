@@ -4,6 +4,7 @@
 #include "imaging/Limits.h"
 #include "imaging/MemoryBudget.h"
 #include "imaging/colour/IccProfile.h"
+#include "imaging/jpeg/JpegDecompressor.h"
 #include "imaging/jpeg/JpegErrorManager.h"
 #include "imaging/jpeg/JpegHeader.h"
 #include "imaging/jpeg/JpegIccProfile.h"
@@ -13,7 +14,6 @@
 #include <array>
 #include <climits>
 #include <cstdint>
-#include <jerror.h>
 #include <new>
 #include <sys/mman.h>
 #include <vector>
@@ -22,49 +22,8 @@ namespace imaging {
 
 namespace {
 
-// libjpeg-turbo's own tools stop at 500 scans; real progressive files use
-// about ten.
-constexpr int kScanLimit = 500;
-
-class DecompressHandle {
-public:
-    DecompressHandle() {
-        jpegInstallErrorManager(err_, kScanLimit);
-        cinfo_.err = &err_.pub;
-        created_ = jpegCreateDecompress(cinfo_);
-    }
-    ~DecompressHandle() {
-        if (created_)
-            jpeg_destroy_decompress(&cinfo_);
-    }
-    DecompressHandle(const DecompressHandle&) = delete;
-    DecompressHandle& operator=(const DecompressHandle&) = delete;
-
-    bool created() const { return created_; }
-    jpeg_decompress_struct& cinfo() { return cinfo_; }
-    const JpegErrorManager& err() const { return err_; }
-
-    /// Records the error a failed guarded call left behind.
-    void recordFailure() const {
-        if (err_.outOfMemory)
-            setLastError(Error::OutOfMemory);
-        else if (err_.truncated || err_.endOfData)
-            setLastError(Error::Truncated);
-        else if (err_.lastErrorCode == JERR_BAD_PRECISION || err_.lastErrorCode == JERR_CONVERSION_NOTIMPL ||
-                 err_.lastErrorCode == JERR_NOT_COMPILED)
-            setLastError(Error::Unsupported);
-        else
-            setLastError(Error::Corrupt);
-    }
-
-private:
-    jpeg_decompress_struct cinfo_{};
-    JpegErrorManager err_{};
-    bool created_ = false;
-};
-
 // Opens `input` and reads its header; false with the last error set.
-bool openHeader(DecompressHandle& h, const ByteInput& input) {
+bool openHeader(JpegDecompressor& h, const ByteInput& input) {
     if (!h.created()) {
         setLastError(Error::OutOfMemory);
         return false;
@@ -86,7 +45,7 @@ bool openHeader(DecompressHandle& h, const ByteInput& input) {
             ? jpegMemorySource(cinfo, memory->data(), static_cast<unsigned long>(memory->size()))
             : jpegInputSource(cinfo, input);
     if (!sourceSet || !jpegReadHeader(cinfo)) {
-        h.recordFailure();
+        setLastError(h.failure());
         return false;
     }
     if (!dimensionsAllowed(cinfo.image_width, cinfo.image_height)) {
@@ -222,7 +181,7 @@ std::optional<JpegInfo> JpegDecoder::probe(std::span<const std::uint8_t> data) {
 }
 
 std::optional<JpegInfo> JpegDecoder::probe(const ByteInput& input) {
-    DecompressHandle h;
+    JpegDecompressor h;
     if (!openHeader(h, input))
         return std::nullopt;
     const jpeg_decompress_struct& cinfo = h.cinfo();
@@ -245,7 +204,7 @@ Image JpegDecoder::decode(const ByteInput& input, int scaleEighths) {
         setLastError(Error::BadParameter);
         return {};
     }
-    DecompressHandle h;
+    JpegDecompressor h;
     if (!openHeader(h, input))
         return {};
     jpeg_decompress_struct& cinfo = h.cinfo();
@@ -261,7 +220,7 @@ Image JpegDecoder::decode(const ByteInput& input, int scaleEighths) {
     cinfo.dct_method = JDCT_ISLOW;
     cinfo.do_fancy_upsampling = TRUE;
     if (!jpegCalcOutputDimensions(cinfo)) {
-        h.recordFailure();
+        setLastError(h.failure());
         return {};
     }
     const int width = static_cast<int>(cinfo.output_width);
@@ -293,7 +252,7 @@ Image JpegDecoder::decode(const ByteInput& input, int scaleEighths) {
     }
 
     if (!jpegStartDecompress(cinfo)) {
-        h.recordFailure();
+        setLastError(h.failure());
         return {};
     }
     if (h.err().endOfData && progressiveIncomplete(cinfo)) {
@@ -316,7 +275,7 @@ Image JpegDecoder::decode(const ByteInput& input, int scaleEighths) {
                            : img.row(static_cast<int>(first + i));
         JDIMENSION got = 0;
         if (!jpegReadScanlines(cinfo, rows.data(), count, got)) {
-            h.recordFailure();
+            setLastError(h.failure());
             return {};
         }
         if (got == 0) { // cannot happen: every source ends in an end marker; never spin

@@ -4,6 +4,7 @@
 #include "imaging/Limits.h"
 #include "imaging/MemoryBudget.h"
 #include "imaging/jpeg/JpegCompressor.h"
+#include "imaging/jpeg/JpegDecompressor.h"
 #include "imaging/jpeg/JpegDestination.h"
 #include "imaging/jpeg/JpegErrorManager.h"
 #include "imaging/jpeg/JpegHeader.h"
@@ -21,9 +22,6 @@
 namespace imaging {
 
 namespace {
-
-// libjpeg-turbo's own tools stop at 500 scans; real progressive files use about ten.
-constexpr int kScanLimit = 500;
 
 bool fail(Dest& dest, Error error) {
     dest.fail(error);
@@ -58,37 +56,6 @@ bool transposes(int code) {
     return code == kJpegTransformTranspose || code == kJpegTransformTransverse ||
            code == kJpegTransformRotate90 || code == kJpegTransformRotate270;
 }
-
-class Decompressor {
-public:
-    Decompressor() {
-        jpegInstallErrorManager(err_, kScanLimit);
-        err_.strict = true;
-        cinfo_.err = &err_.pub;
-        created_ = jpegCreateDecompress(cinfo_);
-    }
-    ~Decompressor() {
-        if (created_)
-            jpeg_destroy_decompress(&cinfo_);
-    }
-    Decompressor(const Decompressor&) = delete;
-    Decompressor& operator=(const Decompressor&) = delete;
-
-    bool created() const { return created_; }
-    jpeg_decompress_struct& cinfo() { return cinfo_; }
-    Error failure() const {
-        if (err_.outOfMemory)
-            return Error::OutOfMemory;
-        if (err_.truncated || err_.lastErrorCode == JERR_INPUT_EOF)
-            return Error::Truncated;
-        return Error::Corrupt;
-    }
-
-private:
-    jpeg_decompress_struct cinfo_{};
-    JpegErrorManager err_{};
-    bool created_ = false;
-};
 
 // How one transform moves the coefficients inside a block (natural order,
 // row by row): output k takes input from[k], negated where negate[k]. A
@@ -261,7 +228,7 @@ struct FileCloser {
 // Declared in this order so that the decompressor goes before its file.
 struct JpegTransform::State {
     std::unique_ptr<std::FILE, FileCloser> file;
-    Decompressor in;
+    JpegDecompressor in{/*strict=*/true};
     jvirt_barray_ptr* arrays = nullptr; ///< the input's coefficients, once read
     bool used = false;
 };
@@ -282,7 +249,7 @@ std::uint64_t coefficientBytes(const jpeg_decompress_struct& cinfo) {
 
 // Reads everything after the source was attached: the header, then every
 // scan. Damage anywhere fails here, before any output exists.
-bool readAll(jpeg_decompress_struct& src, const Decompressor& in, jvirt_barray_ptr*& arrays) {
+bool readAll(jpeg_decompress_struct& src, const JpegDecompressor& in, jvirt_barray_ptr*& arrays) {
     if (!jpegSaveMetadataMarkers(src) || !jpegReadHeader(src)) {
         setLastError(in.failure());
         return false;
