@@ -104,6 +104,14 @@ std::string countLine(strings::StringId pattern, int count) {
     return settings::formatMessage(settings::LoadLocalizedString(pattern), {std::to_string(count)});
 }
 
+// A cancelled run: the pictures from `first` on were never reached and stay
+// exactly as they are, entries included.
+void markNotReached(BatchJob& job, std::size_t first, std::size_t count) {
+    for (std::size_t rest = first; rest < count; ++rest)
+        job.skipNotes.push_back({job.pictures[rest], SkipReason::NotReached, {}, {}});
+    job.notProcessedCount = static_cast<int>(count - first);
+}
+
 // One picture's result as a worker leaves it, merged into the job in order.
 struct Outcome {
     bool processed = false;
@@ -158,9 +166,7 @@ public:
         for (std::size_t i = 0; i < count_; ++i) {
             if (cancel && cancel->requested()) {
                 stop();
-                for (std::size_t rest = i; rest < count_; ++rest)
-                    job_.skipNotes.push_back({job_.pictures[rest], SkipReason::NotReached, {}, {}});
-                job_.notProcessedCount = static_cast<int>(count_ - i);
+                markNotReached(job_, i, count_);
                 return;
             }
             job_.position = i;
@@ -367,10 +373,7 @@ void BatchRunner::run(BatchJob& job, PictureProcessor& processor, ProgressView& 
 
     for (std::size_t i = 0; i < count; ++i) {
         if (cancel && cancel->requested()) {
-            // The rest stay exactly as they are, entries included.
-            for (std::size_t rest = i; rest < count; ++rest)
-                job.skipNotes.push_back({job.pictures[rest], SkipReason::NotReached, {}, {}});
-            job.notProcessedCount = static_cast<int>(count - i);
+            markNotReached(job, i, count);
             break;
         }
         job.position = i;

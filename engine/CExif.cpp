@@ -78,13 +78,12 @@ std::unique_ptr<ExifReader> readerFor(const std::string& path) {
 std::vector<std::uint8_t> rawBlockOf(const std::string& path) {
     if (const auto container = containerOf(path)) {
         const auto tiff = IS40_EXIFReadContainerBlock(*container);
-        const std::size_t length = 2 + 6 + tiff.size();
+        const std::size_t length = 2 + kExifPrefix.size() + tiff.size();
         if (tiff.empty() || length > 0xFFFF)
             return {};
         std::vector<std::uint8_t> block{0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
                                         static_cast<std::uint8_t>(length & 0xFF)};
-        static constexpr std::uint8_t kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
-        block.insert(block.end(), std::begin(kExifHeader), std::end(kExifHeader));
+        block.insert(block.end(), kExifPrefix.begin(), kExifPrefix.end());
         block.insert(block.end(), tiff.begin(), tiff.end());
         return block;
     }
@@ -105,7 +104,7 @@ std::vector<std::uint8_t> rawBlockOf(const std::string& path) {
 // thumbnail or large tags to make room.
 bool keepsEverything(const ExifReader& source, const std::optional<std::vector<std::uint8_t>>& block,
                      std::size_t added) {
-    constexpr std::size_t kBlockHead = 4 + 6; // FF E1, length, "Exif\0\0"
+    constexpr std::size_t kBlockHead = 4 + kExifPrefix.size(); // FF E1, length, "Exif\0\0"
     if (!block || block->size() <= kBlockHead)
         return false;
     const auto written = ExifReader::fromTiff(std::span(*block).subspan(kBlockHead));

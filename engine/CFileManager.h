@@ -95,9 +95,9 @@ public:
 
     /// How the picture at `path` is shown (1..8): the EXIF orientation of a
     /// JPEG or WebP, a TIFF's own Orientation tag, 1 for anything else (HEIF
-    /// pictures are read turned already), an undefined
-    /// value or a file that cannot be read. Reads only the metadata; the
-    /// readers fill PictureRecord::orientation the same way.
+    /// pictures are read turned already), an undefined value or a file that
+    /// cannot be read. Reads only the metadata; the readers fill
+    /// PictureRecord::orientation the same way.
     static int ReadOrientation(const std::string& path);
 
 private:

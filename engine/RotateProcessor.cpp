@@ -13,6 +13,7 @@
 #include "imaging/MemoryBudget.h"
 #include "imaging/exif/ExifReader.h"
 #include "imaging/io/Dest.h"
+#include "imaging/jpeg/JpegMarker.h"
 #include "imaging/jpeg/JpegTransform.h"
 
 #include <optional>
@@ -36,9 +37,8 @@ bool knownAngle(int angle) {
 
 // The turn to apply to the stored pixels: what the orientation (EXIF, or a
 // TIFF's own tag) asks for, so that the chosen angle turns the picture as
-// displayed,
-// followed by the chosen angle (none for 0). Nothing when there is nothing
-// to do.
+// displayed, followed by the chosen angle (none for 0). Nothing when there
+// is nothing to do.
 std::optional<PictureTurn> turnFor(int angle, int orientation) {
     const PictureTurn shown = PictureTurn::forOrientation(orientation);
     if (angle == 0)
@@ -171,7 +171,7 @@ bool RotateProcessor::RotateLossless(BatchJob& job, std::size_t index, int angle
         // picture. A block that cannot be read at all travels as it is.
         std::optional<std::vector<std::uint8_t>> block;
         if (const auto exif = transform.exif(); !exif.empty())
-            if (const auto reader = imaging::ExifReader::fromTiff(exif.subspan(6))) {
+            if (const auto reader = imaging::ExifReader::fromTiff(exif.subspan(imaging::kExifPrefix.size()))) {
                 block = uprightExifBlock(*reader);
                 exifFailed = !block;
             }

@@ -123,7 +123,7 @@ std::vector<std::uint8_t> queuedExifUpright() {
     for (const JpegMarker& m : JpegMarkerQueue::output().markers()) {
         if (!m.isExif())
             continue;
-        std::vector<std::uint8_t> tiff(m.payload.begin() + 6, m.payload.end());
+        std::vector<std::uint8_t> tiff(m.payload.begin() + kExifPrefix.size(), m.payload.end());
         setExifOrientationUpright(tiff);
         return tiff;
     }

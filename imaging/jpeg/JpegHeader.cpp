@@ -77,7 +77,7 @@ std::optional<JpegHeader> JpegHeader::parse(std::span<const std::uint8_t> data) 
 
 const JpegSegment* JpegHeader::exifSegment() const {
     for (const JpegSegment& s : segments_)
-        if (s.code == kJpegApp1 && JpegMarker::startsWith(s.payload, {"Exif\0\0", 6}))
+        if (s.code == kJpegApp1 && JpegMarker::startsWith(s.payload, kExifPrefix))
             return &s;
     return nullptr;
 }

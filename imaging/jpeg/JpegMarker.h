@@ -16,6 +16,8 @@ inline constexpr int kJpegApp15 = 0xEF;
 inline constexpr int kJpegComment = 0xFE;
 /// A segment's length field counts itself, so 65533 payload bytes at most.
 inline constexpr std::size_t kJpegMaxPayload = 65533;
+/// What an APP1 payload holding EXIF starts with, before its TIFF structure.
+inline constexpr std::string_view kExifPrefix{"Exif\0\0", 6};
 
 struct JpegMarker {
     int code = 0;
@@ -34,7 +36,7 @@ struct JpegMarker {
                 return false;
         return true;
     }
-    bool isExif() const { return code == kJpegApp1 && startsWith(payload, {"Exif\0\0", 6}); }
+    bool isExif() const { return code == kJpegApp1 && startsWith(payload, kExifPrefix); }
     bool isJfif() const { return code == kJpegApp0 && startsWith(payload, {"JFIF\0", 5}); }
 };
 

@@ -8,6 +8,7 @@
 #include "imaging/jpeg/JpegDestination.h"
 #include "imaging/jpeg/JpegErrorManager.h"
 #include "imaging/jpeg/JpegHeader.h"
+#include "imaging/jpeg/JpegMarker.h"
 #include "platform/fs/RegularFile.h"
 
 #include <algorithm>
@@ -216,7 +217,7 @@ JDIMENSION roundUp(JDIMENSION value, int multiple) {
 }
 
 bool isExif(const jpeg_saved_marker_ptr m) {
-    return m->marker == JPEG_APP0 + 1 && m->data_length >= 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0;
+    return m->marker == kJpegApp1 && JpegMarker::startsWith({m->data, m->data_length}, kExifPrefix);
 }
 
 struct FileCloser {
