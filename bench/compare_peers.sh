@@ -61,8 +61,14 @@ fi
 im=/usr/bin/convert
 mogrify=/usr/bin/mogrify
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# WORK names a folder to keep the made pictures in between runs.
+if [ -n "${WORK:-}" ]; then
+  work=$WORK
+  mkdir -p "$work"
+else
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+fi
 export LUMETRA_PRO_CONFIG_DIR="$work/config"
 out=$work/out
 
@@ -91,13 +97,14 @@ mkdir -p "$work/src" "$work/small" "$work/big" "$work/natives"
 # Camera-sized pictures: each photograph filled into 4000 x 3000 with a light
 # sensor grain, saved as a camera does (quality 92, 4:2:0) with EXIF.
 for i in "${!photos[@]}"; do
+  [ -e "$work/src/photo$((i + 1)).jpg" ] && continue
   "$im" "${photos[$i]}" -strip -filter Lanczos -resize 4000x3000^ -gravity center -extent 4000x3000 \
     -attenuate 0.4 +noise Gaussian -sampling-factor 2x2 -quality 92 "$work/src/photo$((i + 1)).jpg"
 done
-exiftool -q -q -overwrite_original -Make=Bench -Model=Camera "$work"/src/*.jpg
+exiftool -q -q -overwrite_original -if 'not $Make' -Make=Bench -Model=Camera "$work"/src/*.jpg || true
 srcs=("$work"/src/*.jpg)
 has() { [[ " $parts " == *" $1 "* ]]; }
-if has small; then
+if has small && [ ! -e "$work/small/small1999.jpg" ]; then
   # 2000 pictures of 640 x 480 cut from the camera pictures, quality 85.
   "$python" - "$work/small" "${srcs[@]}" <<'PY'
 import sys
@@ -115,9 +122,17 @@ for i in range(2000):
         f"{out}/small{i:04d}.jpg", quality=85)
 PY
 fi
-if has big; then
-  "$im" "$work/src/photo1.jpg" -filter Lanczos -resize 11520x8640 -attenuate 0.4 +noise Gaussian \
-    -sampling-factor 2x2 -quality 92 "$work/big/big.jpg"
+if has big && [ ! -e "$work/big/big.jpg" ]; then
+  # ImageMagick's resource policy refuses a picture this large: Pillow makes it.
+  "$python" - "$work/src/photo1.jpg" "$work/big/big.jpg" <<'PY'
+import sys
+from PIL import Image, ImageChops
+size = (11520, 8640)
+big = Image.open(sys.argv[1]).convert("RGB").resize(size, Image.Resampling.LANCZOS)
+grain = Image.effect_noise(size, 6)
+big = ImageChops.add(big, Image.merge("RGB", (grain, grain, grain)), 1, -128)
+big.save(sys.argv[2], quality=92, subsampling=2)
+PY
 fi
 
 # --- measuring --------------------------------------------------------------
@@ -252,8 +267,9 @@ if has small; then
   small=("$work"/small/*.jpg)
   ours small_ours "quorvix batch resize" resize --width 320 --height 240 --keep-aspect on --no-enlarge off \
     --quality 75 "${small[@]}"
-  job small_gm "gm mogrify -size 320x240" gm mogrify -output-directory "$out" -size 320x240 -resize 320x240 \
-    -quality 75 "${small[@]}"
+  # mogrify puts the names it was given below its output folder: relative ones.
+  job small_gm "gm mogrify -size 320x240" sh -c 'cd "$0" && exec gm mogrify -output-directory "$1" \
+    -size 320x240 -resize 320x240 -quality 75 small*.jpg' "$work/small" "$out"
   job small_vips "vipsthumbnail" vipsthumbnail --size 320x240 -o "$out/%s.jpg[Q=75]" "${small[@]}"
   job small_pil "Pillow draft()" "$python" "$work/pil_resize.py" 320 240 "$out" "${small[@]}"
   rounds small_ours small_gm small_vips small_pil
@@ -270,8 +286,8 @@ if has resize; then
   job resize_vips2 "vipsthumbnail, 2 processes" sh -c 'printf "%s\n" "$@" | xargs -P 2 -n 6 vipsthumbnail \
     --size 1024x768 -o "$0/%s.jpg[Q=75]"' "$out" "${srcs[@]}"
   job resize_pil "Pillow draft()" "$python" "$work/pil_resize.py" 1024 768 "$out" "${srcs[@]}"
-  job resize_gm "gm mogrify -size 1024x768" gm mogrify -output-directory "$out" -size 1024x768 \
-    -resize 1024x768 -quality 75 "${srcs[@]}"
+  job resize_gm "gm mogrify -size 1024x768" sh -c 'cd "$0" && exec gm mogrify -output-directory "$1" \
+    -size 1024x768 -resize 1024x768 -quality 75 photo*.jpg' "$work/src" "$out"
   job resize_im "ImageMagick mogrify jpeg:size=1024x768" "$mogrify" -path "$out" -define jpeg:size=1024x768 \
     -resize 1024x768 -quality 75 "${srcs[@]}"
   rounds resize_ours resize_vips resize_vips2 resize_pil resize_gm resize_im

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -188,6 +189,11 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Picture buffers get mappings of their own that go back to the system
+    // when freed. glibc's threshold otherwise grows with the largest buffer
+    // freed, and the per-thread heaps of the batch's workers kept freed
+    // pictures, so the peak grew with the batch.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     try {
         return run(argc, argv);
     } catch (const std::exception& e) {

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <new>
-#include <sys/mman.h>
 
 namespace imaging {
 
@@ -19,26 +18,6 @@ bool holdsRows(const Image& image, std::size_t rowBytes) {
     return image.pixels.size() >= image.stride * (rows - 1) + rowBytes;
 }
 
-// Large buffers are asked to live on huge pages before they are first
-// touched: a 12-megapixel picture then takes a few dozen page faults instead
-// of thousands, which on virtual machines costs more than the pixel work.
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-void fillZero(std::vector<std::uint8_t>& pixels, std::size_t size) {
-    pixels.reserve(size);
-#ifdef MADV_HUGEPAGE
-    if (size >= 2 * kHugePage) {
-        const auto begin = reinterpret_cast<std::uintptr_t>(pixels.data());
-        const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-        const std::uintptr_t last = (begin + size) & ~(kHugePage - 1);
-        if (last > first)
-            ::madvise(reinterpret_cast<void*>(first), last - first,
-                      MADV_HUGEPAGE); // a hint: failure is harmless
-    }
-#endif
-    pixels.resize(size);
-}
-
 Image allocate(int width, int height, int bitsPerPixel, std::size_t stride) {
     if (!dimensionsAllowed(width, height)) {
         setLastError(width <= 0 || height <= 0 ? Error::BadParameter : Error::TooLarge);
@@ -46,7 +25,9 @@ Image allocate(int width, int height, int bitsPerPixel, std::size_t stride) {
     }
     Image image;
     try {
-        fillZero(image.pixels, stride * static_cast<std::size_t>(height));
+        // Plain pages: a huge-page hint made the kernel compact memory on
+        // the first touch, which cost anything from nothing to a second.
+        image.pixels.resize(stride * static_cast<std::size_t>(height));
     } catch (const std::bad_alloc&) {
         setLastError(Error::OutOfMemory);
         return {};
