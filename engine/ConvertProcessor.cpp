@@ -5,6 +5,7 @@
 #include "engine/OutputNaming.h"
 #include "engine/UprightPicture.h"
 #include "imaging/FormatCode.h"
+#include "platform/fs/AtomicReplace.h"
 #include "platform/fs/FileAccess.h"
 #include "settings/LoadLocalizedString.h"
 #include "settings/MessageFormat.h"
@@ -81,9 +82,8 @@ bool ConvertProcessor::ConvertPicture(BatchJob& job, std::size_t index) {
         }
     }
 
-    // The write commits through a synced temporary file renamed over the
-    // result, so the source can go once it returns true: the converted
-    // picture is complete on disk by then.
+    // The write commits through a temporary file renamed over the result;
+    // the source goes only once the converted picture is safely on disk.
     if (!files_.WritePicture(result, record)) {
         job.logWriteFailure(result, record.errorText);
         job.leaveUnchanged = true;
@@ -92,7 +92,7 @@ bool ConvertProcessor::ConvertPicture(BatchJob& job, std::size_t index) {
     if (replacesSource && !sameFile(source, result)) {
         // A source the user protected, or may not remove from its folder, is
         // kept: removing it is the user's right, not the folder's.
-        if (platform::mayRemove(source)) {
+        if (platform::mayRemove(source) && platform::AtomicReplace::makeDurable(result)) {
             std::error_code ec;
             std::filesystem::remove(source, ec); // a source that stays is no loss
         } else {

@@ -92,6 +92,13 @@ TEST_F(AtomicReplaceTest, TargetChangesOnlyOnCommitAndNothingIsLeftBehind) {
     }
 }
 
+TEST_F(AtomicReplaceTest, ANewFileCanBeMadeDurableBeforeItsOriginalGoes) {
+    const std::string written = dir.file("photo.png");
+    ASSERT_TRUE(replaceWith(written, "converted"));
+    EXPECT_TRUE(AtomicReplace::makeDurable(written));
+    EXPECT_FALSE(AtomicReplace::makeDurable(dir.file("missing.png")));
+}
+
 TEST_F(AtomicReplaceTest, ReplacedFilesKeepTheirModeAndNewFilesFollowTheUmask) {
     for (mode_t mode : {0600, 0640, 0755, 0444 | 0200, 02775}) {
         SCOPED_TRACE(mode);
