@@ -68,11 +68,35 @@ int anyEighthTwice(int w, int h, int tw, int th) {
     return JpegDecoder::scaleForTarget(w, h, tw * 2, th * 2);
 }
 
+bool fastScale(int m) {
+    return m == 1 || m == 2 || m == 4 || m == 8;
+}
+
+// The margin rule, but a scale without a SIMD inverse DCT in libjpeg-turbo
+// (3/8, 5/8, 6/8, 7/8) gives way to the next larger one that has one.
+int fastWithMargin(int w, int h, int tw, int th) {
+    int m = JpegDecoder::scaleForShrinking(w, h, tw, th);
+    while (!fastScale(m))
+        ++m;
+    return m;
+}
+
+// As fastWithMargin, and a fast scale that decodes to the box exactly
+// (nothing left to resample) is taken as it is.
+int fastExactOrMargin(int w, int h, int tw, int th) {
+    for (int m : {1, 2, 4})
+        if (JpegDecoder::scaledLength(w, m) == tw && JpegDecoder::scaledLength(h, m) == th)
+            return m;
+    return fastWithMargin(w, h, tw, th);
+}
+
 const Rule kRules[] = {{"any-eighth", anyEighth},
                        {"power-of-two", powerOfTwo},
                        {"eighth>=1.25x", anyEighthQuarterMore},
                        {"eighth>=1.5x", anyEighthWithMargin},
-                       {"eighth>=2x", anyEighthTwice}};
+                       {"eighth>=2x", anyEighthTwice},
+                       {"fast>=1.5x", fastWithMargin},
+                       {"fast-exact|>=1.5x", fastExactOrMargin}};
 
 std::vector<float> luma(const Image& img) {
     std::vector<float> y(static_cast<std::size_t>(img.width) * img.height);

@@ -154,7 +154,10 @@ int JpegDecoder::scaleForShrinking(int width, int height, int targetWidth, int t
     const auto grown = [](int length) {
         return static_cast<int>((static_cast<std::int64_t>(length) * 3 + 1) / 2);
     };
-    return scaleForTarget(width, height, grown(targetWidth), grown(targetHeight));
+    int m = scaleForTarget(width, height, grown(targetWidth), grown(targetHeight));
+    while (m != 1 && m != 2 && m != 4 && m != 8)
+        ++m;
+    return m;
 }
 
 std::optional<JpegInfo> JpegDecoder::probe(std::span<const std::uint8_t> data) {

@@ -59,6 +59,10 @@ public:
     /// IDCT that the resampler cannot bring back (SSIM against a full decode
     /// falls to 0.95 on photographs); with the margin the worst photograph
     /// of bench/resize_quality stays at 0.987 or better, at the same speed.
+    /// Of the scales, only 1/8, 2/8, 4/8 and 8/8 have SIMD inverse DCTs in
+    /// libjpeg-turbo: 3/8, 5/8, 6/8 and 7/8 give way to the next of those
+    /// (640 x 480 into 320 x 240 decodes at 8/8 rather than 6/8: faster, and
+    /// sharper).
     static int scaleForShrinking(int width, int height, int targetWidth, int targetHeight);
 
     /// Output size of one side decoded at `scaleEighths`/8 (rounded up).

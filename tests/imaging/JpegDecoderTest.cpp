@@ -123,16 +123,19 @@ TEST(JpegDecoderTest, ScaleForTargetPicksTheSmallestScaleCoveringTheBox) {
 }
 
 // A reduced decode just covering the box loses detail; shrinking keeps half
-// the box again as a margin.
-TEST(JpegDecoderTest, ScaleForShrinkingKeepsAMarginOfHalfTheBox) {
+// the box again as a margin, at a scale with a fast inverse DCT.
+TEST(JpegDecoderTest, ScaleForShrinkingKeepsAMarginOfHalfTheBoxAtAFastScale) {
     struct Case {
         int w, h, tw, th, expected;
     };
     const Case cases[] = {
         {4000, 3000, 1024, 768, 4},                             // 3/8 (1500 x 1125) is under 1536 x 1152
-        {4000, 3000, 1000, 750, 3},                             // exactly 3/8
+        {4000, 3000, 1000, 750, 4},                             // exactly 3/8, which has no fast path
+        {640, 480, 320, 240, 8},                                // 6/8 would do: 8/8 is faster
+        {4000, 3000, 800, 600, 4},                              // 5/8 would do
         {1680, 1050, 1024, 640, 8},                             // 7/8 (1470) is under 1536
         {4000, 3000, 4000, 3000, 8}, {3000, 4000, 400, 533, 2}, // portrait: 750 x 1000 covers 600 x 800
+        {8000, 6000, 1200, 900, 2}, {8000, 6000, 600, 450, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(JpegDecoder::scaleForShrinking(c.w, c.h, c.tw, c.th), c.expected)
