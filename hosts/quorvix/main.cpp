@@ -194,6 +194,9 @@ int main(int argc, char** argv) {
     // freed, and the per-thread heaps of the batch's workers kept freed
     // pictures, so the peak grew with the batch.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // Fixing that threshold fixes the trim threshold at 128 KB too, which
+    // gave back and faulted in again the buffers of every small picture.
+    mallopt(M_TRIM_THRESHOLD, 4 << 20);
     try {
         return run(argc, argv);
     } catch (const std::exception& e) {
