@@ -151,13 +151,12 @@ int JpegDecoder::scaleForTarget(int width, int height, int targetWidth, int targ
 }
 
 int JpegDecoder::scaleForShrinking(int width, int height, int targetWidth, int targetHeight) {
-    const auto grown = [](int length) {
-        return static_cast<int>((static_cast<std::int64_t>(length) * 3 + 1) / 2);
-    };
-    int m = scaleForTarget(width, height, grown(targetWidth), grown(targetHeight));
-    while (m != 1 && m != 2 && m != 4 && m != 8)
-        ++m;
-    return m;
+    // The box grown by 4/5, rounded up.
+    const auto grown = [](int length) { return (static_cast<std::int64_t>(length) * 9 + 4) / 5; };
+    for (int m : {1, 2, 4})
+        if (scaledLength(width, m) >= grown(targetWidth) && scaledLength(height, m) >= grown(targetHeight))
+            return m;
+    return 8;
 }
 
 std::optional<JpegInfo> JpegDecoder::probe(std::span<const std::uint8_t> data) {
