@@ -137,7 +137,7 @@ fi
 
 # --- measuring --------------------------------------------------------------
 # `job KEY TITLE COMMAND...` keeps a command to measure as a script.
-declare -A title
+declare -A title skips
 mkdir -p "$work/jobs"
 job() {
   local key=$1
@@ -152,12 +152,15 @@ once() {
   rm -rf "$out"
   mkdir -p "$out" "$work/fig"
   sync
+  local status=0
   taskset -c "$cores" /usr/bin/time -f '%e %U %S %M' -o "$work/time" bash "$work/jobs/$key.sh" >/dev/null \
-    2>"$work/err" || {
+    2>"$work/err" || status=$?
+  # Jobs that copy pictures unchanged by design end with status 1.
+  if [ "$status" -ne 0 ] && ! { [ "$status" -eq 1 ] && [ -n "${skips[$key]:-}" ]; }; then
     echo "${title[$key]} failed:" >&2
     cat "$work/err" >&2
     exit 1
-  }
+  fi
   tail -n 1 "$work/time" | awk '{ print $1, $2 + $3, $4 }' >>"$work/fig/$key"
 }
 # rounds KEY...: $rounds rounds of every job in turn.
@@ -241,12 +244,15 @@ for f in sys.argv[4:]:
     im.thumbnail((w, h), Image.Resampling.LANCZOS)
     im.save(out + "/" + f.rsplit("/", 1)[-1], quality=75)
 PY
+# Pillow's default subsampling at quality 90 is 4:2:0 (its fastest); 0 asks
+# for 4:4:4, what quorvix writes from quality 90 on.
 cat >"$work/pil_rotate.py" <<'PY'
 import sys
 from PIL import Image
-out = sys.argv[1]
-for f in sys.argv[2:]:
-    Image.open(f).transpose(Image.Transpose.ROTATE_270).save(out + "/" + f.rsplit("/", 1)[-1], quality=90)
+out, subsampling = sys.argv[1], int(sys.argv[2])
+for f in sys.argv[3:]:
+    Image.open(f).transpose(Image.Transpose.ROTATE_270).save(out + "/" + f.rsplit("/", 1)[-1], quality=90,
+                                                             subsampling=subsampling)
 PY
 cat >"$work/pil_png.py" <<'PY'
 import sys
@@ -304,21 +310,25 @@ turns() {
   local key=$1
   shift
   ours "${key}_ours" "quorvix batch rotate" rotate --angle 90 --quality 90 "$@"
-  job "${key}_pil" "Pillow transpose + save" "$python" "$work/pil_rotate.py" "$out" "$@"
+  job "${key}_pil" "Pillow transpose + save (4:2:0)" "$python" "$work/pil_rotate.py" "$out" -1 "$@"
+  job "${key}_pil444" "Pillow transpose + save, subsampling=0 (4:4:4)" "$python" "$work/pil_rotate.py" "$out" 0 \
+    "$@"
   each 'vips rot "$f" "'"$out"'/${f##*/}[Q=90]" d90' "$@"
   job "${key}_vips" "vips rot" "${job_args[@]}"
-  rounds "${key}_ours" "${key}_pil" "${key}_vips"
+  rounds "${key}_ours" "${key}_pil" "${key}_pil444" "${key}_vips"
 }
 if has turn; then
   turns turn "${srcs[@]}"
-  table "Twelve JPEGs of 4000 x 3000, quarter turn at quality 90" turn_ours turn_pil turn_vips
-  summarize "twelve 12 MP JPEGs, quarter turn q90, CPU" 2 turn_ours turn_pil turn_vips
+  table "Twelve JPEGs of 4000 x 3000, quarter turn at quality 90" turn_ours turn_pil turn_pil444 turn_vips
+  summarize "twelve 12 MP JPEGs, quarter turn q90, CPU" 2 turn_ours turn_pil turn_pil444 turn_vips
+  summarize "the same against Pillow writing 4:4:4 as we do, CPU" 2 turn_ours turn_pil444
 fi
 if has big; then
   turns big "$work/big/big.jpg"
-  table "One JPEG of 11520 x 8640 (100 MP), quarter turn at quality 90" big_ours big_pil big_vips
-  summarize "one 100 MP JPEG, quarter turn q90, CPU" 2 big_ours big_pil big_vips
-  summarize "the same, peak memory" 3 big_ours big_pil big_vips
+  table "One JPEG of 11520 x 8640 (100 MP), quarter turn at quality 90" big_ours big_pil big_pil444 big_vips
+  summarize "one 100 MP JPEG, quarter turn q90, CPU" 2 big_ours big_pil big_pil444 big_vips
+  summarize "the same against Pillow writing 4:4:4 as we do, CPU" 2 big_ours big_pil444
+  summarize "the same, peak memory against Pillow" 3 big_ours big_pil
 fi
 
 # --- AVIF -------------------------------------------------------------------
@@ -443,8 +453,10 @@ PY
   bombs=("$work"/bombs/*.bmp)
   ours bombs_resize "ten BMP bombs resized at -j 5" resize -j 5 --width 640 --height 480 --keep-aspect on \
     --no-enlarge off "${bombs[@]}"
+  # The mark is larger than the pictures, so each is copied unchanged (exit 1).
   ours bombs_caption "ten captions with a BMP bomb mark at -j 5" caption -j 5 --mark graphic \
     --graphic "${bombs[0]}" "${srcs[@]:0:10}"
+  skips[bombs_caption]=1
   saved=$rounds
   rounds=3
   rounds bombs_resize bombs_caption

@@ -9,6 +9,7 @@
 #include "imaging/jpeg/JpegHeader.h"
 #include "imaging/jpeg/JpegIccProfile.h"
 #include "imaging/jpeg/JpegInputSource.h"
+#include "imaging/pixels/ImageBuffers.h"
 
 #include <algorithm>
 #include <array>
@@ -225,6 +226,7 @@ Image JpegDecoder::decode(const ByteInput& input, int scaleEighths) {
     try {
         // Reserved, not filled: pages are touched only as rows arrive, so a
         // tiny hostile file claiming a huge size fails before using memory.
+        img.pixels = reusedBuffer(img.stride * static_cast<std::size_t>(height));
         img.pixels.reserve(img.stride * static_cast<std::size_t>(height));
         if (cmyk)
             cmykRows.resize(static_cast<std::size_t>(width) * 4 * 16);

@@ -27,7 +27,9 @@ Image allocate(int width, int height, int bitsPerPixel, std::size_t stride) {
     try {
         // Plain pages: a huge-page hint made the kernel compact memory on
         // the first touch, which cost anything from nothing to a second.
-        image.pixels.resize(stride * static_cast<std::size_t>(height));
+        const std::size_t bytes = stride * static_cast<std::size_t>(height);
+        image.pixels = reusedBuffer(bytes);
+        image.pixels.resize(bytes);
     } catch (const std::bad_alloc&) {
         setLastError(Error::OutOfMemory);
         return {};
@@ -39,7 +41,27 @@ Image allocate(int width, int height, int bitsPerPixel, std::size_t stride) {
     return image;
 }
 
+constexpr std::size_t kSmallestKept = std::size_t{1} << 20;
+constexpr std::size_t kLargestKept = std::size_t{128} << 20;
+
+thread_local std::vector<std::uint8_t> t_kept;
+
 } // namespace
+
+void recycleBuffer(std::vector<std::uint8_t>&& pixels) {
+    const std::size_t capacity = pixels.capacity();
+    if (capacity < kSmallestKept || capacity > kLargestKept)
+        return;
+    pixels.clear();
+    t_kept = std::move(pixels);
+}
+
+std::vector<std::uint8_t> reusedBuffer(std::size_t bytes) {
+    std::vector<std::uint8_t> buffer;
+    if (t_kept.capacity() >= bytes && t_kept.capacity() / 2 <= bytes)
+        buffer.swap(t_kept);
+    return buffer;
+}
 
 bool isValidRgb(const Image& image) {
     return image.bitsPerPixel == 24 && holdsRows(image, static_cast<std::size_t>(image.width) * 3);
