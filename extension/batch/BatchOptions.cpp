@@ -717,6 +717,44 @@ std::string operationNames(OperationSet set) {
     return text;
 }
 
+namespace {
+
+// The names of a choice that are words, not the numbers standing for them.
+template <std::size_t N>
+std::vector<std::string_view> wordNames(const std::array<std::pair<std::string_view, int>, N>& choices) {
+    std::vector<std::string_view> words;
+    for (const auto& [name, value] : choices)
+        if (name.find_first_not_of("0123456789") != std::string_view::npos)
+            words.push_back(name);
+    return words;
+}
+
+} // namespace
+
+ValueCompletion valueCompletion(const BatchOption& option) {
+    ValueCompletion c;
+    if (option.name == "preset")
+        c.words = wordNames(kPresets);
+    else if (option.name == "position")
+        c.words = wordNames(kPositions);
+    if (!c.words.empty() || !option.takesValue())
+        return c;
+    // Otherwise the argument says it: literal words, and FOLDER or a file.
+    std::string_view rest = option.argument;
+    while (!rest.empty()) {
+        const std::size_t bar = rest.find('|');
+        const std::string_view token = rest.substr(0, bar);
+        rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+        if (token == "FOLDER")
+            c.files = ValueCompletion::Files::Folders;
+        else if (token == "PATH" || token == "FILE")
+            c.files = ValueCompletion::Files::Any;
+        else if (token.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") == std::string_view::npos)
+            c.words.push_back(token);
+    }
+    return c;
+}
+
 std::span<const int> captionFontSizes() {
     return kFontSizes;
 }
