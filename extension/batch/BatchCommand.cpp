@@ -210,6 +210,12 @@ private:
             return {Kind::Refused, {}, refusalMessage(note, shown)};
         if (console_.messagesShownForPicture() > 0)
             return {Kind::Failed, {}, {}};
+        std::error_code ec;
+        if (job.noClobber && job.errorLog.size() > logged && entry != source && fs::exists(entry, ec)) {
+            // Another process made the file while this one wrote its own:
+            // the write that would have replaced it was refused.
+            return {Kind::Refused, {}, message(strings::kBatchLeftExists, {shown, entry})};
+        }
         if (job.errorLog.size() > logged) {
             // "\r\n", the result path, " : ", the writer's text.
             std::string text = batch::BatchConsole::oneLine(job.errorLog.substr(logged));
@@ -221,7 +227,6 @@ private:
         const OperationKind op = job.operation;
         if (copied &&
             (op == OperationKind::Resize || op == OperationKind::Rotate || op == OperationKind::Convert)) {
-            std::error_code ec;
             if (entry != source && !fs::exists(entry, ec))
                 return {Kind::Failed, {}, message(strings::kBatchCopyFailed, {shown, entry})};
             PictureOutcome outcome(Kind::LeftAsItIs, entry == source ? std::string() : entry,
