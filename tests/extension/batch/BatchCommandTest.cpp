@@ -565,6 +565,9 @@ const JsonCase kJsonLines[] = {
      {R"j({"source":"photo.jpg","result":"{work}/out/photo.jpg","status":"processed","reason":null,"width":300,"height":200,)j" JSON_NONE,
       // Stored 64 x 48 and tagged to be shown turned: 48 x 64 as displayed, which is enlarged no more.
       R"j({"source":"turned.jpg","result":"{work}/out/turned.jpg","status":"skipped-by-rule","reason":"left as it is: smaller than the size asked for (--no-enlarge off enlarges it)","width":null,"height":null,)j" JSON_NONE}},
+    // Stored 40 x 30 under its turning tag: the size a viewer shows.
+    {"SizeAsDisplayed", {"resize", "--json", "--width", "30", "--no-enlarge", "off", "--dest", "out", "turned.jpg"}, 0,
+     {R"j({"source":"turned.jpg","result":"{work}/out/turned.jpg","status":"processed","reason":null,"width":30,"height":40,)j" JSON_NONE}},
     {"FailuresInTheOrderGiven", {"resize", "--json", "--width", "30", "--dest", "out", "missing.jpg", "tall.png", "notes.txt", "album", "IMG_1.JPG", "nope"}, 1,
      {R"j({"source":"missing.jpg","result":null,"status":"failed","reason":"No such file or directory","width":null,"height":null,)j" JSON_NONE,
       R"j({"source":"tall.png","result":"{work}/out/tall.png","status":"processed","reason":null,"width":30,"height":45,)j" JSON_NONE,
