@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -708,8 +707,14 @@ TEST_P(BatchCommandJobsTest, FourWorkersPrintAndWriteWhatOneDoes) {
         for (std::string* text : {&out, &err})
             for (std::size_t at; (at = text->find(root)) != std::string::npos;)
                 text->replace(at, root.size(), "<work>");
-        // Timings differ from run to run.
-        err = std::regex_replace(err, std::regex(R"( \([0-9]+ ms\))"), "");
+        // Timings (" (12 ms)") differ from run to run.
+        for (std::size_t at = 0; (at = err.find(" (", at)) != std::string::npos;) {
+            const std::size_t digits = err.find_first_not_of("0123456789", at + 2);
+            if (digits != std::string::npos && digits > at + 2 && err.compare(digits, 4, " ms)") == 0)
+                err.erase(at, digits + 4 - at);
+            else
+                ++at;
+        }
         for (const auto& entry : fs::recursive_directory_iterator(run.work()))
             if (entry.is_regular_file()) {
                 std::ifstream in(entry.path(), std::ios::binary);
