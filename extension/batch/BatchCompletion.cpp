@@ -100,7 +100,7 @@ std::string bashOptionWords(OperationSet ops, bool general) {
 
 // ---- zsh --------------------------------------------------------------------
 
-// Text inside the brackets of an _arguments spec.
+// Text inside the brackets of an _arguments option.
 std::string zshExplanation(std::string_view text) {
     std::string out;
     for (const char c : text) {
@@ -120,7 +120,7 @@ std::string zshFolderFunction(const BatchOption& o) {
     return name;
 }
 
-std::string zshSpec(const BatchOption& o) {
+std::string zshOptionWord(const BatchOption& o) {
     const std::string lname = "--" + std::string(o.name);
     const std::string explanation = "[" + zshExplanation(summaryOf(o.help)) + "]";
     std::string action;
@@ -322,7 +322,7 @@ std::string zshCompletion() {
          "  local -a general=(\n";
     for (const BatchOption& o : batchOptions())
         if (o.group == OptionGroup::General)
-            s += "    " + zshSpec(o) + "\n";
+            s += "    " + zshOptionWord(o) + "\n";
     s += "  )\n"
          "  if (( ! op )); then\n"
          "    _arguments -s -S : $general '1:operation:{_describe -t operations operation operations}'\n"
@@ -338,7 +338,7 @@ std::string zshCompletion() {
         s += "    (" + std::string(op.name) + ")\n      own=(\n";
         for (const BatchOption& o : batchOptions())
             if (o.group != OptionGroup::General && o.appliesTo(op.kind))
-                s += "        " + zshSpec(o) + "\n";
+                s += "        " + zshOptionWord(o) + "\n";
         s += "      ) ;;\n";
     }
     s += "    (*) return 1 ;;\n"
