@@ -138,7 +138,6 @@ void MemoryBudget::reserve(std::uint64_t bytes, std::uint64_t limit) {
     };
     if (!(first() && fits())) {
         p.waiting.push_back(account);
-        account->waiting_ = true;
         lock.unlock();
         {
             const std::lock_guard watchLock(p.watchMutex);
@@ -149,7 +148,6 @@ void MemoryBudget::reserve(std::uint64_t bytes, std::uint64_t limit) {
         // Whoever holds memory may have let go meanwhile: check before sleeping.
         p.freed.wait(lock, [&] { return first() && fits(); });
         p.waiting.remove(account);
-        account->waiting_ = false;
         // Another waiter may be next now that this one has left the queue.
         p.freed.notify_all();
     }
@@ -198,14 +196,14 @@ MemoryBudget::WaitWatch::~WaitWatch() {
 bool MemoryBudget::waiting(std::uint64_t order) {
     Pool& p = pool();
     const std::lock_guard lock(p.mutex);
-    return std::any_of(p.waiting.begin(), p.waiting.end(), [order](const Account* a) { return a->order_ == order; });
+    return std::any_of(p.waiting.begin(), p.waiting.end(),
+                       [order](const Account* a) { return a->order_ == order; });
 }
 
 std::uint64_t MemoryBudget::reservedBytes() {
     const std::lock_guard lock(pool().mutex);
     return pool().reserved;
 }
-
 
 std::uint64_t MemoryBudget::limit() {
     return tlsState.limit;

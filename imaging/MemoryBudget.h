@@ -93,7 +93,6 @@ public:
         friend class MemoryBudget;
         std::uint64_t order_;
         std::uint64_t reserved_ = 0;
-        bool waiting_ = false;
         Account* previous_;
     };
 

@@ -132,7 +132,8 @@ public:
                 return false;
         }
         std::uint64_t seen = imaging::MemoryBudget::reservedBytes();
-        for (std::uint64_t most = mostReserved; seen > most && !mostReserved.compare_exchange_weak(most, seen);) {
+        for (std::uint64_t most = mostReserved;
+             seen > most && !mostReserved.compare_exchange_weak(most, seen);) {
         }
         job.pictures[index] += ".out";
         engine::waitForPictureOrder();
@@ -248,7 +249,8 @@ TEST_F(BatchRunnerTest, PicturesWaitingForTheirTurnStayFewPerWorker) {
         bool processPicture(BatchJob&, std::size_t index) override {
             ++started;
             const std::size_t ahead = index - progress_.steps;
-            for (std::size_t most = mostAhead; ahead > most && !mostAhead.compare_exchange_weak(most, ahead);) {
+            for (std::size_t most = mostAhead;
+                 ahead > most && !mostAhead.compare_exchange_weak(most, ahead);) {
             }
             // The first picture keeps its turn until the others have had
             // every chance to run ahead.

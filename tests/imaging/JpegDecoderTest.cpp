@@ -133,9 +133,9 @@ TEST(JpegDecoderTest, ScaleForShrinkingKeepsAMarginAtAFastScale) {
         {4000, 3000, 1000, 750, 4}, // 3/8 covers the box exactly, but there is no margin
         {640, 480, 320, 240, 8},    // 6/8 would do, which has no fast path
         {2560, 1600, 800, 500, 8},  // 4/8 (1280) is under 1440
-        {4000, 3000, 800, 600, 4},  {1680, 1050, 1024, 640, 8},     {4000, 3000, 4000, 3000, 8},
+        {4000, 3000, 800, 600, 4},  {1680, 1050, 1024, 640, 8}, {4000, 3000, 4000, 3000, 8},
         {3000, 4000, 400, 533, 2}, // portrait: 750 x 1000 covers 720 x 960
-        {8000, 6000, 1200, 900, 4}, {8000, 6000, 600, 450, 2},      {8000, 6000, 500, 375, 1},
+        {8000, 6000, 1200, 900, 4}, {8000, 6000, 600, 450, 2},  {8000, 6000, 500, 375, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(JpegDecoder::scaleForShrinking(c.w, c.h, c.tw, c.th), c.expected)

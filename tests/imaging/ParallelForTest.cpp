@@ -36,7 +36,8 @@ TEST(ParallelForTest, CoversTheRangeOnceInContiguousChunks) {
 }
 
 TEST(ParallelForTest, DefaultThreadCountFollowsTheUsableCores) {
-    EXPECT_EQ(imaging::defaultThreadCount(), std::clamp(platform::UsableCores::count(), 1, imaging::kMaxThreads));
+    EXPECT_EQ(imaging::defaultThreadCount(),
+              std::clamp(platform::UsableCores::count(), 1, imaging::kMaxThreads));
     const imaging::ScopedThreadLimit one(1);
     EXPECT_EQ(imaging::defaultThreadCount(), 1);
 }

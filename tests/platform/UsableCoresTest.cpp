@@ -1,7 +1,6 @@
 #include "platform/system/UsableCores.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <sched.h>
 
@@ -62,18 +61,14 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   {{kCgroup, "0::/box\n"}, {kRoot + "/box/cpu.max", "800000 100000\n"}},
                   2},
-        CoresCase{"RootCgroupQuotaCounts",
-                  8,
-                  {{kCgroup, "0::/\n"}, {kRoot + "/cpu.max", "400000 100000\n"}},
-                  4},
+        CoresCase{
+            "RootCgroupQuotaCounts", 8, {{kCgroup, "0::/\n"}, {kRoot + "/cpu.max", "400000 100000\n"}}, 4},
         CoresCase{"CgroupV1LinesAreNotRead",
                   8,
                   {{kCgroup, "4:cpu,cpuacct:/box\n"}, {kRoot + "/box/cpu.max", "100000 100000\n"}},
                   8},
-        CoresCase{"MalformedQuotaIgnored",
-                  8,
-                  {{kCgroup, "0::/box\n"}, {kRoot + "/box/cpu.max", "lots 0\n"}},
-                  8}),
+        CoresCase{
+            "MalformedQuotaIgnored", 8, {{kCgroup, "0::/box\n"}, {kRoot + "/box/cpu.max", "lots 0\n"}}, 8}),
     [](const ::testing::TestParamInfo<CoresCase>& info) { return std::string(info.param.name); });
 
 TEST(UsableCoresQuota, ReadsQuotaAndPeriod) {
