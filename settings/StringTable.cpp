@@ -247,6 +247,12 @@ constexpr StringTable::Entry kEntries[] = {
     {kBatchTiming, "%s (%s ms)"},
     {kBatchProgress, "[%s/%s] %s %s"},
     {kBatchNamesRefused, "the new names are refused; nothing was renamed"},
+    {kNoPictureCaption, "Lumetra Pro"},
+    {kNoPictureOne, "\"%s\" is not a picture Lumetra Pro can read."},
+    {kNoPictureMany, "None of these files is a picture Lumetra Pro can read:"},
+    {kNoPictureMore, "and %d more"},
+    {kNoPictureFormats, "Lumetra Pro reads BMP, JPEG, PNG, PCX, TIFF, TGA, WebP, HEIC/HEIF and AVIF pictures, "
+                        "recognised by their content, not their names."},
     {kFormatWebp, "WEBP"},
     {kFormatAvif, "AVIF"},
 };

@@ -29,6 +29,7 @@ cat > "$build/install-expected.txt" <<'END'
 .local/lib/lumetra-pro/libquorvix.so.2.5
 .local/lib/lumetra-pro/nautilus/liblumetra-pro-nautilus.so
 .local/lib/lumetra-pro/tessaport
+.local/lib/lumetra-pro/thunar/liblumetra-pro-thunar.so
 .local/share/applications/lumetra-pro-tessaport.desktop
 .local/share/applications/lumetra-pro.desktop
 .local/share/icons/hicolor/128x128/apps/lumetra-pro-tessaport.png
@@ -85,6 +86,8 @@ END
 # Without the GNOME Files development files no module is built.
 [ -f "$build/bin/liblumetra-pro-nautilus.so" ] ||
   sed -i '/nautilus\/liblumetra-pro-nautilus.so/d' "$build/install-expected.txt"
+[ -f "$build/bin/liblumetra-pro-thunar.so" ] ||
+  sed -i '/thunar\/liblumetra-pro-thunar.so/d' "$build/install-expected.txt"
 diff -u "$build/install-expected.txt" "$build/install-listing.txt"
 
 # The installed program runs from its own folder, not from the build tree.
@@ -97,6 +100,7 @@ rm "$home/a.jpg"
 grep -qx "\"AppPath\"=\"$home/.local/share/lumetra-pro\"" "$home/.config/lumetra-pro/HKEY_CURRENT_USER.reg"
 grep -qx "@=\"$home/.local/lib/lumetra-pro/libquorvix.so.2.5\"" "$home/.config/lumetra-pro/HKEY_CLASSES_ROOT.reg"
 grep -q "^Exec=$home/.local/bin/quorvix invoke 1 %F\$" "$home/.local/share/kio/servicemenus/lumetra-pro.desktop"
+grep -q "<command>'$home/.local/bin/quorvix' invoke 1 %F</command>" "$home/.config/Thunar/uca.xml"
 
 "$src/scripts/uninstall" --user >/dev/null
 left=$(listing)
