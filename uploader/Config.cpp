@@ -280,7 +280,11 @@ std::string Config::shippedFile() {
     const auto beside = self.parent_path() / "tessaport.conf";
     if (std::filesystem::is_regular_file(beside, ec))
         return beside.string();
-    return (self.parent_path() / LUMETRA_BIN_TO_CONF / "tessaport.conf").lexically_normal().string();
+    const auto settings = (self.parent_path() / LUMETRA_BIN_TO_CONF / "tessaport.conf").lexically_normal();
+    const auto data = (self.parent_path() / LUMETRA_BIN_TO_DATA / "tessaport.conf").lexically_normal();
+    if (!std::filesystem::is_regular_file(settings, ec) && std::filesystem::is_regular_file(data, ec))
+        return data.string();
+    return settings.string();
 }
 
 Config Config::load(const std::optional<ApiCredentials>& stored) {
