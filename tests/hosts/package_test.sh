@@ -52,6 +52,7 @@ Exec=true %U
 MimeType=image/jpeg;image/png;
 END
 update-desktop-database -q /usr/share/applications
+if command -v update-mime >/dev/null; then update-mime; fi
 id ann >/dev/null 2>&1 || useradd -m ann
 openers() { for t in image/jpeg image/png; do xdg-mime query default "$t"; gio mime "$t"; done; }
 # What the desktop's triggers rewrite from desktop entries (mailcap takes
