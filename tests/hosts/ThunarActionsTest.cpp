@@ -194,6 +194,9 @@ TEST_F(ThunarActionsTest, AbsurdNestingIsRefusedBeforeParsingAndCostsLittle) {
 }
 
 TEST_F(ThunarActionsTest, RegistrationMemoryFollowsTheFileSize) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's own memory would be measured";
+#endif
     // The cases where memory once grew with the square of the depth, and a
     // large ordinary list.
     struct Case {
