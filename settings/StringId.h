@@ -239,6 +239,15 @@ enum StringId : int {
     kBatchProgress = 3570,
     kBatchNamesRefused = 3571,
 
+    // quorvix batch: existing files, file lists and machine-readable results
+    kExistsNotReplaced = 3572,
+    kBatchLeftExists = 3573,
+    kBatchLeftOtherPicture = 3574,
+    kBatchLeftWrittenBefore = 3575,
+    kBatchReplaces = 3576,
+    kBatchRemoves = 3577,
+    kBatchDashIsNoFile = 3578,
+
     // A menu command chosen for files none of which is a picture
     kNoPictureCaption = 3600,
     kNoPictureOne = 3601,
