@@ -77,6 +77,8 @@ struct Config {
     /// Debian package keeps it there: a package's files in /etc would stay
     /// after it is removed); empty when the program's own location is unknown.
     static std::string shippedFile();
+    /// The shipped file of the program in `programFolder`, by the same rules.
+    static std::string shippedFileFor(const std::string& programFolder);
 };
 
 } // namespace tessaport
