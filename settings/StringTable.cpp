@@ -256,6 +256,13 @@ constexpr StringTable::Entry kEntries[] = {
     {kBatchRemoves, "%s, removes %s"},
     {kBatchDashIsNoFile, "%s: No such file or directory (--files-from - reads names from standard input)"},
 
+    {kNoPictureCaption, "Lumetra Pro"},
+    {kNoPictureOne, "\"%s\" is not a picture Lumetra Pro can read."},
+    {kNoPictureMany, "None of these files is a picture Lumetra Pro can read:"},
+    {kNoPictureMore, "and %d more"},
+    {kNoPictureFormats, "Lumetra Pro reads BMP, JPEG, PNG, PCX, TIFF, TGA, WebP, HEIC/HEIF and AVIF pictures, "
+                        "recognised by their content, not their names."},
+
     {kFormatWebp, "WEBP"},
     {kFormatAvif, "AVIF"},
 };
