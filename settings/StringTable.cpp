@@ -249,6 +249,9 @@ constexpr StringTable::Entry kEntries[] = {
     {kBatchNamesRefused, "the new names are refused; nothing was renamed"},
     {kFormatWebp, "WEBP"},
     {kFormatAvif, "AVIF"},
+    {kHostNoDisplayForMenu, "no display to show the menu on"},
+    {kHostNoDisplayForWindows, "no display to show the command's windows on"},
+    {kHostDisplayUnreachable, "%s: no display server answers at %s"},
 };
 
 constexpr bool sortedAndUnique() {
