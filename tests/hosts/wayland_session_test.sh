@@ -48,12 +48,17 @@ fail() {
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# until_true SECONDS WHAT COMMAND...: runs COMMAND until it succeeds.
+# until_true SECONDS WHAT COMMAND...: runs COMMAND until it succeeds. The
+# program being watched ($pid) ending meanwhile is a failure too.
 until_true() {
   local limit=$(($(now_ms) + $1 * 1000)) what=$2
   shift 2
   until "$@"; do
     [ "$(now_ms)" -lt "$limit" ] || fail "no $what within the time limit"
+    if [ -n "${pid:-}" ] && ! kill -0 "$pid" 2> /dev/null; then
+      "$@" || fail "the program ended before $what"
+      return 0
+    fi
     sleep 0.02
   done
 }
@@ -160,14 +165,19 @@ for round in $(seq 20); do
   expect_end "$pid" "Wayland menu, Escape, round $round"
 done
 
+# Each round a new window takes the focus; they all stay until the rounds
+# are over, so no window's end moves the focus meanwhile.
+thieves=()
+steal_focus() {
+  weston-flower > /dev/null 2>&1 &
+  thieves+=($!)
+  children+=($!)
+}
 for round in $(seq 20); do
   start_wayland "$work/focus.log" "$quorvix" "$work/photo.jpg"
   until_true 10 "keyboard focus for the Wayland menu" has_keyboard "$work/focus.log"
-  weston-flower > /dev/null 2>&1 &
-  thief=$!
+  steal_focus
   expect_end "$pid" "Wayland menu, focus taken by another window, round $round"
-  kill "$thief"
-  wait "$thief" 2> /dev/null || true
 done
 
 # Resize chosen in the menu by keyboard: the dialog's default button, the
@@ -219,19 +229,15 @@ for round in $(seq 5); do
   for ending in Escape focus; do
     DISPLAY=$xwayland QT_QPA_PLATFORM=xcb "$quorvix" "$work/photo.jpg" 2> "$work/xwayland.log" &
     pid=$!
-    until_true 10 "keyboard focus for the XWayland menu" layer_has_focus
+    until_true 10 "keyboard focus for the XWayland menu (round $round, $ending)" layer_has_focus
     if [ "$ending" = Escape ]; then
       keys Escape
     else
-      weston-flower > /dev/null 2>&1 &
-      thief=$!
+      steal_focus
     fi
     expect_end "$pid" "XWayland menu, $ending, round $round"
-    if [ "$ending" = focus ]; then
-      kill "$thief"
-      wait "$thief" 2> /dev/null || true
-    fi
   done
 done
+kill "${thieves[@]}"
 
 echo "ok"
