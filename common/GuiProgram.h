@@ -21,8 +21,8 @@ public:
     /// the shell uses to show the windows' icon and name; `name` becomes the
     /// application name (the window class on X11).
     static std::unique_ptr<QApplication> start(int& argc, char** argv, const std::string& name,
-                                               const std::string& desktopEntry, const std::string& noDisplayLine,
-                                               int exitCode);
+                                               const std::string& desktopEntry,
+                                               const std::string& noDisplayLine, int exitCode);
 
     /// Ends the program with `code` once everything it had to write is
     /// written: flushes the standard streams, closes the windows and ends

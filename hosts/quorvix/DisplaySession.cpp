@@ -29,7 +29,8 @@ DisplaySession::Kind DisplaySession::detect(std::string_view platformName, const
 }
 
 DisplaySession::Kind DisplaySession::current() {
-    return detect(QGuiApplication::platformName().toStdString(), [](const char* name) { return std::getenv(name); });
+    return detect(QGuiApplication::platformName().toStdString(),
+                  [](const char* name) { return std::getenv(name); });
 }
 
 bool DisplaySession::popupAtPointer(Kind kind) {

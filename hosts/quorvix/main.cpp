@@ -60,8 +60,9 @@ std::string text(settings::strings::StringId id) {
 // The application object, or the process ends with one line saying that
 // the display named in the environment does not answer.
 std::unique_ptr<QApplication> startWindows(int& argc, char** argv, settings::strings::StringId purpose) {
-    const std::string line = "quorvix: " + settings::formatMessage(text(settings::strings::kHostDisplayUnreachable),
-                                                                   {text(purpose), common::GuiProgram::displayVariables()});
+    const std::string line =
+        "quorvix: " + settings::formatMessage(text(settings::strings::kHostDisplayUnreachable),
+                                              {text(purpose), common::GuiProgram::displayVariables()});
     return common::GuiProgram::start(argc, argv, "quorvix", "lumetra-pro", line, kExitFailed);
 }
 

@@ -75,7 +75,8 @@ TitleBar* TitleBar::install(QDialog& dialog) {
     // hint while title hints remain).
     auto* bar = new TitleBar(dialog);
     const Qt::WindowFlags flags = dialog.windowFlags();
-    dialog.setWindowFlags((flags & (Qt::WindowType_Mask | Qt::WindowStaysOnTopHint)) | Qt::FramelessWindowHint);
+    dialog.setWindowFlags((flags & (Qt::WindowType_Mask | Qt::WindowStaysOnTopHint)) |
+                          Qt::FramelessWindowHint);
     if (QLayout* layout = dialog.layout()) {
         QMargins margins = layout->contentsMargins();
         margins += QMargins(kBorder, kBorder + barHeight(dialog), kBorder, kBorder);

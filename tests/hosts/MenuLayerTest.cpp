@@ -38,18 +38,16 @@ TEST_P(MenuLayerPlacement, TopLeftCorner) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MenuLayerPlacement,
-    ::testing::Values(PlacementCase{"AtThePointer", {1000, 700}, {170, 280}, QPoint(300, 200), {300, 200}},
-                      PlacementCase{"LeftOfThePointerAtTheRightEdge", {1000, 700}, {170, 280}, QPoint(900, 200),
-                                    {730, 200}},
-                      PlacementCase{"AboveThePointerAtTheBottom", {1000, 700}, {170, 280}, QPoint(300, 600),
-                                    {300, 320}},
-                      PlacementCase{"BothFlipsInTheCorner", {1000, 700}, {170, 280}, QPoint(999, 699),
-                                    {829, 419}},
-                      // Neither side has room: kept inside, at the edge.
-                      PlacementCase{"PushedInsideWhereNoSideFits", {300, 300}, {170, 280}, QPoint(150, 150),
-                                    {130, 20}},
-                      PlacementCase{"LargerThanTheLayer", {100, 100}, {170, 280}, QPoint(50, 50), {0, 0}},
-                      PlacementCase{"MiddleWithoutPointer", {1000, 700}, {170, 280}, std::nullopt, {415, 210}}),
+    ::testing::Values(
+        PlacementCase{"AtThePointer", {1000, 700}, {170, 280}, QPoint(300, 200), {300, 200}},
+        PlacementCase{
+            "LeftOfThePointerAtTheRightEdge", {1000, 700}, {170, 280}, QPoint(900, 200), {730, 200}},
+        PlacementCase{"AboveThePointerAtTheBottom", {1000, 700}, {170, 280}, QPoint(300, 600), {300, 320}},
+        PlacementCase{"BothFlipsInTheCorner", {1000, 700}, {170, 280}, QPoint(999, 699), {829, 419}},
+        // Neither side has room: kept inside, at the edge.
+        PlacementCase{"PushedInsideWhereNoSideFits", {300, 300}, {170, 280}, QPoint(150, 150), {130, 20}},
+        PlacementCase{"LargerThanTheLayer", {100, 100}, {170, 280}, QPoint(50, 50), {0, 0}},
+        PlacementCase{"MiddleWithoutPointer", {1000, 700}, {170, 280}, std::nullopt, {415, 210}}),
     [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.label); });
 
 // Behaviour -----------------------------------------------------------------
@@ -111,38 +109,39 @@ TEST_P(MenuLayerEndings, AnswerOfExec) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MenuLayerEndings,
-    ::testing::Values(
-        EndingCase{"EscapeOnTheMenu",
-                   [](MenuLayer& l) {
-                       enterAt(l, {40, 40});
-                       sendKey(&l.menu(), Qt::Key_Escape);
-                   },
-                   std::nullopt},
-        // Keys typed before the menu shows are meant for it.
-        EndingCase{"EscapeBeforeTheMenuShows", [](MenuLayer& l) { sendKey(&l, Qt::Key_Escape); }, std::nullopt},
-        EndingCase{"KeyboardChoice",
-                   [](MenuLayer& l) {
-                       sendKey(&l, Qt::Key_Down);
-                       sendKey(&l.menu(), Qt::Key_Down);
-                       sendKey(&l.menu(), Qt::Key_Return);
-                   },
-                   kResizeId},
-        EndingCase{"ActionTriggered", [](MenuLayer& l) { l.menu().actions().at(0)->trigger(); }, kRotateId},
-        EndingCase{"ClickBesideTheMenu",
-                   [](MenuLayer& l) {
-                       enterAt(l, {40, 40});
-                       QTest::mouseClick(&l, Qt::LeftButton, {}, QPoint(5, 5));
-                   },
-                   std::nullopt},
-        EndingCase{"FocusTakenAfterHavingIt",
-                   [](MenuLayer& l) {
-                       QEvent activate(QEvent::WindowActivate);
-                       QApplication::sendEvent(&l, &activate);
-                       QEvent deactivate(QEvent::WindowDeactivate);
-                       QApplication::sendEvent(&l, &deactivate);
-                   },
-                   std::nullopt},
-        EndingCase{"ClosedByTheWindowSystem", [](MenuLayer& l) { l.close(); }, std::nullopt}),
+    ::testing::Values(EndingCase{"EscapeOnTheMenu",
+                                 [](MenuLayer& l) {
+                                     enterAt(l, {40, 40});
+                                     sendKey(&l.menu(), Qt::Key_Escape);
+                                 },
+                                 std::nullopt},
+                      // Keys typed before the menu shows are meant for it.
+                      EndingCase{"EscapeBeforeTheMenuShows",
+                                 [](MenuLayer& l) { sendKey(&l, Qt::Key_Escape); }, std::nullopt},
+                      EndingCase{"KeyboardChoice",
+                                 [](MenuLayer& l) {
+                                     sendKey(&l, Qt::Key_Down);
+                                     sendKey(&l.menu(), Qt::Key_Down);
+                                     sendKey(&l.menu(), Qt::Key_Return);
+                                 },
+                                 kResizeId},
+                      EndingCase{"ActionTriggered", [](MenuLayer& l) { l.menu().actions().at(0)->trigger(); },
+                                 kRotateId},
+                      EndingCase{"ClickBesideTheMenu",
+                                 [](MenuLayer& l) {
+                                     enterAt(l, {40, 40});
+                                     QTest::mouseClick(&l, Qt::LeftButton, {}, QPoint(5, 5));
+                                 },
+                                 std::nullopt},
+                      EndingCase{"FocusTakenAfterHavingIt",
+                                 [](MenuLayer& l) {
+                                     QEvent activate(QEvent::WindowActivate);
+                                     QApplication::sendEvent(&l, &activate);
+                                     QEvent deactivate(QEvent::WindowDeactivate);
+                                     QApplication::sendEvent(&l, &deactivate);
+                                 },
+                                 std::nullopt},
+                      EndingCase{"ClosedByTheWindowSystem", [](MenuLayer& l) { l.close(); }, std::nullopt}),
     [](const ::testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.label); });
 
 TEST(MenuLayerTest, FirstSightOfThePointerPlacesTheMenuThere) {

@@ -14,8 +14,8 @@ using platform::TitleBar;
 namespace {
 
 std::unique_ptr<QDialog> fixedDialog(Qt::WindowFlags buttons) {
-    auto dialog = std::make_unique<QDialog>(
-        nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | buttons);
+    auto dialog = std::make_unique<QDialog>(nullptr, Qt::Dialog | Qt::CustomizeWindowHint |
+                                                         Qt::WindowTitleHint | buttons);
     auto* layout = new QVBoxLayout(dialog.get());
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(new QLabel(QStringLiteral("Some text of the dialog")));
@@ -42,7 +42,8 @@ TEST(TitleBarTest, OnlyTheButtonsTheFlagsName) {
 }
 
 TEST(TitleBarTest, MessageBoxesKeepTheirCloseButton) {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Caption"), QStringLiteral("Text"), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Caption"), QStringLiteral("Text"),
+                    QMessageBox::Ok);
     const TitleBar* bar = TitleBar::install(box);
     EXPECT_TRUE(bar->closeButton());
     EXPECT_FALSE(bar->minimizeButton());
