@@ -1,8 +1,11 @@
 #include "platform/fs/RegularFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <new>
 
 namespace platform {
@@ -51,7 +54,41 @@ FileError fileErrorFromErrno(int err) {
     }
 }
 
+struct FileOpenWatch::State {
+    mutable std::mutex mutex;
+    std::map<std::string, int> opens;
+};
+
+namespace {
+
+std::atomic<FileOpenWatch::State*> g_watch{nullptr};
+
+} // namespace
+
+FileOpenWatch::FileOpenWatch() : state_(std::make_unique<State>()) {
+    g_watch.store(state_.get());
+}
+
+FileOpenWatch::~FileOpenWatch() {
+    g_watch.store(nullptr);
+}
+
+int FileOpenWatch::opens(const std::string& path) const {
+    const std::lock_guard lock(state_->mutex);
+    const auto it = state_->opens.find(path);
+    return it == state_->opens.end() ? 0 : it->second;
+}
+
+void FileOpenWatch::clear() {
+    const std::lock_guard lock(state_->mutex);
+    state_->opens.clear();
+}
+
 UniqueFd openRegularFile(const std::string& path, FileError& error, struct stat* info) {
+    if (FileOpenWatch::State* watch = g_watch.load()) {
+        const std::lock_guard lock(watch->mutex);
+        ++watch->opens[path];
+    }
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd) {
         error = fileErrorFromErrno(errno);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -53,5 +54,25 @@ FileError readRegularFile(const std::string& path, std::size_t maxBytes, std::st
 /// `complete` tells whether that was the whole file.
 FileError readRegularFilePrefix(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out,
                                 bool& complete);
+
+/// Tests: while one lives, counts every openRegularFile call by the path it
+/// was given (from any thread), so a test can tell how often a file is
+/// opened. One at a time.
+class FileOpenWatch {
+public:
+    FileOpenWatch();
+    ~FileOpenWatch();
+    FileOpenWatch(const FileOpenWatch&) = delete;
+    FileOpenWatch& operator=(const FileOpenWatch&) = delete;
+
+    /// How often `path` was opened since the watch began.
+    int opens(const std::string& path) const;
+    void clear();
+
+    struct State; ///< what openRegularFile records into
+
+private:
+    std::unique_ptr<State> state_;
+};
 
 } // namespace platform

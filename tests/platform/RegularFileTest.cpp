@@ -131,4 +131,23 @@ TEST(UniqueFd, ClosesOnceAndMoves) {
     EXPECT_EQ(::fcntl(raw, F_GETFD), -1);
 }
 
+TEST(RegularFile, OpenWatchCountsOpensByPath) {
+    TempDir dir;
+    const std::string a = dir.file("a");
+    const std::string b = dir.file("b");
+    std::ofstream(a) << "a";
+    std::ofstream(b) << "b";
+    platform::FileOpenWatch watch;
+    std::vector<std::uint8_t> bytes;
+    platform::FileError error = platform::FileError::None;
+    EXPECT_TRUE(platform::openRegularFile(a, error).valid());
+    EXPECT_EQ(platform::readRegularFile(a, 100, bytes), platform::FileError::None);
+    EXPECT_FALSE(platform::openRegularFile(dir.file("missing"), error).valid());
+    EXPECT_EQ(watch.opens(a), 2);
+    EXPECT_EQ(watch.opens(b), 0);
+    EXPECT_EQ(watch.opens(dir.file("missing")), 1) << "an attempt counts";
+    watch.clear();
+    EXPECT_EQ(watch.opens(a), 0);
+}
+
 } // namespace
