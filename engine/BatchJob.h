@@ -6,6 +6,7 @@
 #include "engine/CaptionSettings.h"
 #include "engine/EffectSettings.h"
 #include "engine/OperationKind.h"
+#include "engine/PictureNotice.h"
 #include "engine/SkipNote.h"
 
 #include <cstddef>
@@ -30,6 +31,13 @@ struct BatchJob {
     int addSuffix = 0;        ///< 1: new name with the operation's suffix
     int maxFileSizeOn = 0;    ///< 1: fit JPEG output under maxFileSizeKB
     int maxFileSizeKB = 512;
+    /// 1: an original is put into the Trash before it is replaced or
+    /// removed (setting "UseTrash").
+    int useTrash = 1;
+    /// 1: every result gets its source's modification time; 0: only a
+    /// result that replaces its source keeps its times (setting
+    /// "KeepFileTimes").
+    int keepFileTimes = 0;
 
     // Resize.
     int resizeType = 3; ///< 1 640x480, 2 800x600, 3 1024x768, 4 handheld, 5 custom
@@ -72,6 +80,8 @@ struct BatchJob {
     std::vector<SkipNote> skipNotes;
     /// Pictures a cancelled run never reached; neither processed nor skipped.
     int notProcessedCount = 0;
+    /// Notes on processed pictures, in list order.
+    std::vector<PictureNotice> notices;
 
     /// Appends the error-log line of a failed write: CR LF, the result path,
     /// " : ", the writer's error text.

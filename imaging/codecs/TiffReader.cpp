@@ -637,6 +637,43 @@ std::optional<TiffDims> TiffReader::dims(const ByteInput& input) {
     }
 }
 
+MetadataBlocks TiffReader::metadata(const ByteInput& input) {
+    // Larger blocks are not metadata a picture needs.
+    constexpr std::uint32_t kMaxBlock = 8u << 20;
+    MetadataBlocks blocks;
+    try {
+        auto io = openPage(input);
+        if (!io)
+            return blocks;
+        TIFF* tif = io->tiff();
+        std::uint32_t length = 0;
+        const char* xmp = nullptr;
+        if (TIFFGetField(tif, TIFFTAG_XMLPACKET, &length, &xmp) && xmp && length > 0 && length <= kMaxBlock)
+            blocks.xmp.assign(xmp, length);
+        std::uint32_t count = 0;
+        const std::uint32_t* longs = nullptr;
+        if (TIFFGetField(tif, TIFFTAG_RICHTIFFIPTC, &count, &longs) && longs && count > 0 &&
+            count <= kMaxBlock / 4) {
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(longs);
+            blocks.iptc.assign(bytes, bytes + std::size_t{count} * 4);
+            // The datasets are stored as LONGs, which libtiff swapped for a
+            // file in the other byte order: undo it.
+            if (TIFFIsByteSwapped(tif))
+                for (std::size_t i = 0; i + 4 <= blocks.iptc.size(); i += 4) {
+                    std::swap(blocks.iptc[i], blocks.iptc[i + 3]);
+                    std::swap(blocks.iptc[i + 1], blocks.iptc[i + 2]);
+                }
+            // The LONGs pad the datasets with zeros.
+            while (!blocks.iptc.empty() && blocks.iptc.back() == 0)
+                blocks.iptc.pop_back();
+        }
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    setLastError(Error::None);
+    return blocks;
+}
+
 std::optional<Image> TiffReader::read(std::span<const std::uint8_t> bytes, int bitsPerPixel,
                                       Palette* palette) {
     return read(MemoryInput(bytes), bitsPerPixel, palette);

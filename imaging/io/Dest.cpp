@@ -4,8 +4,10 @@
 
 namespace imaging {
 
-std::unique_ptr<Dest> Dest::openFile(const std::string& path) {
-    auto file = std::make_unique<AtomicFile>(path);
+std::unique_ptr<Dest> Dest::openFile(const std::string& path, bool keepExisting) {
+    platform::ReplaceOptions options;
+    options.keepExisting = keepExisting;
+    auto file = std::make_unique<AtomicFile>(path, options);
     if (!file->ok()) {
         setLastError(Error::WriteFailed);
         return nullptr;

@@ -1,5 +1,6 @@
 #include "platform/fs/AtomicReplace.h"
 
+#include "platform/fs/RenameNoReplace.h"
 #include "platform/fs/TemporaryFiles.h"
 
 #include <atomic>
@@ -145,6 +146,8 @@ const char* describe(ReplaceError error) {
         return "cannot be created in its folder";
     case ReplaceError::WriteFailed:
         return "could not be written";
+    case ReplaceError::AlreadyExists:
+        return "exists already";
     }
     return "could not be written";
 }
@@ -158,6 +161,10 @@ AtomicReplace::AtomicReplace(const std::string& path, ReplaceOptions options) : 
     folder_ = folderOf(target_);
     struct stat st {};
     const bool exists = ::lstat(target_.c_str(), &st) == 0;
+    if (exists && options_.keepExisting) {
+        setError(ReplaceError::AlreadyExists);
+        return;
+    }
     if (exists && !S_ISREG(st.st_mode)) {
         setError(ReplaceError::NotAFile);
         return;
@@ -314,13 +321,27 @@ bool AtomicReplace::commit() {
         setError(ReplaceError::WriteFailed);
         return false;
     }
-    if (tempPath_.empty() && !linkUnnamed()) {
-        setError(ReplaceError::WriteFailed);
-        return false;
-    }
-    if (::rename(tempPath_.c_str(), target_.c_str()) != 0) {
-        setError(ReplaceError::WriteFailed);
-        return false;
+    if (options_.keepExisting) {
+        // Linked or renamed under the target's name only while that is free.
+        const int err = tempPath_.empty()
+                            ? (::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd_.get())).c_str(),
+                                        AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0
+                                   ? 0
+                                   : errno)
+                            : renameNoReplace(tempPath_, target_);
+        if (err != 0) {
+            setError(err == EEXIST ? ReplaceError::AlreadyExists : ReplaceError::WriteFailed);
+            return false;
+        }
+    } else {
+        if (tempPath_.empty() && !linkUnnamed()) {
+            setError(ReplaceError::WriteFailed);
+            return false;
+        }
+        if (::rename(tempPath_.c_str(), target_.c_str()) != 0) {
+            setError(ReplaceError::WriteFailed);
+            return false;
+        }
     }
     committed_ = true;
     TemporaryFiles::remove(registrySlot_);

@@ -33,6 +33,7 @@ enum class ReplaceError {
     LinkLoop,       ///< symbolic links that never end in a file
     CannotCreate,   ///< the folder takes no new file (missing, read-only, full)
     WriteFailed,    ///< writing, syncing or renaming failed
+    AlreadyExists,  ///< keepExisting was asked and the target exists
 };
 
 /// A short English description for diagnostics.
@@ -43,6 +44,9 @@ struct ReplaceOptions {
     mode_t createMode = 0666;
     /// Secrets: the result is 0600 whatever the old file's mode and the umask.
     bool privateFile = false;
+    /// Never replace: commit fails (AlreadyExists) when anything is at the
+    /// target by then, decided atomically by the kernel.
+    bool keepExisting = false;
 };
 
 class AtomicReplace {

@@ -1,0 +1,110 @@
+#include "engine/OriginalKeeper.h"
+
+#include "engine/SourcePicture.h"
+#include "settings/LoadLocalizedString.h"
+#include "settings/MessageFormat.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+
+namespace {
+
+thread_local OriginalKeeper* t_active = nullptr;
+
+std::string trashReason(const platform::TrashEntry& failed) {
+    switch (failed.error()) {
+    case platform::TrashError::NoTrash:
+        return settings::LoadLocalizedString(settings::strings::kTrashNone);
+    case platform::TrashError::NoHardLinks:
+        return settings::LoadLocalizedString(settings::strings::kTrashNoHardLinks);
+    default:
+        // The system's own words for what it refused.
+        return std::strerror(failed.systemError() != 0 ? failed.systemError() : EIO);
+    }
+}
+
+} // namespace
+
+OriginalKeeper::OriginalKeeper(BatchJob& job, std::size_t index, const SourcePicture& picture, bool inPlace)
+    : job_(job), index_(index), source_(picture.path()), status_(picture.status()), inPlace_(inPlace),
+      previous_(t_active) {
+    t_active = this;
+}
+
+OriginalKeeper::~OriginalKeeper() {
+    t_active = previous_;
+}
+
+OriginalKeeper* OriginalKeeper::active() {
+    return t_active;
+}
+
+bool OriginalKeeper::isSource(const std::string& path) const {
+    std::error_code ec;
+    return path == source_ || std::filesystem::equivalent(path, source_, ec);
+}
+
+std::optional<std::string> OriginalKeeper::refuse(const std::string& target) {
+    // Only a file is somebody's picture; a folder or a device in the way
+    // makes the write fail as any write there does.
+    struct stat st {};
+    if (!keepsExisting(target) || ::lstat(target.c_str(), &st) != 0 ||
+        !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+        return std::nullopt;
+    if (index_ < job_.pictures.size())
+        job_.pictures[index_] = source_;
+    return settings::formatMessage(settings::LoadLocalizedString(settings::strings::kNotOwnFile), {source_});
+}
+
+bool OriginalKeeper::keepsExisting(const std::string& target) const {
+    return inPlace_ && !isSource(target);
+}
+
+platform::TrashEntry OriginalKeeper::beforeReplacing(const std::string& target) {
+    if (!job_.useTrash || !isSource(target))
+        return {};
+    platform::TrashEntry entry = platform::Trash().keep(target);
+    if (!entry.valid())
+        notice(settings::strings::kReplacedNotTrashed, entry);
+    return entry;
+}
+
+void OriginalKeeper::afterWriting(const std::string& target, bool replacedSource) const {
+    if (replacedSource)
+        setTimes(target, true);
+    else if (job_.keepFileTimes)
+        setTimes(target, false);
+}
+
+bool OriginalKeeper::removeSource(const std::string& result) {
+    setTimes(result, true);
+    if (job_.useTrash) {
+        const platform::TrashEntry entry = platform::Trash().move(source_);
+        if (entry.valid())
+            return true;
+        notice(settings::strings::kRemovedNotTrashed, entry);
+    }
+    return ::unlink(source_.c_str()) == 0;
+}
+
+void OriginalKeeper::notice(settings::strings::StringId pattern, const platform::TrashEntry& failed) {
+    job_.notices.push_back(
+        {source_, settings::formatMessage(settings::LoadLocalizedString(pattern), {trashReason(failed)})});
+}
+
+void OriginalKeeper::setTimes(const std::string& path, bool withAccessTime) const {
+    if (status_.st_mtim.tv_sec == 0 && status_.st_mtim.tv_nsec == 0)
+        return; // the source was never opened
+    timespec times[2];
+    times[0] = withAccessTime ? status_.st_atim : timespec{0, UTIME_OMIT};
+    times[1] = status_.st_mtim;
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0); // a result without its dates is no loss
+}
+
+} // namespace engine

@@ -1,0 +1,47 @@
+#include "engine/ResultWrite.h"
+
+#include "engine/OriginalKeeper.h"
+#include "engine/OutputClaims.h"
+#include "imaging/IS40Files.h"
+
+#include <utility>
+
+namespace engine {
+
+ResultWrite::ResultWrite(std::string target) : target_(std::move(target)) {
+    if (OutputClaims* claims = OutputClaims::active())
+        refused_ = claims->refuse(target_);
+    if (OriginalKeeper* keeper = OriginalKeeper::active(); keeper && !refused_) {
+        refused_ = keeper->refuse(target_);
+        keepExisting_ = keeper->keepsExisting(target_);
+    }
+}
+
+std::unique_ptr<imaging::Dest> ResultWrite::open() {
+    if (refused_)
+        return nullptr;
+    auto dest = imaging::Dest::openFile(target_, keepExisting_);
+    if (dest)
+        imaging::setLastError(imaging::Error::None);
+    return dest;
+}
+
+bool ResultWrite::commit(std::unique_ptr<imaging::Dest> dest) {
+    if (!dest || refused_)
+        return false;
+    OriginalKeeper* keeper = OriginalKeeper::active();
+    const bool replacesSource = keeper && keeper->isSource(target_);
+    // A second name for the original, taken back unless the new file is put
+    // in its place.
+    platform::TrashEntry original = keeper ? keeper->beforeReplacing(target_) : platform::TrashEntry();
+    if (!imaging::IS40_CloseDest(std::move(dest)))
+        return false;
+    original.commit();
+    if (OutputClaims* claims = OutputClaims::active())
+        claims->wrote(target_);
+    if (keeper)
+        keeper->afterWriting(target_, replacesSource);
+    return true;
+}
+
+} // namespace engine
