@@ -650,20 +650,14 @@ MetadataBlocks TiffReader::metadata(const ByteInput& input) {
         const char* xmp = nullptr;
         if (TIFFGetField(tif, TIFFTAG_XMLPACKET, &length, &xmp) && xmp && length > 0 && length <= kMaxBlock)
             blocks.xmp.assign(xmp, length);
+        // libtiff hands the tag over as bytes, whether the file stores it as
+        // UNDEFINED or, as many writers do, as LONGs.
         std::uint32_t count = 0;
-        const std::uint32_t* longs = nullptr;
-        if (TIFFGetField(tif, TIFFTAG_RICHTIFFIPTC, &count, &longs) && longs && count > 0 &&
-            count <= kMaxBlock / 4) {
-            const auto* bytes = reinterpret_cast<const std::uint8_t*>(longs);
-            blocks.iptc.assign(bytes, bytes + std::size_t{count} * 4);
-            // The datasets are stored as LONGs, which libtiff swapped for a
-            // file in the other byte order: undo it.
-            if (TIFFIsByteSwapped(tif))
-                for (std::size_t i = 0; i + 4 <= blocks.iptc.size(); i += 4) {
-                    std::swap(blocks.iptc[i], blocks.iptc[i + 3]);
-                    std::swap(blocks.iptc[i + 1], blocks.iptc[i + 2]);
-                }
-            // The LONGs pad the datasets with zeros.
+        const std::uint8_t* iptc = nullptr;
+        if (TIFFGetField(tif, TIFFTAG_RICHTIFFIPTC, &count, &iptc) && iptc && count > 0 &&
+            count <= kMaxBlock) {
+            blocks.iptc.assign(iptc, iptc + count);
+            // Writers of LONGs pad the datasets with zeros.
             while (!blocks.iptc.empty() && blocks.iptc.back() == 0)
                 blocks.iptc.pop_back();
         }

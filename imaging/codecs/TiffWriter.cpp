@@ -104,17 +104,15 @@ bool setBilevelFields(TIFF* tif, const Palette* palette, int compression, const 
     return true;
 }
 
-// The XMP packet as it is, the IPTC datasets as the LONGs tag 33723 holds
-// them (padded with zeros to a multiple of four bytes).
+// The XMP packet and the IPTC datasets as they are (libtiff counts both in
+// bytes).
 void setMetadata(TIFF* tif, const MetadataBlocks& metadata) {
     if (!metadata.xmp.empty())
         TIFFSetField(tif, TIFFTAG_XMLPACKET, static_cast<std::uint32_t>(metadata.xmp.size()),
                      metadata.xmp.data());
-    if (!metadata.iptc.empty()) {
-        std::vector<std::uint32_t> longs((metadata.iptc.size() + 3) / 4, 0);
-        std::memcpy(longs.data(), metadata.iptc.data(), metadata.iptc.size());
-        TIFFSetField(tif, TIFFTAG_RICHTIFFIPTC, static_cast<std::uint32_t>(longs.size()), longs.data());
-    }
+    if (!metadata.iptc.empty())
+        TIFFSetField(tif, TIFFTAG_RICHTIFFIPTC, static_cast<std::uint32_t>(metadata.iptc.size()),
+                     metadata.iptc.data());
 }
 
 std::uint64_t encode(Dest& dest, const Image& img, const Palette* palette, int compression,
