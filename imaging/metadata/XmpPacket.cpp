@@ -43,9 +43,10 @@ bool decode(const std::string& packet, Exiv2::XmpData& data) {
     }
 }
 
-bool encode(const Exiv2::XmpData& data, std::string& packet) {
+// `padding` 0 gives the toolkit's usual room for editing in place (2 KB).
+bool encode(const Exiv2::XmpData& data, std::string& packet, std::uint32_t padding = 0) {
     try {
-        return Exiv2::XmpParser::encode(packet, data, Exiv2::XmpParser::useCompactFormat, 0) == 0 &&
+        return Exiv2::XmpParser::encode(packet, data, Exiv2::XmpParser::useCompactFormat, padding) == 0 &&
                !packet.empty();
     } catch (const std::exception&) {
         return false;
@@ -119,7 +120,7 @@ std::string XmpPacket::withIptc(const std::string& packet, std::span<const std::
 std::string XmpPacket::compact(const std::string& packet) {
     Exiv2::XmpData data;
     std::string out;
-    if (packet.empty() || !decode(packet, data) || !encode(data, out))
+    if (packet.empty() || !decode(packet, data) || !encode(data, out, 1))
         return {};
     return out;
 }

@@ -340,4 +340,39 @@ TEST_F(AtomicReplaceTest, TerminatingSignalsRemoveTemporaryFiles) {
     }
 }
 
+// A write that must not replace anything: refused when a file is there, and
+// when one appears before the commit, decided by the kernel. With unnamed
+// and with named temporary files.
+TEST(AtomicReplace, KeepExistingNeverReplaces) {
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed" : "named");
+        AtomicReplace::allowUnnamedTemporaries(unnamed);
+        TempDir dir;
+        platform::ReplaceOptions keep;
+        keep.keepExisting = true;
+
+        const std::string fresh = dir.file("fresh.png");
+        AtomicReplace first(fresh, keep);
+        ASSERT_TRUE(first.write(bytesOf("new")) && first.commit());
+        EXPECT_EQ(slurp(fresh), "new");
+
+        const AtomicReplace refused(fresh, keep);
+        EXPECT_EQ(refused.error(), ReplaceError::AlreadyExists);
+
+        const std::string late = dir.file("late.png");
+        {
+            AtomicReplace racing(late, keep);
+            ASSERT_TRUE(racing.ok());
+            ASSERT_TRUE(racing.write(bytesOf("ours")));
+            put(late, "theirs");
+            EXPECT_FALSE(racing.commit());
+            EXPECT_EQ(racing.error(), ReplaceError::AlreadyExists);
+        }
+        EXPECT_EQ(slurp(late), "theirs");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2)
+            << "no temporary file left";
+    }
+    AtomicReplace::allowUnnamedTemporaries(true);
+}
+
 } // namespace
