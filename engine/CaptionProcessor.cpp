@@ -49,7 +49,7 @@ bool CaptionProcessor::CaptionPicture(BatchJob& job, std::size_t index) {
     const CaptionSettings& settings = job.caption;
     MarkerQueueGuard markers;
     SourcePicture picture(source);
-    OriginalKeeper keeper(job, index, picture, job.customFolder.empty() && !job.addSuffix);
+    OriginalKeeper keeper(job, index, picture);
 
     // The mark is placed on the picture as displayed: it is composed
     // upright.

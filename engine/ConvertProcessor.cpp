@@ -38,8 +38,8 @@ bool ConvertProcessor::ConvertPicture(BatchJob& job, std::size_t index) {
     MarkerQueueGuard markers;
     SourcePicture picture(source);
     // Beside the source under its name, the result takes the source's place.
-    const bool replacesSource = job.customFolder.empty() && !job.addSuffix;
-    OriginalKeeper keeper(job, index, picture, replacesSource);
+    const bool replacesSource = OriginalKeeper::writesInPlace(job);
+    OriginalKeeper keeper(job, index, picture);
 
     // Only a hand-edited setting brings an unknown format.
     const std::string extension = extensionForFormat(job.outputFormat);

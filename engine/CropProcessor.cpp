@@ -48,7 +48,7 @@ bool CropProcessor::CropPicture(BatchJob& job, std::size_t index) {
     // custom destination without a folder (never from the dialog) stays
     // beside the source instead of landing in the root folder.
     const std::string folder = job.sameAsSource ? std::string() : job.customFolder;
-    OriginalKeeper keeper(job, index, picture, folder.empty() && !job.cropAddSuffix);
+    OriginalKeeper keeper(job, index, picture);
 
     PictureRecord record;
     if (!files_.ReadPicture(picture, record)) {

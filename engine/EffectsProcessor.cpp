@@ -19,7 +19,7 @@ bool EffectsProcessor::EffectPicture(BatchJob& job, std::size_t index) {
     const std::string source = job.pictures[index];
     MarkerQueueGuard markers;
     SourcePicture picture(source);
-    OriginalKeeper keeper(job, index, picture, job.customFolder.empty() && !job.addSuffix);
+    OriginalKeeper keeper(job, index, picture);
 
     PictureRecord record;
     if (!files_.ReadPicture(picture, record)) {

@@ -31,9 +31,9 @@ std::string trashReason(const platform::TrashEntry& failed) {
 
 } // namespace
 
-OriginalKeeper::OriginalKeeper(BatchJob& job, std::size_t index, const SourcePicture& picture, bool inPlace)
-    : job_(job), index_(index), source_(picture.path()), status_(picture.status()), inPlace_(inPlace),
-      previous_(t_active) {
+OriginalKeeper::OriginalKeeper(BatchJob& job, std::size_t index, const SourcePicture& picture)
+    : job_(job), index_(index), source_(picture.path()), status_(picture.status()),
+      inPlace_(writesInPlace(job)), previous_(t_active) {
     t_active = this;
 }
 
@@ -45,21 +45,48 @@ OriginalKeeper* OriginalKeeper::active() {
     return t_active;
 }
 
-bool OriginalKeeper::isSource(const std::string& path) const {
-    std::error_code ec;
-    return path == source_ || std::filesystem::equivalent(path, source_, ec);
+bool OriginalKeeper::writesInPlace(const BatchJob& job) {
+    switch (job.operation) {
+    case OperationKind::Resize:
+    case OperationKind::Crop: {
+        // These two choose the folder by sameAsSource; Crop has a suffix switch of its own.
+        const bool beside = job.sameAsSource || job.customFolder.empty();
+        return beside && !(job.operation == OperationKind::Crop ? job.cropAddSuffix : job.addSuffix);
+    }
+    default:
+        return job.customFolder.empty() && !job.addSuffix;
+    }
 }
 
-std::optional<std::string> OriginalKeeper::refuse(const std::string& target) {
+namespace {
+
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return a == b || std::filesystem::equivalent(a, b, ec);
+}
+
+} // namespace
+
+std::optional<std::string> OriginalKeeper::refusal(const std::string& source, const std::string& target,
+                                                   bool inPlace) {
     // Only a file is somebody's picture; a folder or a device in the way
     // makes the write fail as any write there does.
     struct stat st {};
-    if (!keepsExisting(target) || ::lstat(target.c_str(), &st) != 0 ||
+    if (!inPlace || sameFile(target, source) || ::lstat(target.c_str(), &st) != 0 ||
         !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
         return std::nullopt;
-    if (index_ < job_.pictures.size())
+    return settings::formatMessage(settings::LoadLocalizedString(settings::strings::kNotOwnFile), {source});
+}
+
+bool OriginalKeeper::isSource(const std::string& path) const {
+    return sameFile(path, source_);
+}
+
+std::optional<std::string> OriginalKeeper::refuse(const std::string& target) {
+    auto reason = refusal(source_, target, inPlace_);
+    if (reason && index_ < job_.pictures.size())
         job_.pictures[index_] = source_;
-    return settings::formatMessage(settings::LoadLocalizedString(settings::strings::kNotOwnFile), {source_});
+    return reason;
 }
 
 bool OriginalKeeper::keepsExisting(const std::string& target) const {

@@ -30,9 +30,8 @@ class SourcePicture;
 
 class OriginalKeeper {
 public:
-    /// For job.pictures[index], opened as `picture`; `inPlace` when the job
-    /// writes its results beside the source under the source's name.
-    OriginalKeeper(BatchJob& job, std::size_t index, const SourcePicture& picture, bool inPlace);
+    /// For job.pictures[index], opened as `picture`.
+    OriginalKeeper(BatchJob& job, std::size_t index, const SourcePicture& picture);
     ~OriginalKeeper();
     OriginalKeeper(const OriginalKeeper&) = delete;
     OriginalKeeper& operator=(const OriginalKeeper&) = delete;
@@ -40,6 +39,16 @@ public:
     /// The keeper of the picture being processed on this thread; nullptr
     /// outside a processor.
     static OriginalKeeper* active();
+
+    /// True when `job` writes its results in place of the originals: beside
+    /// the source under its own name (each operation decides the folder and
+    /// the name by its own fields).
+    static bool writesInPlace(const BatchJob& job);
+    /// The error-log text when writing `target` for `source` must not go on
+    /// because a file that is not the source is there and the job writes in
+    /// place; nothing otherwise.
+    static std::optional<std::string> refusal(const std::string& source, const std::string& target,
+                                              bool inPlace);
 
     /// True when `path` names the source file itself.
     bool isSource(const std::string& path) const;

@@ -36,7 +36,7 @@ bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
     SourcePicture picture(source);
     // Resize chooses between beside-the-source and the custom folder by its flag.
     const std::string folder = job.sameAsSource ? std::string() : job.customFolder;
-    OriginalKeeper keeper(job, index, picture, folder.empty() && !job.addSuffix);
+    OriginalKeeper keeper(job, index, picture);
 
     // The box applies to the picture as displayed: a picture stored sideways
     // (orientation 5 to 8) is fitted with the box turned the same way. The

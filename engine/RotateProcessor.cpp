@@ -95,7 +95,7 @@ bool RotateProcessor::RotatePicture(BatchJob& job, std::size_t index, int angle,
     const std::string source = job.pictures[index];
     MarkerQueueGuard markers;
     SourcePicture picture(source);
-    OriginalKeeper keeper(job, index, picture, job.customFolder.empty() && !job.addSuffix);
+    OriginalKeeper keeper(job, index, picture);
 
     // A JPEG turned losslessly is never decoded to pixels: the transform
     // reads every block and refuses damage itself. Anything else is read
@@ -146,7 +146,7 @@ bool RotateProcessor::RotatePicture(BatchJob& job, std::size_t index, int angle,
 
 bool RotateProcessor::RotateLossless(BatchJob& job, std::size_t index, int angle) {
     SourcePicture picture(job.pictures[index]);
-    OriginalKeeper keeper(job, index, picture, job.customFolder.empty() && !job.addSuffix);
+    OriginalKeeper keeper(job, index, picture);
     return rotateLossless(job, index, angle, picture);
 }
 

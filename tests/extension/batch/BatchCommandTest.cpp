@@ -106,6 +106,9 @@ private:
         writePicture(at("album/a.png"), makePhoto(320, 200), imaging::kFormatPng);
         writePicture(at("album/deep/c.jpg"), makePhoto(320, 200), imaging::kFormatJpeg);
         std::ofstream(at("album/readme.txt")) << "not a picture\n";
+        // Two originals of one name: a scan and a picture made from it elsewhere.
+        writePicture(at("pair/scan.tif"), makePhoto(30, 20), imaging::kFormatTiff);
+        writePicture(at("pair/scan.png"), makePhoto(20, 30), imaging::kFormatPng);
         std::ofstream(at("notes.txt")) << "not a picture\n";
         fs::create_directories(at("out"));
         fs::create_directories(at("empty"));
@@ -469,6 +472,10 @@ const CommandCase kFileSafety[] = {
      "~/.local/share/Trash/info/photo.jpg.trashinfo"}, {}},
     {"NoTrashReplacesForGood", {"rotate", "--angle", "90", "--dest", "same", "--name", "same", "--no-trash", "photo.jpg"}, 0,
      {"{work}/photo.jpg"}, {}, {"photo.jpg=800x1200"}, {"~/.local/share/Trash"}},
+    {"AnotherOriginalIsNotReplaced", {"convert", "--format", "png", "--dest", "same", "--name", "same", "pair/scan.tif"}, 1,
+     {}, {"{work}/pair/scan.tif: not written: {work}/pair/scan.png : is another file, not this picture's own, and was not "
+     "replaced; {work}/pair/scan.tif was left as it is", "0 picture(s) processed successfully, 1 skipped"},
+     {"pair/scan.tif=30x20", "pair/scan.png=20x30"}, {"~/.local/share/Trash"}},
     {"AConversionInPlaceTrashesItsSource", {"convert", "--format", "jpg", "--dest", "same", "--name", "same", "tall.png"}, 0,
      {"{work}/tall.jpg"}, {}, {"tall.jpg=200x300", "~/.local/share/Trash/files/tall.png=200x300"}, {"tall.png"}},
 };
@@ -608,6 +615,7 @@ const DryRunCase kDryRuns[] = {
     {"CropTurned", {"crop", "--rect", "40,50,20,20", "--dest", "out", "turned.jpg"}},
     {"ResizeTurnedByPercent", {"resize", "--percent", "50", "--dest", "out", "turned.jpg"}},
     {"MissingAndNotAPicture", {"effects", "--dest", "out", "photo.jpg", "nope.jpg", "notes.txt"}},
+    {"ConvertBesideAnotherOriginal", {"convert", "--format", "png", "--dest", "same", "--name", "same", "pair/scan.tif", "tall.png"}},
 };
 // clang-format on
 
