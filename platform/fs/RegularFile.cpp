@@ -89,7 +89,12 @@ UniqueFd openRegularFile(const std::string& path, FileError& error, struct stat*
         const std::lock_guard lock(watch->mutex);
         ++watch->opens[path];
     }
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    // Reading leaves the access time alone where the user owns the file, so a
+    // result replacing it can keep the time the user last opened it.
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    UniqueFd fd(::open(path.c_str(), kFlags | O_NOATIME));
+    if (!fd && errno == EPERM)
+        fd.reset(::open(path.c_str(), kFlags));
     if (!fd) {
         error = fileErrorFromErrno(errno);
         return {};

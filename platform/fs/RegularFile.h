@@ -33,8 +33,9 @@ FileError fileErrorFromErrno(int err);
 /// Opens `path` read-only for an ordinary file. The open does not block on a
 /// FIFO (O_NONBLOCK) and the type is checked on the descriptor itself, so the
 /// file cannot be swapped between check and use. `info` receives its stat.
-/// Follows symbolic links. Returns an invalid descriptor with `error` set on
-/// failure.
+/// Follows symbolic links. Reading through it does not change the file's
+/// access time where the user may ask so (owner). Returns an invalid
+/// descriptor with `error` set on failure.
 UniqueFd openRegularFile(const std::string& path, FileError& error, struct stat* info = nullptr);
 
 /// Reads from `fd` until `size` bytes or end of file; returns the bytes read,

@@ -498,6 +498,24 @@ TEST(BatchCommandFileSafetyTest, SaysWhenAnOriginalCouldNotBeKeptInTheTrash) {
     EXPECT_NE(out.find("photo.jpg"), std::string::npos);
 }
 
+TEST(BatchCommandFileSafetyTest, APictureReplacedInPlaceKeepsItsDates) {
+    BatchCommandRun run;
+    const std::string photo = run.file("photo.jpg").string();
+    const timespec times[2] = {{1589277600, 0}, {1588672800, 0}}; // accessed a week after it was made
+    ASSERT_EQ(::utimensat(AT_FDCWD, photo.c_str(), times, 0), 0);
+    std::string out;
+    std::string err;
+    ASSERT_EQ(
+        run.run({"rotate", "--angle", "90", "--lossless", "on", "--dest", "same", "--name", "same", photo},
+                out, err),
+        0)
+        << err;
+    struct stat st {};
+    ASSERT_EQ(::stat(photo.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, 1588672800);
+    EXPECT_EQ(st.st_atime, 1589277600) << "reading the picture did not count as the user opening it";
+}
+
 TEST(BatchCommandFileSafetyTest, KeepTimesGivesEveryResultItsSourcesDate) {
     BatchCommandRun run;
     const std::string photo = run.file("photo.jpg").string();
