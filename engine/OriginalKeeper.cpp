@@ -89,12 +89,8 @@ std::optional<std::string> OriginalKeeper::refuse(const std::string& target) {
     return reason;
 }
 
-bool OriginalKeeper::keepsExisting(const std::string& target) const {
-    return inPlace_ && !isSource(target);
-}
-
-platform::TrashEntry OriginalKeeper::beforeReplacing(const std::string& target) {
-    if (!job_.useTrash || !isSource(target))
+platform::TrashEntry OriginalKeeper::beforeReplacingSource(const std::string& target) {
+    if (!job_.useTrash)
         return {};
     platform::TrashEntry entry = platform::Trash().keep(target);
     if (!entry.valid())

@@ -56,12 +56,14 @@ public:
     /// error-log text saying why not (naming the source, which stays), and
     /// the picture's entry points at the source again.
     std::optional<std::string> refuse(const std::string& target);
-    /// True when the write to `target` must not replace anything there.
-    bool keepsExisting(const std::string& target) const;
-    /// Just before `target` is replaced: the source's entry in the Trash
-    /// when `target` is the source and the job keeps originals there (an
-    /// empty entry otherwise, the notice made when it could not be kept).
-    platform::TrashEntry beforeReplacing(const std::string& target);
+    /// True when the job writes in place of the original: a result of
+    /// another name then must not replace anything there.
+    bool inPlace() const { return inPlace_; }
+    /// Just before the source is replaced by a result at `target` (its own
+    /// path, or a link to it): its entry in the Trash when the job keeps
+    /// originals there (an empty entry otherwise, the notice made when it
+    /// could not be kept).
+    platform::TrashEntry beforeReplacingSource(const std::string& target);
     /// After a result was put in place at `target`, `replacedSource` telling
     /// whether it replaced the source: gives it the source's times as the
     /// job asks.

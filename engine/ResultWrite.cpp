@@ -11,9 +11,11 @@ namespace engine {
 ResultWrite::ResultWrite(std::string target) : target_(std::move(target)) {
     if (OutputClaims* claims = OutputClaims::active())
         refused_ = claims->refuse(target_);
-    if (OriginalKeeper* keeper = OriginalKeeper::active(); keeper && !refused_) {
-        refused_ = keeper->refuse(target_);
-        keepExisting_ = keeper->keepsExisting(target_);
+    if (OriginalKeeper* keeper = OriginalKeeper::active()) {
+        replacesSource_ = keeper->isSource(target_);
+        keepExisting_ = keeper->inPlace() && !replacesSource_;
+        if (!refused_ && keepExisting_)
+            refused_ = keeper->refuse(target_);
     }
 }
 
@@ -30,17 +32,17 @@ bool ResultWrite::commit(std::unique_ptr<imaging::Dest> dest) {
     if (!dest || refused_)
         return false;
     OriginalKeeper* keeper = OriginalKeeper::active();
-    const bool replacesSource = keeper && keeper->isSource(target_);
     // A second name for the original, taken back unless the new file is put
     // in its place.
-    platform::TrashEntry original = keeper ? keeper->beforeReplacing(target_) : platform::TrashEntry();
+    platform::TrashEntry original =
+        keeper && replacesSource_ ? keeper->beforeReplacingSource(target_) : platform::TrashEntry();
     if (!imaging::IS40_CloseDest(std::move(dest)))
         return false;
     original.commit();
     if (OutputClaims* claims = OutputClaims::active())
         claims->wrote(target_);
     if (keeper)
-        keeper->afterWriting(target_, replacesSource);
+        keeper->afterWriting(target_, replacesSource_);
     return true;
 }
 

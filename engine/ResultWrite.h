@@ -33,6 +33,7 @@ public:
 private:
     std::string target_;
     std::optional<std::string> refused_;
+    bool replacesSource_ = false; ///< the result takes the place of the picture's own file
     bool keepExisting_ = false;
 };
 

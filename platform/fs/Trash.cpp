@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <mutex>
 #include <pwd.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -115,6 +117,24 @@ bool writeAll(int fd, const std::string& text) {
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// Trash folders already made and checked by this process: a batch of many
+// pictures checks each once. One found gone is checked (and made) again.
+std::mutex g_readyMutex;
+std::set<std::string> g_ready;
+
+bool knownReady(const std::string& trash) {
+    const std::lock_guard lock(g_readyMutex);
+    return g_ready.count(trash) != 0;
+}
+
+void setReady(const std::string& trash, bool ready) {
+    const std::lock_guard lock(g_readyMutex);
+    if (ready)
+        g_ready.insert(trash);
+    else
+        g_ready.erase(trash);
 }
 
 TrashError errorForErrno(int err) {
@@ -226,14 +246,14 @@ std::string Trash::encodePath(const std::string& path) {
 }
 
 TrashEntry Trash::keep(const std::string& path) const {
-    return put(path, true);
+    return put(path, true, true);
 }
 
 TrashEntry Trash::move(const std::string& path) const {
-    return put(path, false);
+    return put(path, false, true);
 }
 
-TrashEntry Trash::put(const std::string& path, bool link) const {
+TrashEntry Trash::put(const std::string& path, bool link, bool retry) const {
     TrashEntry entry;
     const auto fail = [&entry](TrashError error, int err) {
         entry.error_ = error;
@@ -258,7 +278,7 @@ TrashEntry Trash::put(const std::string& path, bool link) const {
     dev_t homeDevice = 0;
     if (!dataHome_.empty() && deviceOf(dataHome_, homeDevice) && homeDevice == st.st_dev) {
         trash = joined(dataHome_, "Trash");
-        if (!makeFolders(dataHome_) || !ownFolder(trash, true))
+        if (!knownReady(trash) && (!makeFolders(dataHome_) || !ownFolder(trash, true)))
             return fail(TrashError::NoTrash, errno);
     } else {
         const std::string top = topDirectoryOf_(folderOf(file));
@@ -267,10 +287,11 @@ TrashEntry Trash::put(const std::string& path, bool link) const {
         const std::string sharedTrash = joined(top, ".Trash");
         // A shared .Trash counts only as a real folder with the sticky bit,
         // so nobody can take another user's entries out of it.
-        if (::lstat(sharedTrash.c_str(), &shared) == 0 && S_ISDIR(shared.st_mode) &&
-            (shared.st_mode & S_ISVTX) != 0 && ownFolder(joined(sharedTrash, uid), true))
+        if (knownReady(joined(sharedTrash, uid)) ||
+            (::lstat(sharedTrash.c_str(), &shared) == 0 && S_ISDIR(shared.st_mode) &&
+             (shared.st_mode & S_ISVTX) != 0 && ownFolder(joined(sharedTrash, uid), true)))
             trash = joined(sharedTrash, uid);
-        else if (ownFolder(joined(top, ".Trash-" + uid), true))
+        else if (knownReady(joined(top, ".Trash-" + uid)) || ownFolder(joined(top, ".Trash-" + uid), true))
             trash = joined(top, ".Trash-" + uid);
         else
             return fail(TrashError::NoTrash, errno);
@@ -279,11 +300,14 @@ TrashEntry Trash::put(const std::string& path, bool link) const {
     }
     const std::string files = joined(trash, "files");
     const std::string info = joined(trash, "info");
-    if (!ownFolder(files, true) || !ownFolder(info, true))
-        return fail(TrashError::NoTrash, errno);
-    struct stat trashStat {};
-    if (::stat(files.c_str(), &trashStat) != 0 || trashStat.st_dev != st.st_dev)
-        return fail(TrashError::NoTrash, EXDEV);
+    if (!knownReady(trash)) {
+        if (!ownFolder(files, true) || !ownFolder(info, true))
+            return fail(TrashError::NoTrash, errno);
+        struct stat trashStat {};
+        if (::stat(files.c_str(), &trashStat) != 0 || trashStat.st_dev != st.st_dev)
+            return fail(TrashError::NoTrash, EXDEV);
+        setReady(trash, true);
+    }
 
     const std::string content =
         "[Trash Info]\nPath=" + encodePath(shownPath) + "\nDeletionDate=" + deletionDate() + "\n";
@@ -296,7 +320,12 @@ TrashEntry Trash::put(const std::string& path, bool link) const {
         if (!fd) {
             if (errno == EEXIST)
                 continue;
-            return fail(errorForErrno(errno), errno);
+            const int err = errno;
+            if ((err == ENOENT || err == ENOTDIR) && retry && knownReady(trash)) {
+                setReady(trash, false); // removed since it was checked: check and make it again
+                return put(path, link, false);
+            }
+            return fail(errorForErrno(err), err);
         }
         const bool written = writeAll(fd.get(), content);
         fd.reset();
@@ -312,6 +341,10 @@ TrashEntry Trash::put(const std::string& path, bool link) const {
             ::unlink(infoPath.c_str());
             if (err == EEXIST)
                 continue; // a file without its info file: another name
+            if ((err == ENOENT || err == ENOTDIR) && retry && knownReady(trash)) {
+                setReady(trash, false);
+                return put(path, link, false);
+            }
             return fail(errorForErrno(err), err);
         }
         entry.file_ = filePath;

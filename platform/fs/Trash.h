@@ -91,7 +91,8 @@ public:
     static std::string encodePath(const std::string& path);
 
 private:
-    TrashEntry put(const std::string& path, bool link) const;
+    /// `retry`: once, when a trash folder checked before has gone.
+    TrashEntry put(const std::string& path, bool link, bool retry) const;
 
     std::string dataHome_;
     TopDirectoryFinder topDirectoryOf_;
