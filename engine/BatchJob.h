@@ -38,6 +38,9 @@ struct BatchJob {
     /// result that replaces its source keeps its times (setting
     /// "KeepFileTimes").
     int keepFileTimes = 0;
+    /// 1: no write goes over a file that exists; such a picture is left as
+    /// it is (OutputClaims refuses the write).
+    int noClobber = 0;
 
     // Resize.
     int resizeType = 3; ///< 1 640x480, 2 800x600, 3 1024x768, 4 handheld, 5 custom

@@ -4,6 +4,7 @@
 #include "engine/JpegSizeSearch.h"
 #include "engine/OutputClaims.h"
 #include "engine/PictureOrder.h"
+#include "engine/PictureTurn.h"
 #include "engine/ResultWrite.h"
 #include "engine/SourcePicture.h"
 #include "imaging/FormatCode.h"
@@ -74,6 +75,15 @@ bool finishWrite(bool ok, PictureRecord& record) {
     if (!ok)
         record.errorText = writeErrorText(imaging::IS40_GetLastError());
     return ok;
+}
+
+// The size a viewer shows the written file at: a JPEG result may keep a
+// turning orientation tag.
+std::pair<int, int> shownSize(const PictureRecord& record) {
+    const bool turned = PictureTurn::forOrientation(record.orientation).swapsSides();
+    const int w = static_cast<int>(record.width());
+    const int h = static_cast<int>(record.height());
+    return turned ? std::pair{h, w} : std::pair{w, h};
 }
 
 std::vector<std::uint8_t> withPrefix(std::string_view prefix, std::span<const std::uint8_t> block) {
@@ -361,7 +371,7 @@ bool CFileManager::writeEncoded(const std::string& path, PictureRecord& record,
             return false;
         }
         auto dest = write.open();
-        const bool ok = dest && encode(*dest) > 0 && write.commit(std::move(dest));
+        const bool ok = dest && encode(*dest) > 0 && write.commit(std::move(dest), shownSize(record));
         return finishWrite(ok, record);
     }
     // Earlier pictures are still at work: encode now, into memory, and put the
@@ -378,7 +388,8 @@ bool CFileManager::writeEncoded(const std::string& path, PictureRecord& record,
     auto dest = write.open();
     if (dest && !encodedOk)
         dest->fail(encodeError);
-    const bool ok = dest && encodedOk && dest->write(encoded->memory()) && write.commit(std::move(dest));
+    const bool ok = dest && encodedOk && dest->write(encoded->memory()) &&
+                    write.commit(std::move(dest), shownSize(record));
     return finishWrite(ok, record);
 }
 

@@ -3,6 +3,9 @@
 #include "engine/OriginalKeeper.h"
 #include "engine/OutputClaims.h"
 #include "imaging/IS40Files.h"
+#include "platform/fs/AtomicReplace.h"
+
+#include <optional>
 
 #include <utility>
 
@@ -22,13 +25,18 @@ ResultWrite::ResultWrite(std::string target) : target_(std::move(target)) {
 std::unique_ptr<imaging::Dest> ResultWrite::open() {
     if (refused_)
         return nullptr;
-    auto dest = imaging::Dest::openFile(target_, keepExisting_);
+    // In place of the original, a result of another name is only created,
+    // never put over a file that appeared meanwhile.
+    std::optional<platform::AtomicReplace::CreateOnlyScope> createOnly;
+    if (keepExisting_)
+        createOnly.emplace();
+    auto dest = imaging::Dest::openFile(target_);
     if (dest)
         imaging::setLastError(imaging::Error::None);
     return dest;
 }
 
-bool ResultWrite::commit(std::unique_ptr<imaging::Dest> dest) {
+bool ResultWrite::commit(std::unique_ptr<imaging::Dest> dest, std::pair<int, int> shown) {
     if (!dest || refused_)
         return false;
     OriginalKeeper* keeper = OriginalKeeper::active();
@@ -40,7 +48,7 @@ bool ResultWrite::commit(std::unique_ptr<imaging::Dest> dest) {
         return false;
     original.commit();
     if (OutputClaims* claims = OutputClaims::active())
-        claims->wrote(target_);
+        claims->wrote(target_, shown.first, shown.second);
     if (keeper)
         keeper->afterWriting(target_, replacesSource_);
     return true;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -26,9 +27,10 @@ public:
     /// The destination to encode into; nullptr (last error WriteFailed) when
     /// the folder takes no file. Only when not refused.
     std::unique_ptr<imaging::Dest> open();
-    /// Closes `dest`, putting the file in place, and records the result.
-    /// True when it is in place.
-    bool commit(std::unique_ptr<imaging::Dest> dest);
+    /// Closes `dest`, putting the file in place, and records the result, a
+    /// picture of `shown` width and height as displayed (0, 0 when not
+    /// known). True when it is in place.
+    bool commit(std::unique_ptr<imaging::Dest> dest, std::pair<int, int> shown = {0, 0});
 
 private:
     std::string target_;

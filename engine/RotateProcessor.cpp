@@ -15,6 +15,8 @@
 #include "imaging/MemoryBudget.h"
 #include "imaging/exif/ExifReader.h"
 #include "imaging/io/Dest.h"
+#include "imaging/io/Source.h"
+#include "imaging/jpeg/JpegDecoder.h"
 #include "imaging/jpeg/JpegMarker.h"
 #include "imaging/jpeg/JpegTransform.h"
 #include "imaging/metadata/XmpPacket.h"
@@ -225,8 +227,11 @@ bool RotateProcessor::rotateLossless(BatchJob& job, std::size_t index, int angle
         job.leaveUnchanged = true;
         return false;
     }
+    // Written upright: the header's size is the size shown.
+    const auto dims = imaging::JpegDecoder::probe(imaging::MemoryInput(turned));
     auto dest = exifFailed ? nullptr : write.open();
-    if (!dest || !dest->write(turned) || !write.commit(std::move(dest))) {
+    if (!dest || !dest->write(turned) ||
+        !write.commit(std::move(dest), {dims ? dims->width : 0, dims ? dims->height : 0})) {
         job.logWriteFailure(result, kLosslessWriteError);
         job.leaveUnchanged = true;
         return false;

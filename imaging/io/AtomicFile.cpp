@@ -2,7 +2,7 @@
 
 namespace imaging {
 
-AtomicFile::AtomicFile(const std::string& path, platform::ReplaceOptions options) : replace_(path, options) {
+AtomicFile::AtomicFile(const std::string& path) : replace_(path) {
     if (!replace_.ok())
         setLastError(Error::WriteFailed);
 }

@@ -19,7 +19,7 @@ class AtomicFile {
 public:
     /// Prepares the write to `path`; check ok() afterwards (last error
     /// WriteFailed when it cannot be written).
-    explicit AtomicFile(const std::string& path, platform::ReplaceOptions options = {});
+    explicit AtomicFile(const std::string& path);
     /// Removes the temporary file unless commit() succeeded.
     ~AtomicFile() = default;
     AtomicFile(const AtomicFile&) = delete;

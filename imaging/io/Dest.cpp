@@ -4,10 +4,8 @@
 
 namespace imaging {
 
-std::unique_ptr<Dest> Dest::openFile(const std::string& path, bool keepExisting) {
-    platform::ReplaceOptions options;
-    options.keepExisting = keepExisting;
-    auto file = std::make_unique<AtomicFile>(path, options);
+std::unique_ptr<Dest> Dest::openFile(const std::string& path) {
+    auto file = std::make_unique<AtomicFile>(path);
     if (!file->ok()) {
         setLastError(Error::WriteFailed);
         return nullptr;

@@ -18,9 +18,8 @@ namespace imaging {
 class Dest {
 public:
     /// Prepares a write to `path`; nullptr with last error WriteFailed when
-    /// the folder cannot take a temporary file. With `keepExisting` the
-    /// file is put in place only while nothing is at `path`.
-    static std::unique_ptr<Dest> openFile(const std::string& path, bool keepExisting = false);
+    /// the folder cannot take a temporary file.
+    static std::unique_ptr<Dest> openFile(const std::string& path);
     static std::unique_ptr<Dest> openMemory();
 
     /// Discards the output unless close() succeeded.

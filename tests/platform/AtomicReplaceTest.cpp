@@ -92,6 +92,43 @@ TEST_F(AtomicReplaceTest, TargetChangesOnlyOnCommitAndNothingIsLeftBehind) {
     }
 }
 
+// Creating only: a file that is there, or that another process puts there
+// while the new one is written, is never replaced; new files are made.
+TEST_F(AtomicReplaceTest, CreateOnlyNeverReplacesAFileThatAppears) {
+    for (bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporary" : "named temporary");
+        AtomicReplace::allowUnnamedTemporaries(unnamed);
+        const std::string there = dir.file(unnamed ? "there-u.jpg" : "there-n.jpg");
+        const std::string late = dir.file(unnamed ? "late-u.jpg" : "late-n.jpg");
+        const std::string fresh = dir.file(unnamed ? "fresh-u.jpg" : "fresh-n.jpg");
+        put(there, "theirs");
+        const AtomicReplace::CreateOnlyScope createOnly;
+        {
+            AtomicReplace r(there);
+            EXPECT_EQ(r.error(), ReplaceError::Exists);
+        }
+        {
+            AtomicReplace r(late);
+            ASSERT_TRUE(r.ok());
+            ASSERT_TRUE(r.write(bytesOf("ours")));
+            put(late, "theirs"); // another writer wins the race
+            EXPECT_FALSE(r.commit());
+            EXPECT_EQ(r.error(), ReplaceError::Exists);
+        }
+        {
+            AtomicReplace r(fresh);
+            ASSERT_TRUE(r.write(bytesOf("ours")));
+            EXPECT_TRUE(r.commit());
+        }
+        EXPECT_EQ(slurp(there), "theirs");
+        EXPECT_EQ(slurp(late), "theirs");
+        EXPECT_EQ(slurp(fresh), "ours");
+    }
+    EXPECT_EQ(namesIn(dir.path()).size(), 6u) << "a temporary file was left";
+    // The scope ends with its block; replacing works again.
+    EXPECT_TRUE(replaceWith(dir.file("there-u.jpg"), "replaced"));
+}
+
 TEST_F(AtomicReplaceTest, ReplacedFilesKeepTheirModeAndNewFilesFollowTheUmask) {
     for (mode_t mode : {0600, 0640, 0755, 0444 | 0200, 02775}) {
         SCOPED_TRACE(mode);
@@ -338,41 +375,6 @@ TEST_F(AtomicReplaceTest, TerminatingSignalsRemoveTemporaryFiles) {
         EXPECT_EQ(WTERMSIG(status), sig);
         EXPECT_TRUE(namesIn(dir.path()).empty());
     }
-}
-
-// A write that must not replace anything: refused when a file is there, and
-// when one appears before the commit, decided by the kernel. With unnamed
-// and with named temporary files.
-TEST(AtomicReplace, KeepExistingNeverReplaces) {
-    for (const bool unnamed : {true, false}) {
-        SCOPED_TRACE(unnamed ? "unnamed" : "named");
-        AtomicReplace::allowUnnamedTemporaries(unnamed);
-        TempDir dir;
-        platform::ReplaceOptions keep;
-        keep.keepExisting = true;
-
-        const std::string fresh = dir.file("fresh.png");
-        AtomicReplace first(fresh, keep);
-        ASSERT_TRUE(first.write(bytesOf("new")) && first.commit());
-        EXPECT_EQ(slurp(fresh), "new");
-
-        const AtomicReplace refused(fresh, keep);
-        EXPECT_EQ(refused.error(), ReplaceError::AlreadyExists);
-
-        const std::string late = dir.file("late.png");
-        {
-            AtomicReplace racing(late, keep);
-            ASSERT_TRUE(racing.ok());
-            ASSERT_TRUE(racing.write(bytesOf("ours")));
-            put(late, "theirs");
-            EXPECT_FALSE(racing.commit());
-            EXPECT_EQ(racing.error(), ReplaceError::AlreadyExists);
-        }
-        EXPECT_EQ(slurp(late), "theirs");
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2)
-            << "no temporary file left";
-    }
-    AtomicReplace::allowUnnamedTemporaries(true);
 }
 
 } // namespace
