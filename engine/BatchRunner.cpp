@@ -426,7 +426,7 @@ BatchSummary BatchRunner::summarize(const BatchJob& job) {
     for (const SkipNote& note : job.skipNotes)
         s.details.push_back({note.picture, reasonText(note, job.operation)});
     for (const PictureNotice& notice : job.notices)
-        s.details.push_back({notice.picture, notice.text});
+        s.details.push_back({notice.picture, notice.text, true});
     return s;
 }
 

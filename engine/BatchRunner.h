@@ -17,6 +17,7 @@ namespace engine {
 struct SkipDetail {
     std::string picture;
     std::string reason;
+    bool processed = false; ///< a notice on a picture that was processed
 };
 
 /// What the summary shows after a run.

@@ -164,6 +164,7 @@ enum StringId : int {
     kTrashNone = 3106,
     kTrashNoHardLinks = 3107,
     kSummaryNotTrashed = 3108,
+    kDetailsProcessedNotes = 3109,
     kValueUseTrash = 3140,      ///< settings value: 1 puts originals into the Trash before they go
     kValueKeepFileTimes = 3141, ///< settings value: 1 gives every result its source's modification time
 

@@ -166,6 +166,7 @@ constexpr StringTable::Entry kEntries[] = {
     {kTrashNone, "no Trash can be used on its file system"},
     {kTrashNoHardLinks, "its file system cannot give it a second name in the Trash"},
     {kSummaryNotTrashed, "%d original(s) could not be kept in the Trash"},
+    {kDetailsProcessedNotes, "Pictures that were processed, and what to know about them:"},
     {kValueUseTrash, "UseTrash"},
     {kValueKeepFileTimes, "KeepFileTimes"},
 
@@ -268,8 +269,9 @@ constexpr StringTable::Entry kEntries[] = {
     {kNoPictureOne, "\"%s\" is not a picture Lumetra Pro can read."},
     {kNoPictureMany, "None of these files is a picture Lumetra Pro can read:"},
     {kNoPictureMore, "and %d more"},
-    {kNoPictureFormats, "Lumetra Pro reads BMP, JPEG, PNG, PCX, TIFF, TGA, WebP, HEIC/HEIF and AVIF pictures, "
-                        "recognised by their content, not their names."},
+    {kNoPictureFormats,
+     "Lumetra Pro reads BMP, JPEG, PNG, PCX, TIFF, TGA, WebP, HEIC/HEIF and AVIF pictures, "
+     "recognised by their content, not their names."},
 
     {kFormatWebp, "WEBP"},
     {kFormatAvif, "AVIF"},
