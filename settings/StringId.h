@@ -267,6 +267,11 @@ enum StringId : int {
     // Newer picture formats in the output format lists
     kFormatWebp = 3800,
     kFormatAvif = 3801,
+
+    // The host program's words about the display it needs
+    kHostNoDisplayForMenu = 3820,
+    kHostNoDisplayForWindows = 3821,
+    kHostDisplayUnreachable = 3822,
 };
 
 } // namespace settings::strings

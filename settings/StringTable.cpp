@@ -275,6 +275,9 @@ constexpr StringTable::Entry kEntries[] = {
 
     {kFormatWebp, "WEBP"},
     {kFormatAvif, "AVIF"},
+    {kHostNoDisplayForMenu, "no display to show the menu on"},
+    {kHostNoDisplayForWindows, "no display to show the command's windows on"},
+    {kHostDisplayUnreachable, "%s: no display server answers at %s"},
 };
 
 constexpr bool sortedAndUnique() {
