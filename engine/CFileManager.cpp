@@ -10,6 +10,7 @@
 #include "imaging/FormatCode.h"
 #include "imaging/IS40Files.h"
 #include "imaging/IS40Jpeg.h"
+#include "imaging/IS40Pixels.h"
 #include "imaging/IS40ReadImage.h"
 #include "imaging/Limits.h"
 #include "imaging/colour/ColourTransform.h"
@@ -17,6 +18,8 @@
 #include "imaging/jpeg/JpegMarker.h"
 #include "imaging/metadata/IptcBlock.h"
 #include "imaging/metadata/XmpPacket.h"
+#include "imaging/pixels/ImageBuffers.h"
+#include "imaging/pixels/TurnedRows.h"
 #include "platform/ui/UserInterface.h"
 #include "settings/CMyRegistry.h"
 #include "settings/LoadLocalizedString.h"
@@ -78,9 +81,10 @@ bool finishWrite(bool ok, PictureRecord& record) {
 }
 
 // The size a viewer shows the written file at: a JPEG result may keep a
-// turning orientation tag.
-std::pair<int, int> shownSize(const PictureRecord& record) {
-    const bool turned = PictureTurn::forOrientation(record.orientation).swapsSides();
+// turning orientation tag, and the writer may turn the pixels by `turn`.
+std::pair<int, int> shownSize(const PictureRecord& record, const imaging::RotateDirection* turn = nullptr) {
+    const bool turned = PictureTurn::forOrientation(record.orientation).swapsSides() !=
+                        (turn && *turn != imaging::RotateDirection::HalfTurn);
     const int w = static_cast<int>(record.width());
     const int h = static_cast<int>(record.height());
     return turned ? std::pair{h, w} : std::pair{w, h};
@@ -298,6 +302,28 @@ bool CFileManager::readTiff(SourcePicture& picture, PictureRecord& record) {
 }
 
 bool CFileManager::WritePicture(const std::string& path, PictureRecord& record) {
+    return writePicture(path, record, nullptr);
+}
+
+bool CFileManager::WritePictureTurned(const std::string& path, PictureRecord& record,
+                                      imaging::RotateDirection turn) {
+    if (!imaging::isValidRgb(record.image)) {
+        record.errorText = writeErrorText(imaging::Error::BadParameter);
+        return false;
+    }
+    if (record.format == imaging::kFormatJpeg)
+        return writePicture(path, record, &turn);
+    Image turned = imaging::IS40_QuickRotateImage(record.image, static_cast<int>(turn));
+    if (turned.empty()) {
+        record.errorText = writeErrorText(imaging::IS40_GetLastError());
+        return false;
+    }
+    record.image = std::move(turned);
+    return WritePicture(path, record);
+}
+
+bool CFileManager::writePicture(const std::string& path, PictureRecord& record,
+                                const imaging::RotateDirection* turn) {
     record.errorText.clear();
     const int format = record.format;
     if (format == imaging::kFormatUnknown) {
@@ -322,11 +348,19 @@ bool CFileManager::WritePicture(const std::string& path, PictureRecord& record) 
     const imaging::MetadataBlocks metadata = record.metadata.forResult(format, record.orientation);
     if (format == imaging::kFormatJpeg)
         queueJpegMetadata(metadata);
-    const auto encode = [&record, &metadata, format](imaging::Dest& dest) -> std::uint64_t {
+    const auto encode = [&record, &metadata, format, turn](imaging::Dest& dest) -> std::uint64_t {
         switch (format) {
         case imaging::kFormatBmp:
             return imaging::IS40_WriteBMP(dest, record.image);
         case imaging::kFormatJpeg:
+            if (turn) {
+                imaging::TurnedRows rows(record.image, *turn);
+                if (!rows.ok()) {
+                    dest.fail(imaging::Error::OutOfMemory);
+                    return 0;
+                }
+                return imaging::IS40_WriteJPG(dest, rows, record.jpegQuality);
+            }
             return imaging::IS40_WriteJPG(dest, record.image, record.jpegQuality);
         case imaging::kFormatPng:
             return imaging::IS40_WritePNGWithMetadata(dest, record.image, metadata);
@@ -343,7 +377,7 @@ bool CFileManager::WritePicture(const std::string& path, PictureRecord& record) 
         }
         return 0;
     };
-    const bool ok = writeEncoded(path, record, encode);
+    const bool ok = writeEncoded(path, record, shownSize(record, turn), encode);
     // Queued markers belong to this one write, whatever its outcome.
     if (format == imaging::kFormatJpeg)
         imaging::IS40_ClearJPGOutputMarkers();
@@ -354,14 +388,14 @@ bool CFileManager::WriteTiff1Bit(const std::string& path, PictureRecord& record)
     record.errorText.clear();
     const imaging::MetadataBlocks metadata =
         record.metadata.forResult(imaging::kFormatTiff, record.orientation);
-    return writeEncoded(path, record, [&record, &metadata](imaging::Dest& dest) {
+    return writeEncoded(path, record, shownSize(record), [&record, &metadata](imaging::Dest& dest) {
         return imaging::IS40_WriteTIFFWithMetadata(dest, record.image,
                                                    record.palette.empty() ? nullptr : &record.palette, 4,
                                                    &record.tiffInfo, metadata);
     });
 }
 
-bool CFileManager::writeEncoded(const std::string& path, PictureRecord& record,
+bool CFileManager::writeEncoded(const std::string& path, PictureRecord& record, std::pair<int, int> shown,
                                 const std::function<std::uint64_t(imaging::Dest&)>& encode) {
     if (holdsPictureOrder()) {
         // The picture's turn: straight into the file.
@@ -371,7 +405,7 @@ bool CFileManager::writeEncoded(const std::string& path, PictureRecord& record,
             return false;
         }
         auto dest = write.open();
-        const bool ok = dest && encode(*dest) > 0 && write.commit(std::move(dest), shownSize(record));
+        const bool ok = dest && encode(*dest) > 0 && write.commit(std::move(dest), shown);
         return finishWrite(ok, record);
     }
     // Earlier pictures are still at work: encode now, into memory, and put the
@@ -388,8 +422,8 @@ bool CFileManager::writeEncoded(const std::string& path, PictureRecord& record,
     auto dest = write.open();
     if (dest && !encodedOk)
         dest->fail(encodeError);
-    const bool ok = dest && encodedOk && dest->write(encoded->memory()) &&
-                    write.commit(std::move(dest), shownSize(record));
+    const bool ok =
+        dest && encodedOk && dest->write(encoded->memory()) && write.commit(std::move(dest), shown);
     return finishWrite(ok, record);
 }
 

@@ -8,11 +8,13 @@
 
 #include "engine/PictureRecord.h"
 #include "imaging/MemoryBudget.h"
+#include "imaging/pixels/QuickRotate.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace imaging {
 class Dest;
@@ -83,6 +85,13 @@ public:
     /// OriginalKeeper. False with `errorText` set.
     bool WritePicture(const std::string& path, PictureRecord& record);
 
+    /// WritePicture of the record's 24-bit picture turned as `turn` says,
+    /// the record holding it unturned. A JPEG is turned a block at a time
+    /// into the encoder's rows as they are needed, so no turned copy is
+    /// held and the bytes are those of writing the turned picture; any
+    /// other format gets the turned picture made whole first (in the record).
+    bool WritePictureTurned(const std::string& path, PictureRecord& record, imaging::RotateDirection turn);
+
     /// Writes a 1-bit record as TIFF with its palette and description.
     bool WriteTiff1Bit(const std::string& path, PictureRecord& record);
 
@@ -114,8 +123,11 @@ public:
 private:
     /// Runs `encode` for the write of `record` to `path`, with the batch's
     /// claims and order kept; fills errorText on failure.
-    bool writeEncoded(const std::string& path, PictureRecord& record,
+    bool writeEncoded(const std::string& path, PictureRecord& record, std::pair<int, int> shown,
                       const std::function<std::uint64_t(imaging::Dest&)>& encode);
+    /// WritePicture, the picture turned as `turn` says as it is encoded
+    /// when given (JPEG only).
+    bool writePicture(const std::string& path, PictureRecord& record, const imaging::RotateDirection* turn);
     /// The picture's data, or nullptr after showing why it cannot be read
     /// (`wanted` limits the formats, 0 for any the product reads).
     imaging::Source* checkOpened(SourcePicture& picture, int wanted);

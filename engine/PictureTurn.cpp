@@ -3,7 +3,6 @@
 #include "imaging/IS40Pixels.h"
 #include "imaging/jpeg/JpegTransform.h"
 #include "imaging/pixels/ImageBuffers.h"
-#include "imaging/pixels/QuickRotate.h"
 
 #include <algorithm>
 #include <climits>
@@ -95,6 +94,16 @@ imaging::Image PictureTurn::apply(imaging::Image image) const {
     // The next picture this thread decodes goes where this one was.
     imaging::recycleBuffer(std::move(image.pixels));
     return turned;
+}
+
+bool PictureTurn::mirrorInPlace(imaging::Image& image) const {
+    return !mirror || imaging::IS40_HorizontalFlipImage(image);
+}
+
+std::optional<imaging::RotateDirection> PictureTurn::rotation() const {
+    if (quarters == 0)
+        return std::nullopt;
+    return static_cast<imaging::RotateDirection>(quarters - 1);
 }
 
 imaging::Rect PictureTurn::apply(const imaging::Rect& r, int width, int height) const {

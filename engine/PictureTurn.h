@@ -6,6 +6,7 @@
 
 #include "imaging/Image.h"
 #include "imaging/Rect.h"
+#include "imaging/pixels/QuickRotate.h"
 
 #include <optional>
 
@@ -36,6 +37,12 @@ struct PictureTurn {
     /// `image` (24-bit or 1-bit, which stays 1-bit) turned; empty when the
     /// turned copy cannot be made (out of memory).
     imaging::Image apply(imaging::Image image) const;
+    /// The mirror of this turn, made where `image` is (nothing when the turn
+    /// has none), for a writer that makes the rest, rotation(), as it
+    /// encodes. False when mirroring failed.
+    bool mirrorInPlace(imaging::Image& image) const;
+    /// The turn after the mirror, in quickRotate's directions; nothing for none.
+    std::optional<imaging::RotateDirection> rotation() const;
     /// Where the rectangle `r` of a `width` x `height` picture lies once
     /// the picture is turned. A rectangle reaching past the picture maps
     /// the same way, so clipping before or after gives one result.

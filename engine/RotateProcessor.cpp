@@ -20,6 +20,7 @@
 #include "imaging/jpeg/JpegMarker.h"
 #include "imaging/jpeg/JpegTransform.h"
 #include "imaging/metadata/XmpPacket.h"
+#include "imaging/pixels/ImageBuffers.h"
 
 #include <optional>
 #include <span>
@@ -83,7 +84,10 @@ std::vector<std::uint8_t> uprightXmpPayload(const std::string& packet) {
 } // namespace
 
 RotateProcessor::RotateProcessor(platform::UserInterface& ui) : files_(ui) {
-    // The turned picture is a second one of the same size.
+    // The turned picture is a second one of the same size; a JPEG turned as
+    // it is encoded needs no copy, but its encoded file may wait in memory
+    // for the picture's turn to write, and at quality 100 noise codes to
+    // about as many bytes as the pixels.
     files_.SetOperationMemory(imaging::MemoryBudget::copiesOfPicture(1));
 }
 
@@ -117,12 +121,25 @@ bool RotateProcessor::RotatePicture(BatchJob& job, std::size_t index, int angle,
     if (!turn)
         return leavePictureUnchanged(job, index, job.customFolder, &picture);
 
-    imaging::Image turned = turn->apply(std::move(record.image));
-    if (turned.empty()) {
-        job.leaveUnchanged = true;
-        return false;
+    // A quarter turn of a picture written as JPEG is made by the writer as
+    // it encodes, so no turned copy is held; a mirror and a half turn are
+    // made where the pixels are.
+    std::optional<imaging::RotateDirection> writerTurn;
+    if (imaging::keptFormat(sourceFormat) == imaging::kFormatJpeg && turn->swapsSides() &&
+        record.image.bitsPerPixel == 24) {
+        writerTurn = turn->rotation();
+        if (!turn->mirrorInPlace(record.image)) {
+            job.leaveUnchanged = true;
+            return false;
+        }
+    } else {
+        imaging::Image turned = turn->apply(std::move(record.image));
+        if (turned.empty()) {
+            job.leaveUnchanged = true;
+            return false;
+        }
+        record.image = std::move(turned);
     }
-    record.image = std::move(turned);
     record.orientation = kOrientationNormal;
     if (record.image.bitsPerPixel == 1 && turn->swapsSides())
         std::swap(record.tiffInfo.xResolution, record.tiffInfo.yResolution);
@@ -135,8 +152,15 @@ bool RotateProcessor::RotatePicture(BatchJob& job, std::size_t index, int angle,
     if (imaging::carriesExif(sourceFormat))
         CExif::CopyExifSetOrientation(picture, CExif::kOrientationTag, kOrientationNormal);
 
-    const bool written = record.image.bitsPerPixel == 1 ? files_.WriteTiff1Bit(result, record)
-                                                        : files_.WritePicture(result, record);
+    bool written = false;
+    if (record.image.bitsPerPixel == 1)
+        written = files_.WriteTiff1Bit(result, record);
+    else if (writerTurn)
+        written = files_.WritePictureTurned(result, record, *writerTurn);
+    else
+        written = files_.WritePicture(result, record);
+    // The next picture this thread decodes goes where this one was.
+    imaging::recycleBuffer(std::move(record.image.pixels));
     if (!written) {
         job.logWriteFailure(result, record.errorText);
         job.leaveUnchanged = true;

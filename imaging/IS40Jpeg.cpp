@@ -30,6 +30,10 @@ std::uint64_t IS40_WriteJPG(Dest& dest, const Image& image, int quality) {
     return JpegEncoder::encode(dest, image, quality, JpegMarkerQueue::output().markers());
 }
 
+std::uint64_t IS40_WriteJPG(Dest& dest, RowSource& rows, int quality) {
+    return JpegEncoder::encode(dest, rows, quality, JpegMarkerQueue::output().markers());
+}
+
 std::uint64_t IS40_WriteJPGProbe(Dest& dest, const Image& image, int quality) {
     return JpegEncoder::encode(dest, image, quality, JpegMarkerQueue::output().markers(),
                                JpegTables::Standard);

@@ -14,6 +14,7 @@
 #include "imaging/io/Source.h"
 #include "imaging/jpeg/JpegDecoder.h"
 #include "imaging/jpeg/JpegTransform.h"
+#include "imaging/pixels/RowSource.h"
 
 #include <cstdint>
 #include <optional>
@@ -36,6 +37,10 @@ std::optional<JpegInfo> IS40_GetJPGDims(Source& src);
 /// Encodes a 24-bit image at `quality` (clamped to 0..100) followed by this
 /// thread's queued markers. Returns the bytes written, 0 on failure.
 std::uint64_t IS40_WriteJPG(Dest& dest, const Image& image, int quality);
+/// IS40_WriteJPG for a picture whose rows `rows` hands out as they are
+/// encoded (a turn made block by block): the same bytes as writing the
+/// picture those rows make.
+std::uint64_t IS40_WriteJPG(Dest& dest, RowSource& rows, int quality);
 /// IS40_WriteJPG for a size probe: standard Huffman tables, so one quick
 /// pass; never smaller than what IS40_WriteJPG writes at that quality.
 std::uint64_t IS40_WriteJPGProbe(Dest& dest, const Image& image, int quality);

@@ -6,6 +6,7 @@
 #include "imaging/jpeg/JpegDestination.h"
 #include "imaging/jpeg/JpegErrorManager.h"
 #include "imaging/jpeg/JpegIccProfile.h"
+#include "imaging/pixels/ImageRows.h"
 
 #include <algorithm>
 #include <array>
@@ -16,9 +17,15 @@ namespace imaging {
 
 namespace {
 
+// Rows handed to libjpeg at once: a row group of the tallest MCU.
+constexpr int kRowsPerCall = 16;
+
+bool validSize(int width, int height) {
+    return width > 0 && height > 0 && width <= JPEG_MAX_DIMENSION && height <= JPEG_MAX_DIMENSION;
+}
+
 bool validImage(const Image& image) {
-    if (image.bitsPerPixel != 24 || image.width <= 0 || image.height <= 0 ||
-        image.width > JPEG_MAX_DIMENSION || image.height > JPEG_MAX_DIMENSION)
+    if (image.bitsPerPixel != 24 || !validSize(image.width, image.height))
         return false;
     const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 3;
     return image.stride >= rowBytes &&
@@ -36,6 +43,14 @@ std::uint64_t JpegEncoder::encode(Dest& dest, const Image& image, int quality,
                                   std::span<const JpegMarker> markers, JpegTables tables) {
     if (!validImage(image))
         return failed(dest, Error::BadParameter);
+    ImageRows rows(image);
+    return encode(dest, rows, quality, markers, tables);
+}
+
+std::uint64_t JpegEncoder::encode(Dest& dest, RowSource& image, int quality,
+                                  std::span<const JpegMarker> markers, JpegTables tables) {
+    if (!validSize(image.width(), image.height()) || image.maxRows() < 1)
+        return failed(dest, Error::BadParameter);
     for (const JpegMarker& m : markers)
         if (!JpegMarker::isMetadataCode(m.code) || m.payload.size() > kJpegMaxPayload)
             return failed(dest, Error::BadParameter);
@@ -52,11 +67,11 @@ std::uint64_t JpegEncoder::encode(Dest& dest, const Image& image, int quality,
 
     jpeg_compress_struct& cinfo = h.cinfo();
     out->attach(cinfo);
-    cinfo.image_width = static_cast<JDIMENSION>(image.width);
-    cinfo.image_height = static_cast<JDIMENSION>(image.height);
+    cinfo.image_width = static_cast<JDIMENSION>(image.width());
+    cinfo.image_height = static_cast<JDIMENSION>(image.height());
     const std::uint64_t before = dest.size();
-    const bool optimise = tables == JpegTables::Auto && static_cast<std::uint64_t>(image.width) *
-                                                                static_cast<std::uint64_t>(image.height) <=
+    const bool optimise = tables == JpegTables::Auto && static_cast<std::uint64_t>(image.width()) *
+                                                                static_cast<std::uint64_t>(image.height()) <=
                                                             kOptimisedPixels;
     if (!jpegSetupCompress(cinfo, JCS_RGB, 3, quality, quality < kFullChromaQuality, optimise, !exifOrJfif) ||
         !jpegStartCompress(cinfo))
@@ -64,10 +79,11 @@ std::uint64_t JpegEncoder::encode(Dest& dest, const Image& image, int quality,
     // The picture's own colour profile goes after APP0 and APP1, as cameras
     // place it, unless the given markers already carry one.
     std::vector<JpegMarker> profile;
-    if (!image.iccProfile.empty() && iccProfileFits(image.iccProfile, 3) &&
+    const std::vector<std::uint8_t>& icc = image.iccProfile();
+    if (!icc.empty() && iccProfileFits(icc, 3) &&
         std::none_of(markers.begin(), markers.end(),
                      [](const JpegMarker& m) { return isJpegIccMarker(m.code, m.payload); }))
-        profile = jpegIccMarkers(image.iccProfile);
+        profile = jpegIccMarkers(icc);
     const auto write = [&cinfo](std::span<const JpegMarker> list) {
         for (const JpegMarker& m : list)
             if (!jpegWriteMarker(cinfo, m.code, m.payload.data(), static_cast<unsigned>(m.payload.size())))
@@ -80,13 +96,15 @@ std::uint64_t JpegEncoder::encode(Dest& dest, const Image& image, int quality,
     if (!write(markers.first(split)) || !write(profile) || !write(markers.subspan(split)))
         return failed(dest, h.failure());
 
-    std::array<JSAMPROW, 16> rows{};
+    std::array<JSAMPROW, kRowsPerCall> rows{};
+    const auto perCall = static_cast<JDIMENSION>(std::min(kRowsPerCall, image.maxRows()));
     while (cinfo.next_scanline < cinfo.image_height) {
         const JDIMENSION first = cinfo.next_scanline;
-        const JDIMENSION count = std::min<JDIMENSION>(16, cinfo.image_height - first);
+        const JDIMENSION count = std::min<JDIMENSION>(perCall, cinfo.image_height - first);
+        const std::uint8_t* const* given = image.rows(static_cast<int>(first), static_cast<int>(count));
         for (JDIMENSION i = 0; i < count; ++i)
             // libjpeg reads input rows only; its row type just predates const.
-            rows[i] = const_cast<JSAMPROW>(image.row(static_cast<int>(first + i)));
+            rows[i] = const_cast<JSAMPROW>(given[i]);
         if (!jpegWriteScanlines(cinfo, rows.data(), count))
             return failed(dest, h.failure());
     }

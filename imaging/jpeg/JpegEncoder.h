@@ -14,6 +14,7 @@
 #include "imaging/Image.h"
 #include "imaging/io/Dest.h"
 #include "imaging/jpeg/JpegMarker.h"
+#include "imaging/pixels/RowSource.h"
 
 #include <cstdint>
 #include <span>
@@ -40,6 +41,12 @@ public:
     /// with `markers` after SOI in the given order. Returns the bytes written;
     /// 0 with the last error set (and `dest` marked failed) on failure.
     static std::uint64_t encode(Dest& dest, const Image& image, int quality,
+                                std::span<const JpegMarker> markers = {},
+                                JpegTables tables = JpegTables::Auto);
+    /// The same for a picture whose rows `image` hands out as they are
+    /// encoded, in the colour profile it names; the bytes are those of
+    /// encoding the picture those rows make.
+    static std::uint64_t encode(Dest& dest, RowSource& image, int quality,
                                 std::span<const JpegMarker> markers = {},
                                 JpegTables tables = JpegTables::Auto);
 };

@@ -25,15 +25,20 @@ void copyPixel(std::uint8_t* __restrict to, const std::uint8_t* __restrict from)
     to[2] = from[2];
 }
 
-// Destination rows [y0, y1) of a quarter turn, tile by tile.
-void quarterTurnRows(const Image& src, Image& dst, bool clockwise, int y0, int y1) {
+// Destination rows [y0, y1) of a quarter turn, tile by tile, into `to`
+// (destination row y0), rows `toStride` bytes apart. The destination is
+// src.height pixels wide.
+void quarterTurnRows(const Image& src, bool clockwise, int y0, int y1, std::uint8_t* to,
+                     std::size_t toStride) {
     const auto stride = static_cast<std::ptrdiff_t>(src.stride);
+    const int width = src.height;
     for (int ty = y0; ty < y1; ty += kTile) {
         const int tyEnd = std::min(ty + kTile, y1);
-        for (int tx = 0; tx < dst.width; tx += kTile) {
-            const int txEnd = std::min(tx + kTile, dst.width);
+        for (int tx = 0; tx < width; tx += kTile) {
+            const int txEnd = std::min(tx + kTile, width);
             for (int y = ty; y < tyEnd; ++y) {
-                std::uint8_t* out = dst.row(y) + static_cast<std::size_t>(tx) * 3;
+                std::uint8_t* out =
+                    to + static_cast<std::size_t>(y - y0) * toStride + static_cast<std::size_t>(tx) * 3;
                 // Clockwise: destination (x, y) is source (y, H - 1 - x);
                 // counter-clockwise: source (W - 1 - y, x).
                 const std::uint8_t* in;
@@ -52,13 +57,21 @@ void quarterTurnRows(const Image& src, Image& dst, bool clockwise, int y0, int y
     }
 }
 
-void halfTurnRows(const Image& src, Image& dst, int y0, int y1) {
+void halfTurnRows(const Image& src, int y0, int y1, std::uint8_t* to, std::size_t toStride) {
     for (int y = y0; y < y1; ++y) {
         const std::uint8_t* in = src.row(src.height - 1 - y) + (static_cast<std::size_t>(src.width) - 1) * 3;
-        std::uint8_t* out = dst.row(y);
-        for (int x = 0; x < dst.width; ++x, out += 3, in -= 3)
+        std::uint8_t* out = to + static_cast<std::size_t>(y - y0) * toStride;
+        for (int x = 0; x < src.width; ++x, out += 3, in -= 3)
             copyPixel(out, in);
     }
+}
+
+void turnRowsInto(const Image& src, RotateDirection direction, int y0, int y1, std::uint8_t* to,
+                  std::size_t toStride) {
+    if (direction == RotateDirection::HalfTurn)
+        halfTurnRows(src, y0, y1, to, toStride);
+    else
+        quarterTurnRows(src, direction == RotateDirection::Clockwise, y0, y1, to, toStride);
 }
 
 Image rotateRgb(const Image& src, RotateDirection direction, int threads) {
@@ -73,10 +86,7 @@ Image rotateRgb(const Image& src, RotateDirection direction, int threads) {
     parallelFor(bands, workers, [&](int b0, int b1) {
         const int y0 = b0 * kTile;
         const int y1 = std::min(b1 * kTile, dst.height);
-        if (half)
-            halfTurnRows(src, dst, y0, y1);
-        else
-            quarterTurnRows(src, dst, direction == RotateDirection::Clockwise, y0, y1);
+        turnRowsInto(src, direction, y0, y1, dst.row(y0), dst.stride);
     });
     return dst;
 }
@@ -150,6 +160,11 @@ Image quickRotate(const Image& source, RotateDirection direction, int threads) {
     if (!result.empty())
         setLastError(Error::None);
     return result;
+}
+
+void turnRows(const Image& source, RotateDirection direction, int first, int count, std::uint8_t* to,
+              std::size_t toStride) {
+    turnRowsInto(source, direction, first, first + count, to, toStride);
 }
 
 bool halfTurnInPlace(Image& image) {

@@ -1,11 +1,14 @@
 #include "engine/CFileManager.h"
 
+#include "../imaging/IccFixtures.h"
 #include "OddFiles.h"
 #include "PictureBombs.h"
 #include "TempDir.h"
 #include "imaging/IS40Files.h"
 #include "imaging/IS40Jpeg.h"
+#include "imaging/IS40Pixels.h"
 #include "imaging/io/Source.h"
+#include "imaging/jpeg/JpegMarkerQueue.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "settings/CMyRegistry.h"
 
@@ -204,6 +207,77 @@ TEST_F(CFileManagerTest, QueuedMarkersReachExactlyOneJpeg) {
     ASSERT_TRUE(files.WritePicture(dir.file("second.jpg"), second));
     EXPECT_NE(slurp(dir.file("first.jpg")).find("Exif"), std::string::npos);
     EXPECT_EQ(slurp(dir.file("second.jpg")).find("Exif"), std::string::npos);
+}
+
+struct TurnedWriteCase {
+    const char* name;
+    imaging::RotateDirection turn;
+    int quality; ///< 89 subsamples the colours, 90 keeps them whole
+    int orientation;
+};
+
+class CFileManagerTurnedWrite : public CFileManagerTest,
+                                public testing::WithParamInterface<TurnedWriteCase> {};
+
+// The writer's own turn, made a block at a time as the encoder takes rows,
+// writes the very file that turning the whole picture first and writing it
+// writes: pixels, colour profile, queued EXIF, XMP and IPTC.
+TEST_P(CFileManagerTurnedWrite, WritesTheFileOfTheWholeTurn) {
+    const TurnedWriteCase& c = GetParam();
+    // Sides that are no multiple of 8 or 16, beyond one block of rows.
+    imaging::Image picture = noise(83, 61);
+    picture.iccProfile = icc_fixtures::makeProfile("turned");
+    const auto record = [&](imaging::Image image) {
+        PictureRecord r = recordOf(std::move(image), imaging::kFormatJpeg, c.quality);
+        r.orientation = c.orientation;
+        r.metadata.xmp = "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>";
+        r.metadata.iptc = {0x1C, 0x02, 0x19, 0x00, 0x04, 'l', 'a', 'k', 'e'};
+        return r;
+    };
+    const std::vector<std::uint8_t> exif = {'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 0};
+
+    PictureRecord whole = record(imaging::IS40_QuickRotateImage(picture, static_cast<int>(c.turn)));
+    ASSERT_TRUE(imaging::IS40_AddJPGOutputMarker(225, exif));
+    ASSERT_TRUE(files.WritePicture(dir.file("whole.jpg"), whole)) << whole.errorText;
+
+    PictureRecord blocks = record(picture);
+    ASSERT_TRUE(imaging::IS40_AddJPGOutputMarker(225, exif));
+    ASSERT_TRUE(files.WritePictureTurned(dir.file("blocks.jpg"), blocks, c.turn)) << blocks.errorText;
+    EXPECT_EQ(blocks.image.width, picture.width) << "the record keeps the picture unturned";
+    EXPECT_TRUE(imaging::JpegMarkerQueue::output().empty()) << "the queued block reached one file";
+
+    const std::string written = slurp(dir.file("blocks.jpg"));
+    EXPECT_EQ(written, slurp(dir.file("whole.jpg")));
+    EXPECT_NE(written.find("Exif"), std::string::npos);
+    EXPECT_NE(written.find("Photoshop 3.0"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CFileManagerTurnedWrite,
+    testing::Values(TurnedWriteCase{"ClockwiseFullColour", imaging::RotateDirection::Clockwise, 90, 1},
+                    TurnedWriteCase{"ClockwiseSubsampled", imaging::RotateDirection::Clockwise, 89, 1},
+                    TurnedWriteCase{"CounterClockwise", imaging::RotateDirection::CounterClockwise, 75, 1},
+                    TurnedWriteCase{"HalfTurn", imaging::RotateDirection::HalfTurn, 95, 1},
+                    TurnedWriteCase{"KeepingATurningOrientation", imaging::RotateDirection::Clockwise, 90,
+                                    6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Other formats have no rows to take: the turned picture is made whole.
+TEST_F(CFileManagerTest, TurnedWritesOfOtherFormatsTurnThePictureFirst) {
+    const imaging::Image picture = tinyPicture();
+    PictureRecord whole = recordOf(imaging::IS40_QuickRotateImage(picture, 2), imaging::kFormatPng);
+    ASSERT_TRUE(files.WritePicture(dir.file("whole.png"), whole));
+    PictureRecord turned = recordOf(picture, imaging::kFormatPng);
+    ASSERT_TRUE(
+        files.WritePictureTurned(dir.file("turned.png"), turned, imaging::RotateDirection::CounterClockwise));
+    EXPECT_EQ(slurp(dir.file("turned.png")), slurp(dir.file("whole.png")));
+
+    PictureRecord broken = recordOf(picture, imaging::kFormatJpeg);
+    broken.image.pixels.resize(5);
+    EXPECT_FALSE(
+        files.WritePictureTurned(dir.file("broken.jpg"), broken, imaging::RotateDirection::Clockwise));
+    EXPECT_EQ(broken.errorText, "Bad user parameter. : -err.code- 5");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("broken.jpg")));
 }
 
 TEST_F(CFileManagerTest, SizeSearchProbesInMemory) {

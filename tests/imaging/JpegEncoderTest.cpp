@@ -1,5 +1,6 @@
 #include "imaging/jpeg/JpegEncoder.h"
 
+#include "IccFixtures.h"
 #include "JpegFixtures.h"
 #include "TempDir.h"
 #include "imaging/Error.h"
@@ -169,6 +170,58 @@ TEST(JpegEncoderTest, StrideWiderThanTheRowIsHonoured) {
     for (int y = 0; y < 7; ++y)
         std::copy(tight.row(y), tight.row(y) + 39, padded.row(y));
     EXPECT_EQ(encode(padded, 80), encode(tight, 80));
+}
+
+// Hands out the rows of a picture a few at a time, from a buffer of its
+// own, as a picture made while it is encoded does.
+class FewRowsAtATime final : public imaging::RowSource {
+public:
+    FewRowsAtATime(const Image& image, int rows) : image_(image), maxRows_(rows) {}
+    int width() const override { return image_.width; }
+    int height() const override { return image_.height; }
+    const std::vector<std::uint8_t>& iccProfile() const override { return image_.iccProfile; }
+    int maxRows() const override { return maxRows_; }
+    const std::uint8_t* const* rows(int first, int count) override {
+        EXPECT_LE(count, maxRows_);
+        EXPECT_EQ(first, next_) << "rows are asked in order";
+        next_ = first + count;
+        const std::size_t rowBytes = static_cast<std::size_t>(image_.width) * 3;
+        copies_.assign(static_cast<std::size_t>(count), {});
+        pointers_.clear();
+        for (int i = 0; i < count; ++i) {
+            copies_[i].assign(image_.row(first + i), image_.row(first + i) + rowBytes);
+            pointers_.push_back(copies_[i].data());
+        }
+        return pointers_.data();
+    }
+
+private:
+    const Image& image_;
+    int maxRows_;
+    int next_ = 0;
+    std::vector<std::vector<std::uint8_t>> copies_;
+    std::vector<const std::uint8_t*> pointers_;
+};
+
+// A picture handed out row by row is coded as the picture in memory is:
+// profile, markers, both subsamplings, odd sizes and calls of fewer rows
+// than an MCU holds.
+TEST(JpegEncoderTest, RowsHandedOutAsTheyAreEncodedGiveTheSameFile) {
+    Image photo = makePhoto(37, 29, 4);
+    photo.iccProfile = icc_fixtures::makeProfile("rows");
+    const JpegMarker markers[] = {{imaging::kJpegComment, {'h', 'i'}}};
+    for (const int quality : {89, 90})
+        for (const int rows : {1, 3, 16, 40}) {
+            FewRowsAtATime source(photo, rows);
+            auto dest = Dest::openMemory();
+            ASSERT_GT(JpegEncoder::encode(*dest, source, quality, markers), 0u);
+            EXPECT_EQ(dest->memory(), encode(photo, quality, markers)) << "q" << quality << ", " << rows;
+        }
+    Image empty;
+    FewRowsAtATime none(empty, 4);
+    auto dest = Dest::openMemory();
+    EXPECT_EQ(JpegEncoder::encode(*dest, none, 75), 0u);
+    EXPECT_EQ(imaging::lastError(), Error::BadParameter);
 }
 
 TEST(JpegEncoderTest, FileWritesReplaceTheTargetOnlyWhenComplete) {
