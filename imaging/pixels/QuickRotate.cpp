@@ -36,6 +36,17 @@ void quarterTurnRows(const Image& src, bool clockwise, int y0, int y1, std::uint
         const int tyEnd = std::min(ty + kTile, y1);
         for (int tx = 0; tx < width; tx += kTile) {
             const int txEnd = std::min(tx + kTile, width);
+            // The next tile's source rows, fetched while this tile is
+            // turned: each is a row of its own, which no prefetcher guesses.
+            const int nextEnd = std::min(txEnd + kTile, width);
+            const std::size_t firstByte = static_cast<std::size_t>(clockwise ? ty : src.width - tyEnd) * 3;
+            const std::size_t lastByte = static_cast<std::size_t>(tyEnd - ty) * 3 - 1;
+            for (int x = txEnd; x < nextEnd; ++x) {
+                const std::uint8_t* row = src.row(clockwise ? src.height - 1 - x : x) + firstByte;
+                __builtin_prefetch(row);
+                __builtin_prefetch(row + lastByte / 2);
+                __builtin_prefetch(row + lastByte);
+            }
             for (int y = ty; y < tyEnd; ++y) {
                 std::uint8_t* out =
                     to + static_cast<std::size_t>(y - y0) * toStride + static_cast<std::size_t>(tx) * 3;
@@ -50,7 +61,15 @@ void quarterTurnRows(const Image& src, bool clockwise, int y0, int y1, std::uint
                     in = src.row(tx) + static_cast<std::size_t>(src.width - 1 - y) * 3;
                     step = stride;
                 }
-                for (int x = tx; x < txEnd; ++x, out += 3, in += step)
+                // Four bytes at a time, the fourth overwritten by the next
+                // pixel: not at a row's last pixel (a write past the row)
+                // nor from a source row's last one (a read past the picture).
+                const int column = clockwise ? y : src.width - 1 - y;
+                const int wide = column < src.width - 1 ? std::min(txEnd, width - 1) : tx;
+                int x = tx;
+                for (; x < wide; ++x, out += 3, in += step)
+                    std::memcpy(out, in, 4);
+                for (; x < txEnd; ++x, out += 3, in += step)
                     copyPixel(out, in);
             }
         }
