@@ -7,6 +7,8 @@
 #include "engine/SourcePicture.h"
 #include "engine/UprightPicture.h"
 #include "imaging/FormatCode.h"
+#include "imaging/codecs/AvifWriter.h"
+#include "imaging/codecs/WebpWriter.h"
 #include "platform/fs/AtomicReplace.h"
 #include "platform/fs/FileAccess.h"
 #include "settings/LoadLocalizedString.h"
@@ -49,10 +51,18 @@ bool ConvertProcessor::ConvertPicture(BatchJob& job, std::size_t index) {
         return false;
     }
 
-    // The WebP and AV1 encoders keep a few planes of the picture's size.
-    const bool modernOutput =
-        job.outputFormat == imaging::kFormatWebp || job.outputFormat == imaging::kFormatAvif;
-    files_.SetOperationMemory(imaging::MemoryBudget::copiesOfPicture(modernOutput ? 3 : 1));
+    // The WebP and AV1 encoders take what their codecs were measured to take.
+    const int quality = job.jpegQuality;
+    if (job.outputFormat == imaging::kFormatAvif)
+        files_.SetOperationMemory([quality](int width, int height, int) {
+            return imaging::AvifWriter::encodeBytes(width, height, quality);
+        });
+    else if (job.outputFormat == imaging::kFormatWebp)
+        files_.SetOperationMemory([quality](int width, int height, int) {
+            return imaging::WebpWriter::encodeBytes(width, height, quality);
+        });
+    else
+        files_.SetOperationMemory(imaging::MemoryBudget::copiesOfPicture(1));
     PictureRecord record;
     if (!files_.ReadPicture(picture, record)) {
         job.leaveUnchanged = true;

@@ -3,11 +3,13 @@
 #include "imaging/ParallelFor.h"
 #include "imaging/codecs/CodecSupport.h"
 #include "imaging/colour/IccProfile.h"
+#include "platform/system/UsableCores.h"
 
 #include <algorithm>
 #include <cstring>
 #include <libheif/heif.h>
 #include <memory>
+#include <mutex>
 #include <new>
 
 namespace imaging {
@@ -57,12 +59,11 @@ std::uint64_t encode(Dest& dest, const Image& img, int quality, std::span<const 
     heif_encoder_set_lossy_quality(encoder.get(), quality);
     // Parameters the AV1 encoders know; one that another encoder lacks is
     // simply not set.
-    // As many threads as the process's pixel loops get: one inside a batch
-    // that works on a picture per core.
-    heif_encoder_set_parameter_integer(encoder.get(), "threads", defaultThreadCount());
+    heif_encoder_set_parameter_integer(encoder.get(), "threads",
+                                       std::clamp(platform::UsableCores::count(), 2, kMaxThreads));
     // Near-lossless output keeps full colour resolution, as a user asking
     // for the best quality expects.
-    if (quality >= 90)
+    if (quality >= AvifWriter::kFullChromaQuality)
         heif_encoder_set_parameter_string(encoder.get(), "chroma", "444");
 
     heif_image* rawImage = nullptr;
@@ -85,12 +86,14 @@ std::uint64_t encode(Dest& dest, const Image& img, int quality, std::span<const 
         heif_image_set_raw_color_profile(picture.get(), "prof", img.iccProfile.data(), img.iccProfile.size());
 
     heif_image_handle* rawHandle = nullptr;
-    heif_error e = heif_context_encode_image(context.get(), picture.get(), encoder.get(), nullptr, &rawHandle);
+    heif_error e =
+        heif_context_encode_image(context.get(), picture.get(), encoder.get(), nullptr, &rawHandle);
     const std::unique_ptr<heif_image_handle, HandleDeleter> handle(rawHandle);
     if (e.code != heif_error_Ok || !handle)
         return fail(dest, e.code == heif_error_Ok ? Error::OutOfMemory : errorOf(e));
     if (!exif.empty()) {
-        e = heif_context_add_exif_metadata(context.get(), handle.get(), exif.data(), static_cast<int>(exif.size()));
+        e = heif_context_add_exif_metadata(context.get(), handle.get(), exif.data(),
+                                           static_cast<int>(exif.size()));
         if (e.code != heif_error_Ok)
             return fail(dest, errorOf(e));
     }
@@ -118,11 +121,25 @@ bool AvifWriter::available() {
     return heif_have_encoder_for_format(heif_compression_AV1) != 0;
 }
 
+// Measured (heaptrack, libaom 3.6 through libheif 1.15 at its default speed,
+// pictures of 3 to 24 megapixels): libaom's buffers take 20 to 22 bytes a
+// pixel at 4:2:0 and 36 to 38 at 4:4:4, whether on one thread or two; the
+// picture handed over is an RGB copy and its YCbCr conversion.
+std::uint64_t AvifWriter::encodeBytes(int width, int height, int quality) {
+    if (width <= 0 || height <= 0)
+        return 0;
+    const bool fullChroma = std::clamp(quality, 0, 100) >= kFullChromaQuality;
+    const std::uint64_t perPixel = 3 + (fullChroma ? 3 + 38 : 2 + 22);
+    return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * perPixel;
+}
+
 std::uint64_t AvifWriter::write(Dest& dest, const Image& image, int quality,
                                 std::span<const std::uint8_t> exif, std::string_view xmp) {
     if (!codec::writableImage(image, 24))
         return fail(dest, Error::BadParameter);
+    static std::mutex oneAtATime;
     try {
+        const std::lock_guard lock(oneAtATime);
         return encode(dest, image, std::clamp(quality, 0, 100), exif, xmp);
     } catch (const std::bad_alloc&) {
         return fail(dest, Error::OutOfMemory);

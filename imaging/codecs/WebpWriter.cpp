@@ -100,6 +100,16 @@ std::uint64_t encode(Dest& dest, const Image& img, int quality, std::span<const 
 
 } // namespace
 
+// Measured (heaptrack, libwebp 1.2, pictures of 3 to 24 megapixels): about
+// 3.3 bytes a pixel lossy (the YUV picture and the encoder's buffers, the
+// encoded file in memory), 33 lossless (ARGB and the encoder's search).
+std::uint64_t WebpWriter::encodeBytes(int width, int height, int quality) {
+    if (width <= 0 || height <= 0)
+        return 0;
+    const std::uint64_t perPixel = quality >= 100 ? 33 : 4;
+    return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * perPixel;
+}
+
 std::uint64_t WebpWriter::write(Dest& dest, const Image& image, int quality,
                                 std::span<const std::uint8_t> exif, std::string_view xmp) {
     if (!codec::writableImage(image, 24) || image.width > kMaxWebpSide || image.height > kMaxWebpSide)

@@ -15,6 +15,9 @@ namespace imaging {
 
 class WebpWriter {
 public:
+    /// Bytes an encode of a `width` x `height` picture at `quality` takes
+    /// beyond the picture given.
+    static std::uint64_t encodeBytes(int width, int height, int quality);
     /// Bytes written to `dest`, or 0 with the last error set (BadParameter,
     /// WriteFailed, OutOfMemory). `quality` is clamped to 0..100. Leaves
     /// `dest` open. `exif` is a TIFF structure as EXIF stores it (without

@@ -6,6 +6,8 @@
 #include "engine/BatchRunner.h"
 #include "imaging/IS40Jpeg.h"
 #include "imaging/jpeg/JpegMarkerQueue.h"
+#include "settings/CMyRegistry.h"
+#include "settings/StringId.h"
 
 #include <filesystem>
 #include <fstream>
@@ -406,5 +408,50 @@ TEST_F(ConvertProcessorTest, TwoSourcesOfOneTitleNeverLoseAPicture) {
     EXPECT_EQ(readFile(png), pngBytes);
     EXPECT_FALSE(job.errorLog.empty());
 }
+
+} // namespace
+
+namespace {
+
+struct BudgetCase {
+    const char* name;
+    int format;
+    int quality;
+    int needMegabytes; ///< for a 1024 x 1024 PNG: its 3 MB, under 1 MB of the reader's and the encoder's
+};
+
+class ConvertBudget : public ConvertProcessorTest, public ::testing::WithParamInterface<BudgetCase> {};
+
+// Each encoder is counted at what it was measured to take, so the memory
+// limit refuses a conversion its encoder would take past the limit (the AV1
+// encoder takes about seven times the picture, twelve at full chroma).
+TEST_P(ConvertBudget, CountsWhatTheEncoderTakes) {
+    const BudgetCase& c = GetParam();
+    testing_support::ScopedEnv config{"LUMETRA_PRO_CONFIG_DIR", (dir.path() / "cfg").string()};
+    {
+        settings::CMyRegistry reg;
+        ASSERT_TRUE(reg.openForWriting());
+        ASSERT_TRUE(reg.writeNumber(settings::strings::kValuePictureMemoryLimit, 5));
+    }
+    const std::string source = makeSource("big.png", kPng, imaging::Image::rgb(1024, 1024));
+    job.outputFormat = c.format;
+    job.jpegQuality = c.quality;
+    job.skipSameFormat = 0;
+    job.customFolder = out.string();
+    EXPECT_FALSE(process(source));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    const std::string need =
+        "It would need " + std::to_string(c.needMegabytes) + " MB of memory, more than the 5 MB";
+    EXPECT_NE(ui.messages[0].text.find(need), std::string::npos) << ui.messages[0].text;
+    EXPECT_TRUE(fs::is_empty(out));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConvertBudget,
+                         ::testing::Values(BudgetCase{"Avif", imaging::kFormatAvif, 75, 31},
+                                           BudgetCase{"AvifFullChroma", imaging::kFormatAvif, 90, 48},
+                                           BudgetCase{"Webp", imaging::kFormatWebp, 75, 8},
+                                           BudgetCase{"WebpLossless", imaging::kFormatWebp, 100, 37},
+                                           BudgetCase{"Png", kPng, 75, 7}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

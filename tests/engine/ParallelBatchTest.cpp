@@ -259,6 +259,16 @@ const BatchCase kCases[] = {
      },
      {"p00.jpg", "p01.jpg", "tiny.png", "p02.jpg", "twin.bmp", "p03.jpg", "dup.png", "p04.jpg", "p05.jpg",
       "p06.jpg"}},
+    // The AV1 encoder codes other bytes on one thread than on several: the
+    // result must not depend on how many pictures are at work beside it.
+    {"ConvertToAvif",
+     OperationKind::Convert,
+     [](BatchJob& j, const std::string& root) {
+         j.outputFormat = imaging::kFormatAvif;
+         j.jpegQuality = 60;
+         j.customFolder = root + "/out";
+     },
+     {"p00.jpg", "p01.jpg", "broken.jpg", "p02.jpg", "tiny.png", "p03.jpg", "p04.jpg", "p05.jpg"}},
     {"EffectsOverwritingTheSources",
      OperationKind::Effects,
      [](BatchJob& j, const std::string&) { j.effects.effect = engine::kEffectSepia; },
