@@ -132,6 +132,13 @@ std::optional<std::string> OutputClaims::refuse(const std::string& target) {
     return reason;
 }
 
+void OutputClaims::refusedNotOwnFile(const std::string& target) {
+    ClaimNote& note = noteHere();
+    note.replaced.clear(); // asked about first, it was a file of no picture's
+    note.refusal = ClaimNote::Refusal::NotOwnFile;
+    note.refused = target;
+}
+
 void OutputClaims::wrote(const std::string& target, int width, int height) {
     waitForPictureOrder();
     const std::lock_guard lock(shared_->mutex);

@@ -48,6 +48,7 @@ struct ClaimNote {
         OtherPicture,  ///< the target is another picture of the batch
         WrittenBefore, ///< the target is another picture's result
         Exists,        ///< noClobber: the target exists
+        NotOwnFile,    ///< in place of the original: the target is a file that is not the picture's own
     };
     /// A file that was there when a write of the picture was let go over
     /// it; "" when none.
@@ -76,6 +77,10 @@ public:
     /// file and the picture. The picture's entry then points at the picture
     /// itself again, as for any picture left as it is.
     std::optional<std::string> refuse(const std::string& target);
+    /// Records that the picture at job.position may not write `target` by
+    /// the picture's OriginalKeeper: in place of the original, a file that
+    /// is not its own is there.
+    void refusedNotOwnFile(const std::string& target);
     /// Records that the picture at job.position produced `target`, a
     /// picture `width` x `height` as displayed (0 when not known).
     void wrote(const std::string& target, int width = 0, int height = 0);

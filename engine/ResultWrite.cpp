@@ -12,13 +12,17 @@
 namespace engine {
 
 ResultWrite::ResultWrite(std::string target) : target_(std::move(target)) {
-    if (OutputClaims* claims = OutputClaims::active())
+    OutputClaims* claims = OutputClaims::active();
+    if (claims)
         refused_ = claims->refuse(target_);
     if (OriginalKeeper* keeper = OriginalKeeper::active()) {
         replacesSource_ = keeper->isSource(target_);
         keepExisting_ = keeper->inPlace() && !replacesSource_;
-        if (!refused_ && keepExisting_)
+        if (!refused_ && keepExisting_) {
             refused_ = keeper->refuse(target_);
+            if (refused_ && claims)
+                claims->refusedNotOwnFile(target_);
+        }
     }
 }
 

@@ -175,6 +175,9 @@ enum StringId : int {
     kPictureNotRegularFile = 3153,
     kPictureTooLarge = 3154,
 
+    // quorvix batch: a picture left because its result would replace a file that is not its own
+    kBatchLeftNotOwnFile = 3155,
+
     // The summary, its details and the progress window
     kBrowserNotStarted = 3200,
     kMailNotStarted = 3201,

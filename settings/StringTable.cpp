@@ -181,6 +181,8 @@ constexpr StringTable::Entry kEntries[] = {
      "Cannot read picture file (%s). It is larger than a picture may be: at most %s pixels a side and %s "
      "megapixels."},
 
+    {kBatchLeftNotOwnFile, "%s: left as it is: its result %s would replace a file that is not its own"},
+
     {kBrowserNotStarted, "No web browser could be started to open\n%s"},
     {kMailNotStarted, "No mail program could be started. Please write to %s."},
     {kSummaryOkButton, "OK"},

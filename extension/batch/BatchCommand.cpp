@@ -7,6 +7,7 @@
 #include "engine/ConvertProcessor.h"
 #include "engine/CropProcessor.h"
 #include "engine/EffectsProcessor.h"
+#include "engine/OriginalKeeper.h"
 #include "engine/OutputClaims.h"
 #include "engine/OutputNaming.h"
 #include "engine/PictureOrder.h"
@@ -140,6 +141,8 @@ std::string refusalMessage(const engine::ClaimNote& note, const std::string& sho
         return message(strings::kBatchLeftOtherPicture, {shown, note.refused});
     case engine::ClaimNote::Refusal::WrittenBefore:
         return message(strings::kBatchLeftWrittenBefore, {shown, note.refused, note.writtenFor});
+    case engine::ClaimNote::Refusal::NotOwnFile:
+        return message(strings::kBatchLeftNotOwnFile, {shown, note.refused});
     case engine::ClaimNote::Refusal::None:
         break;
     }
@@ -214,11 +217,14 @@ private:
         if (console_.messagesShownForPicture() > 0)
             return {Kind::Failed, {}, {}};
         std::error_code ec;
-        if (job.noClobber && job.errorLog.size() > logged && entry != source && fs::exists(entry, ec)) {
+        const bool madeMeanwhile = job.errorLog.size() > logged && entry != source && fs::exists(entry, ec);
+        if (madeMeanwhile && job.noClobber) {
             // Another process made the file while this one wrote its own:
             // the write that would have replaced it was refused.
             return {Kind::Refused, {}, message(strings::kBatchLeftExists, {shown, entry})};
         }
+        if (madeMeanwhile && engine::OriginalKeeper::writesInPlace(job))
+            return {Kind::Refused, {}, message(strings::kBatchLeftNotOwnFile, {shown, entry})};
         if (job.errorLog.size() > logged) {
             // "\r\n", the result path, " : ", the writer's text.
             std::string text = batch::BatchConsole::oneLine(job.errorLog.substr(logged));

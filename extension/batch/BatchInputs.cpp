@@ -1,19 +1,18 @@
 #include "extension/batch/BatchInputs.h"
 
-#include "engine/CFileManager.h"
 #include "imaging/FormatCode.h"
+#include "imaging/io/FileProbe.h"
+#include "platform/fs/RegularFile.h"
 #include "settings/LoadLocalizedString.h"
 #include "settings/MessageFormat.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <istream>
 #include <set>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace extension::batch {
 
@@ -40,17 +39,26 @@ bool nameOrder(const std::string& a, const std::string& b) {
     return ia == a.end();
 }
 
-// errno's text when the file cannot be opened for reading, else "".
-std::string openProblem(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::strerror(errno);
-    ::close(fd);
-    return {};
-}
+// The file opened once, through the probe the picture reader uses: whether
+// its first and last bytes make a picture, or why it cannot be read, in
+// the system's words ("Permission denied").
+struct Checked {
+    std::string problem; ///< empty when the file could be read
+    bool picture = false;
+    struct stat status {};
+};
 
-bool isPicture(const std::string& path) {
-    return imaging::isSupportedFormat(engine::CFileManager::DetectFormat(path));
+Checked check(const std::string& path) {
+    const imaging::FileProbe probe = imaging::FileProbe::open(path);
+    Checked checked;
+    if (probe.error != platform::FileError::None) {
+        checked.problem =
+            probe.systemError != 0 ? std::strerror(probe.systemError) : platform::describe(probe.error);
+        return checked;
+    }
+    checked.picture = imaging::isSupportedFormat(probe.format);
+    checked.status = probe.status;
+    return checked;
 }
 
 // Collects in the order given; each file once, told apart by device and
@@ -93,15 +101,15 @@ public:
         const fs::path base = fs::path(folder).lexically_normal();
         std::size_t added = 0;
         for (const std::string& file : found) {
-            if (const std::string reason = openProblem(file); !reason.empty()) {
-                problem(file, message(strings::kBatchFileError, {file, reason}));
+            const Checked checked = check(file);
+            if (!checked.problem.empty()) {
+                problem(file, message(strings::kBatchFileError, {file, checked.problem}));
                 continue;
             }
-            struct stat st {};
-            if (::stat(file.c_str(), &st) != 0 || !isPicture(file))
+            if (!checked.picture)
                 continue;
             const fs::path below = fs::path(file).lexically_normal().lexically_relative(base).parent_path();
-            picture(file, st, below.string());
+            picture(file, checked.status, below.string());
             ++added;
         }
         if (added == 0)
@@ -148,15 +156,16 @@ BatchInputs collectInputs(const std::vector<std::string>& files, bool recursive,
             collect.problem(file, message(strings::kBatchNotRegularFile, {file}));
             continue;
         }
-        if (const std::string problem = openProblem(file); !problem.empty()) {
-            collect.problem(file, message(strings::kBatchFileError, {file, problem}));
+        const Checked checked = check(file);
+        if (!checked.problem.empty()) {
+            collect.problem(file, message(strings::kBatchFileError, {file, checked.problem}));
             continue;
         }
-        if (!isPicture(file)) {
+        if (!checked.picture) {
             collect.problem(file, message(strings::kBatchNotPicture, {file}));
             continue;
         }
-        collect.picture(file, st, recursive ? foldersOfName(file) : std::string());
+        collect.picture(file, checked.status, recursive ? foldersOfName(file) : std::string());
     }
     return inputs;
 }

@@ -180,10 +180,9 @@ PictureOutcome planPicture(const BatchJob& job, const std::string& source, const
                            std::optional<int> percent, platform::UserInterface& ui) {
     PictureOutcome outcome = planOperation(job, source, shown, percent, ui);
     // In place of the original, a result of another name leaves a file there alone.
-    if (outcome.kind == Kind::Written)
-        if (const auto reason = engine::OriginalKeeper::refusal(source, outcome.written,
-                                                                engine::OriginalKeeper::writesInPlace(job)))
-            return failed(message(strings::kBatchWriteFailed, {source, outcome.written + " : " + *reason}));
+    if (outcome.kind == Kind::Written &&
+        engine::OriginalKeeper::refusal(source, outcome.written, engine::OriginalKeeper::writesInPlace(job)))
+        return {Kind::Refused, {}, message(strings::kBatchLeftNotOwnFile, {shown, outcome.written})};
     return outcome;
 }
 

@@ -23,6 +23,9 @@ struct FileProbe {
 
     /// Why the file could not be probed; None when it was.
     platform::FileError error = platform::FileError::NotFound;
+    /// The errno of the call that failed (open, stat or read), for messages
+    /// in the system's words; 0 when none did (a folder, a device).
+    int systemError = 0;
     /// A picture format the product reads, or kFormatUnknown.
     FormatCode format = kFormatUnknown;
     /// Length of the file when it was opened.

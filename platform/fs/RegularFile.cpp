@@ -84,7 +84,10 @@ void FileOpenWatch::clear() {
     state_->opens.clear();
 }
 
-UniqueFd openRegularFile(const std::string& path, FileError& error, struct stat* info) {
+UniqueFd openRegularFile(const std::string& path, FileError& error, struct stat* info, int* systemError) {
+    int unused = 0;
+    int& cause = systemError ? *systemError : unused;
+    cause = 0;
     if (FileOpenWatch::State* watch = g_watch.load()) {
         const std::lock_guard lock(watch->mutex);
         ++watch->opens[path];
@@ -96,11 +99,13 @@ UniqueFd openRegularFile(const std::string& path, FileError& error, struct stat*
     if (!fd && errno == EPERM)
         fd.reset(::open(path.c_str(), kFlags));
     if (!fd) {
-        error = fileErrorFromErrno(errno);
+        cause = errno;
+        error = fileErrorFromErrno(cause);
         return {};
     }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) {
+        cause = errno;
         error = FileError::ReadFailed;
         return {};
     }

@@ -35,8 +35,10 @@ FileError fileErrorFromErrno(int err);
 /// file cannot be swapped between check and use. `info` receives its stat.
 /// Follows symbolic links. Reading through it does not change the file's
 /// access time where the user may ask so (owner). Returns an invalid
-/// descriptor with `error` set on failure.
-UniqueFd openRegularFile(const std::string& path, FileError& error, struct stat* info = nullptr);
+/// descriptor with `error` set on failure, and `systemError`, when given,
+/// set to the errno of the call that failed (0 for a file of another kind).
+UniqueFd openRegularFile(const std::string& path, FileError& error, struct stat* info = nullptr,
+                         int* systemError = nullptr);
 
 /// Reads from `fd` until `size` bytes or end of file; returns the bytes read,
 /// or -1 on an I/O error. Retries interrupted reads.

@@ -2,9 +2,11 @@
 
 #include "OddFiles.h"
 #include "TempDir.h"
+#include "Unprivileged.h"
 #include "extension/PictureFiles.h"
 #include "imaging/codecs/FormatDetection.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -84,6 +86,42 @@ TEST(FileProbeFiles, MissingFilesAreNotPictures) {
     EXPECT_EQ(FileProbe::open(dir.file("missing.jpg")).error, platform::FileError::NotFound);
     EXPECT_EQ(FileProbe::detectFormat(""), 0);
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing.jpg"))) << "probing never creates the file";
+}
+
+// What stops a probe comes with the system's own reason, for messages in
+// its words; a file of another kind has none.
+TEST(FileProbeFiles, AFailedProbeKeepsTheSystemsReason) {
+    TempDir dir;
+    writeBytes(dir.file("plain.jpg"), jpegBytes());
+    std::filesystem::create_directories(dir.file("folder"));
+    struct Case {
+        const char* name;
+        std::string path;
+        platform::FileError error;
+        int systemError;
+    } cases[] = {
+        {"missing", dir.file("missing.jpg"), platform::FileError::NotFound, ENOENT},
+        {"below a file", dir.file("plain.jpg") + "/x.jpg", platform::FileError::NotFound, ENOTDIR},
+        {"folder", dir.file("folder"), platform::FileError::IsFolder, 0},
+        {"readable", dir.file("plain.jpg"), platform::FileError::None, 0},
+    };
+    for (const Case& c : cases) {
+        const FileProbe probe = FileProbe::open(c.path);
+        EXPECT_EQ(probe.error, c.error) << c.name;
+        EXPECT_EQ(probe.systemError, c.systemError) << c.name;
+    }
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's file needs root to make";
+    const std::string secret = dir.file("secret.jpg");
+    writeBytes(secret, jpegBytes());
+    ::chmod(dir.str().c_str(), 0755);
+    ::chmod(secret.c_str(), 0600);
+    EXPECT_EQ(runUnprivileged([&secret] {
+                  const FileProbe probe = FileProbe::open(secret);
+                  return probe.error == platform::FileError::PermissionDenied && probe.systemError == EACCES ? 0
+                                                                                                             : 1;
+              }),
+              0);
 }
 
 TEST(FileProbeFiles, LargeFilesAreJudgedByTheirEnds) {

@@ -6,7 +6,9 @@
 
 #include "../../engine/ProcessorFixtures.h"
 #include "TempDir.h"
+#include "Unprivileged.h"
 #include "extension/batch/BatchPlan.h"
+#include "platform/fs/RegularFile.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -16,7 +18,9 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -483,8 +487,8 @@ const CommandCase kFileSafety[] = {
     {"NoTrashReplacesForGood", {"rotate", "--angle", "90", "--dest", "same", "--name", "same", "--no-trash", "photo.jpg"}, 0,
      {"{work}/photo.jpg"}, {}, {"photo.jpg=800x1200"}, {"~/.local/share/Trash"}},
     {"AnotherOriginalIsNotReplaced", {"convert", "--format", "png", "--dest", "same", "--name", "same", "pair/scan.tif"}, 1,
-     {}, {"{work}/pair/scan.tif: not written: {work}/pair/scan.png : is another file, not this picture's own, and was not "
-     "replaced; {work}/pair/scan.tif was left as it is", "0 picture(s) processed successfully, 1 skipped"},
+     {}, {"pair/scan.tif: left as it is: its result {work}/pair/scan.png would replace a file that is not its own",
+     "0 picture(s) processed successfully, 1 skipped"},
      {"pair/scan.tif=30x20", "pair/scan.png=20x30"}, {"~/.local/share/Trash"}},
     {"AConversionInPlaceTrashesItsSource", {"convert", "--format", "jpg", "--dest", "same", "--name", "same", "tall.png"}, 0,
      {"{work}/tall.jpg"}, {}, {"tall.jpg=200x300", "~/.local/share/Trash/files/tall.png=200x300"}, {"tall.png"}},
@@ -668,6 +672,11 @@ const JsonCase kJsonLines[] = {
      {R"j({"source":"tree/bad/broken.jpg","result":null,"status":"failed","reason":"Unrecognized image format ({work}/tree/bad/broken.jpg), image is skipped","width":null,"height":null,)j" JSON_NONE}},
     {"LeftByNoClobber", {"resize", "--json", "--width", "30", "--dest", "existing", "--no-clobber", "photo.jpg"}, 1,
      {R"j({"source":"photo.jpg","result":null,"status":"left","reason":"left as it is: {work}/existing/photo.jpg exists already (--no-clobber)","width":null,"height":null,)j" JSON_NONE}},
+    // A conversion in place of its source never replaces the other picture of that name.
+    {"LeftBesideAnotherFile", {"convert", "--json", "--format", "png", "--dest", "same", "--name", "same", "pair/scan.tif"}, 1,
+     {R"j({"source":"pair/scan.tif","result":null,"status":"left","reason":"left as it is: its result {work}/pair/scan.png would replace a file that is not its own","width":null,"height":null,)j" JSON_NONE}},
+    {"LeftBesideAnotherFileInADryRun", {"convert", "--json", "-n", "--format", "png", "--dest", "same", "--name", "same", "pair/scan.tif"}, 1,
+     {R"j({"source":"pair/scan.tif","result":null,"status":"left","reason":"left as it is: its result {work}/pair/scan.png would replace a file that is not its own","width":null,"height":null,)j" JSON_NONE}},
     {"Replaced", {"resize", "--json", "--width", "30", "--dest", "existing", "photo.jpg"}, 0,
      {R"j({"source":"photo.jpg","result":"{work}/existing/photo.jpg","status":"processed","reason":null,"width":30,"height":20,"replaced":"{work}/existing/photo.jpg","removed":null})j"}},
     {"ConvertRemovesItsSource", {"convert", "--json", "--format", "png", "--dest", "same", "photo.jpg"}, 0,
@@ -831,6 +840,124 @@ INSTANTIATE_TEST_SUITE_P(Output, BatchCommandJobsTest, testing::Values("-v", "--
                          [](const testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param[2] == 'j' ? "Json" : "Verbose");
                          });
+
+struct OpenCase {
+    const char* name;
+    std::vector<std::string> args; ///< after "batch"
+    const char* picture;           ///< given, or found in a folder given
+    const char* other;             ///< a file beside it that is no picture
+    int exit;
+};
+
+// Every open of the files in one folder, by whatever call, as the system
+// tells them (inotify). The system merges an event into the one before it
+// when both are the same and unread, so reads and closes are watched too:
+// they come between two opens of a file.
+class FolderOpens {
+public:
+    explicit FolderOpens(const fs::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(fd_, 0);
+        EXPECT_GE(::inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_ACCESS | IN_CLOSE_NOWRITE), 0);
+    }
+    ~FolderOpens() { ::close(fd_); }
+    FolderOpens(const FolderOpens&) = delete;
+    FolderOpens& operator=(const FolderOpens&) = delete;
+
+    /// The opens of each file in the folder since the last call, by name.
+    std::map<std::string, int> take() {
+        std::map<std::string, int> opens;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && (event->mask & IN_OPEN) != 0)
+                    ++opens[event->name];
+                at += sizeof(inotify_event) + event->len;
+            }
+        return opens;
+    }
+
+private:
+    int fd_;
+};
+
+void PrintTo(const OpenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BatchCommandOpens : public testing::TestWithParam<OpenCase> {};
+
+// A whole run opens each picture's file twice, by whatever call: once when
+// the command checks what it was given (the format from the file's edges),
+// once when the operation reads it (format, header, metadata and pixels
+// from that one descriptor); both through the file layer, by any spelling.
+// A file that is no picture is opened once, to see so.
+TEST_P(BatchCommandOpens, OpensEachPictureOnceToCheckAndOnceToProcess) {
+    const OpenCase& c = GetParam();
+    BatchCommandRun run;
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--dest", "out"});
+    std::string out, err;
+    const fs::path picture = run.file(c.picture);
+    const fs::path other = run.file(c.other);
+    FolderOpens system(picture.parent_path());
+    int layer = 0;
+    {
+        const platform::FileOpenWatch watch;
+        EXPECT_EQ(run.run(args, out, err), c.exit) << err;
+        layer = watch.opens(c.picture) + watch.opens(picture.string());
+    }
+    std::map<std::string, int> opens = system.take();
+    EXPECT_FALSE(out.empty()) << err;
+    EXPECT_EQ(opens[picture.filename().string()], 2) << err;
+    EXPECT_EQ(layer, 2);
+    EXPECT_EQ(opens[other.filename().string()], 1);
+}
+
+// The one open that checks a file says why it cannot be read in the
+// system's words, for a file given and for one found in a folder.
+TEST(BatchCommandInputsTest, AFileTheUserMayNotReadIsNamedWithTheSystemsReason) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's file needs root to make";
+    BatchCommandRun run;
+    for (fs::path p = run.work(); p.has_relative_path(); p = p.parent_path())
+        ::chmod(p.c_str(), 0755);
+    for (const char* name : {"secret.jpg", "album/secret.jpg"}) {
+        fs::copy_file(run.file("photo.jpg"), run.file(name));
+        ::chmod(run.file(name).c_str(), 0600);
+    }
+    const int rc = testing_support::runUnprivileged([&run] {
+        std::string out, err;
+        const int status = run.run({"resize", "-n", "--dest", "out", "secret.jpg", "-r", "album"}, out, err);
+        const bool named = err.find("quorvix batch: secret.jpg: Permission denied\n") != std::string::npos &&
+                           err.find("quorvix batch: album/secret.jpg: Permission denied\n") != std::string::npos;
+        return status == 1 && named ? 0 : 1;
+    });
+    EXPECT_EQ(rc, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, BatchCommandOpens,
+    testing::Values(
+        OpenCase{"Resize", {"resize", "--width", "300", "photo.jpg", "notes.txt"}, "photo.jpg", "notes.txt", 1},
+        OpenCase{"Rotate", {"rotate", "--angle", "90", "turned.jpg", "notes.txt"}, "turned.jpg", "notes.txt", 1},
+        OpenCase{"RotateLossless",
+                 {"rotate", "--angle", "90", "--lossless", "on", "photo.jpg", "notes.txt"},
+                 "photo.jpg",
+                 "notes.txt",
+                 1},
+        OpenCase{"RotateByExifOnTwoWorkers",
+                 {"rotate", "--angle", "exif", "-j", "2", "turned.jpg", "notes.txt", "photo.jpg"},
+                 "turned.jpg",
+                 "notes.txt",
+                 1},
+        OpenCase{"ConvertWithJson", {"convert", "--format", "jpg", "--json", "tall.png", "notes.txt"}, "tall.png",
+                 "notes.txt", 1},
+        OpenCase{"Effects", {"effects", "--effect", "sepia", "photo.jpg", "notes.txt"}, "photo.jpg", "notes.txt", 1},
+        OpenCase{"Caption", {"caption", "--text", "x", "photo.jpg", "notes.txt"}, "photo.jpg", "notes.txt", 1},
+        OpenCase{"Crop", {"crop", "--rect", "0,0,10,10", "photo.jpg", "notes.txt"}, "photo.jpg", "notes.txt", 1},
+        OpenCase{"InAFolder", {"resize", "--width", "100", "-r", "album"}, "album/b.jpg", "album/readme.txt", 0}),
+    [](const testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(WhereItStood, BatchCommandTest, testing::ValuesIn(kWhereItStood), caseName);
 INSTANTIATE_TEST_SUITE_P(Resize, BatchCommandTest, testing::ValuesIn(kResize), caseName);
