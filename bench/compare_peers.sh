@@ -26,7 +26,10 @@
 #   bench/compare_peers.sh [BUILD_DIR]     (default build/; needs bench_resize_quality:
 #                                          scripts/build -DLUMETRA_BENCH=ON)
 # Environment: ROUNDS (5), PARTS (all of the above), CORES (the two cores to
-# pin to; default the first two this process may use).
+# pin to; default the first two this process may use), BASELINE (another
+# build folder, say of the previous version: its quorvix joins the turn, big
+# and avif jobs as one more tool, paired like the peers, and the summary
+# gives ours / the baseline).
 # The peers and the photographs (Debian's plasma-workspace-wallpapers,
 # unpacked, not installed) come from Debian when missing; they are benchmark
 # inputs only, never part of the product or its tests.
@@ -39,6 +42,14 @@ quality_tool=$(realpath "$build/bin/bench_resize_quality")
   echo "build first: scripts/build -DLUMETRA_BENCH=ON" >&2
   exit 1
 }
+baseline=""
+if [ -n "${BASELINE:-}" ]; then
+  baseline=$(realpath "$BASELINE/bin/quorvix")
+  [ -x "$baseline" ] || {
+    echo "no quorvix in $BASELINE/bin" >&2
+    exit 1
+  }
+fi
 rounds=${ROUNDS:-5}
 parts=${PARTS:-small resize turn big avif png lossless quality batches bombs}
 python=/usr/bin/python3
@@ -233,6 +244,24 @@ ours() {
   shift 3
   job "$key" "$name" "$quorvix" batch "$operation" -q --name same --dest "$out" "$@"
 }
+# The same with the BASELINE build; sets $base to the job's key ("" without one).
+base=""
+baseline_job() {
+  base=""
+  [ -n "$baseline" ] || return 0
+  local key=$1 name=$2 operation=$3
+  shift 3
+  job "$key" "$name, baseline build" "$baseline" batch "$operation" -q --name same --dest "$out" "$@"
+  base=$key
+}
+# summarize_baseline LABEL COLUMN OURS BASE: a summary row of ours / the baseline.
+summarize_baseline() {
+  [ -n "$2" ] && [ -n "$4" ] || return 0
+  local f=fmt_time unit=s
+  [ "$2" -eq 3 ] && f=fmt_mb && unit=MB
+  summary+=("| $1 | $(stat "$3" "$2" | $f) $unit | baseline build $(stat "$4" "$2" | $f) $unit | \
+$(ratio "$3" "$4" "$2" | fmt_ratio) |")
+}
 
 cat >"$work/pil_resize.py" <<'PY'
 import sys
@@ -305,43 +334,52 @@ if has resize; then
 fi
 
 # --- re-encoding turns ------------------------------------------------------
-# turns KEY FILES...: ours, Pillow and vips turning the files.
+# turns KEY FILES...: ours, Pillow and vips turning the files (and the
+# baseline build, as $base).
 turns() {
   local key=$1
   shift
   ours "${key}_ours" "quorvix batch rotate" rotate --angle 90 --quality 90 "$@"
+  baseline_job "${key}_base" "quorvix batch rotate" rotate --angle 90 --quality 90 "$@"
   job "${key}_pil" "Pillow transpose + save (4:2:0)" "$python" "$work/pil_rotate.py" "$out" -1 "$@"
   job "${key}_pil444" "Pillow transpose + save, subsampling=0 (4:4:4)" "$python" "$work/pil_rotate.py" "$out" 0 \
     "$@"
   each 'vips rot "$f" "'"$out"'/${f##*/}[Q=90]" d90' "$@"
   job "${key}_vips" "vips rot" "${job_args[@]}"
-  rounds "${key}_ours" "${key}_pil" "${key}_pil444" "${key}_vips"
+  rounds "${key}_ours" $base "${key}_pil" "${key}_pil444" "${key}_vips"
 }
 if has turn; then
   turns turn "${srcs[@]}"
-  table "Twelve JPEGs of 4000 x 3000, quarter turn at quality 90" turn_ours turn_pil turn_pil444 turn_vips
+  table "Twelve JPEGs of 4000 x 3000, quarter turn at quality 90" turn_ours $base turn_pil turn_pil444 turn_vips
   summarize "twelve 12 MP JPEGs, quarter turn q90, CPU" 2 turn_ours turn_pil turn_pil444 turn_vips
   summarize "the same against Pillow writing 4:4:4 as we do, CPU" 2 turn_ours turn_pil444
+  summarize_baseline "the same against the baseline build, CPU" 2 turn_ours "$base"
 fi
 if has big; then
   turns big "$work/big/big.jpg"
-  table "One JPEG of 11520 x 8640 (100 MP), quarter turn at quality 90" big_ours big_pil big_pil444 big_vips
+  table "One JPEG of 11520 x 8640 (100 MP), quarter turn at quality 90" big_ours $base big_pil big_pil444 big_vips
   summarize "one 100 MP JPEG, quarter turn q90, CPU" 2 big_ours big_pil big_pil444 big_vips
   summarize "the same against Pillow writing 4:4:4 as we do, CPU" 2 big_ours big_pil444
   summarize "the same, peak memory against Pillow" 3 big_ours big_pil
+  summarize_baseline "the same against the baseline build, CPU" 2 big_ours "$base"
+  summarize_baseline "the same against the baseline build, peak memory" 3 big_ours "$base"
 fi
 
 # --- AVIF -------------------------------------------------------------------
 if has avif; then
   ours avif_ours "quorvix batch convert --format avif" convert --format avif --quality 75 "${srcs[@]:0:2}"
+  baseline_job avif_base "quorvix batch convert --format avif" convert --format avif --quality 75 "${srcs[@]:0:2}"
   each 'heif-enc -A -q 75 -o "'"$out"'/${f##*/}.avif" "$f"' "${srcs[@]:0:2}"
   job avif_heif "heif-enc -A" "${job_args[@]}"
   saved=$rounds
   rounds=$(((rounds + 1) / 2))
-  rounds avif_ours avif_heif
-  table "Two JPEGs of 4000 x 3000 to AVIF at quality 75" avif_ours avif_heif
-  rounds=$saved
+  rounds avif_ours $base avif_heif
+  table "Two JPEGs of 4000 x 3000 to AVIF at quality 75" avif_ours $base avif_heif
   summarize "two 12 MP JPEGs to AVIF, peak memory" 3 avif_ours avif_heif
+  summarize "the same, CPU" 2 avif_ours avif_heif
+  summarize_baseline "the same against the baseline build, peak memory" 3 avif_ours "$base"
+  summarize_baseline "the same against the baseline build, wall" 1 avif_ours "$base"
+  rounds=$saved
 fi
 
 # --- PNG --------------------------------------------------------------------

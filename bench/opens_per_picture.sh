@@ -2,7 +2,10 @@
 # How often one operation opens its picture: every operation of `quorvix
 # batch` on a JPEG carrying EXIF, XMP and IPTC (and Convert on a PNG, a TIFF
 # and a WebP too), each run under strace, counting the open calls that name
-# the picture's file. Prints one line per operation and source format.
+# the picture's file. Prints one line per operation and source format: 2
+# each, one for the command's check of the files it is given (the format
+# from the file's edges) and one for the operation, which reads everything
+# from that descriptor.
 #   bench/opens_per_picture.sh [QUORVIX]
 # Needs strace, ImageMagick's `convert` and exiftool.
 set -euo pipefail
@@ -35,10 +38,10 @@ run() {
   shift 2
   rm -f "$work/out"/*
   cp "$work/seed/photo.$ext" "$work/photo.$ext"
-  printf '%-34s %s\n' "$label ($ext)" "$(opens "$work/photo.$ext" "$@")"
+  printf '%-38s %s\n' "$label ($ext)" "$(opens "$work/photo.$ext" "$@")"
 }
 
-printf '%-34s %s\n' "operation (source)" "opens"
+printf '%-38s %s\n' "operation (source)" "opens"
 run "resize --long-edge 320" jpg resize --long-edge 320
 run "rotate --angle 90" jpg rotate --angle 90
 run "rotate --angle 90 --lossless on" jpg rotate --angle 90 --lossless on
