@@ -7,6 +7,7 @@
 #include "engine/EffectSettings.h"
 #include "engine/OperationKind.h"
 #include "engine/SkipNote.h"
+#include "imaging/FormatCode.h"
 
 #include <cstddef>
 #include <string>
@@ -25,6 +26,7 @@ struct BatchJob {
 
     // Output options shared by the writing operations.
     int jpegQuality = 75;     ///< 0..100
+    int jpegQualityFromSource = 0; ///< 1: a JPEG made from a JPEG keeps the source's quality
     std::string customFolder; ///< empty: beside the source
     int sameAsSource = 0;     ///< 1: write beside the source
     int addSuffix = 0;        ///< 1: new name with the operation's suffix
@@ -72,6 +74,18 @@ struct BatchJob {
     std::vector<SkipNote> skipNotes;
     /// Pictures a cancelled run never reached; neither processed nor skipped.
     int notProcessedCount = 0;
+
+    /// The quality a result in `outputFormat` is written at: with
+    /// jpegQualityFromSource a JPEG result keeps its source's quality where
+    /// one is known (`sourceQuality` > 0, a JPEG source); anything else gets
+    /// `chosen`, jpegQuality unless the caller chose another.
+    int writeQuality(int outputFormat, int sourceQuality, int chosen) const {
+        return jpegQualityFromSource && outputFormat == imaging::kFormatJpeg && sourceQuality > 0 ? sourceQuality
+                                                                                                  : chosen;
+    }
+    int writeQuality(int outputFormat, int sourceQuality) const {
+        return writeQuality(outputFormat, sourceQuality, jpegQuality);
+    }
 
     /// Appends the error-log line of a failed write: CR LF, the result path,
     /// " : ", the writer's error text.

@@ -11,6 +11,7 @@
 #include "imaging/Limits.h"
 #include "imaging/colour/ColourTransform.h"
 #include "imaging/io/FileProbe.h"
+#include "imaging/jpeg/JpegQuality.h"
 #include "platform/ui/UserInterface.h"
 #include "settings/CMyRegistry.h"
 #include "settings/LoadLocalizedString.h"
@@ -106,11 +107,34 @@ int orientationOf(const imaging::Source& src, const std::string& path, int forma
     return 1;
 }
 
-void fillRecord(PictureRecord& record, Image image, int format, const std::string& path, int orientation) {
+// The whole of a source, whatever its read position.
+class WholeSource final : public imaging::ByteInput {
+public:
+    explicit WholeSource(const imaging::Source& src) : src_(src) {}
+    std::uint64_t size() const override { return src_.size(); }
+    long long read(std::uint64_t offset, void* to, std::size_t count) const override {
+        return src_.readAt(offset, to, count);
+    }
+
+private:
+    const imaging::Source& src_;
+};
+
+// The quality a JPEG source was saved at, from its header's tables; 0 when
+// it is no JPEG or its tables give no estimate.
+int sourceQualityOf(const imaging::Source& src, int format) {
+    if (format != imaging::kFormatJpeg)
+        return 0;
+    return imaging::JpegQuality::ofJpeg(WholeSource(src)).value_or(0);
+}
+
+void fillRecord(PictureRecord& record, Image image, int format, const std::string& path, int orientation,
+                const imaging::Source& src) {
     record.image = std::move(image);
     record.format = format;
     record.sourcePath = path;
     record.orientation = orientation;
+    record.sourceJpegQuality = sourceQualityOf(src, format);
 }
 
 } // namespace
@@ -198,7 +222,7 @@ bool CFileManager::ReadPicture(const std::string& path, PictureRecord& record) {
     auto image = imaging::IS40_ReadImage(*src);
     if (!image)
         return decodeFailed(path, format);
-    fillRecord(record, std::move(*image), format, path, orientationOf(*src, path, format));
+    fillRecord(record, std::move(*image), format, path, orientationOf(*src, path, format), *src);
     return true;
 }
 
@@ -234,7 +258,7 @@ bool CFileManager::ReadPictureForTarget(const std::string& path, PictureRecord& 
     }
     if (!image)
         return decodeFailed(path, format);
-    fillRecord(record, std::move(*image), format, path, orientationOf(*src, path, format));
+    fillRecord(record, std::move(*image), format, path, orientationOf(*src, path, format), *src);
     return true;
 }
 
@@ -257,7 +281,7 @@ bool CFileManager::ReadPictureKeepingTiffDepth(const std::string& path, PictureR
     auto image = imaging::IS40_ReadImage(*src);
     if (!image)
         return decodeFailed(path, format);
-    fillRecord(record, std::move(*image), format, path, orientationOf(*src, path, format));
+    fillRecord(record, std::move(*image), format, path, orientationOf(*src, path, format), *src);
     return true;
 }
 
@@ -270,8 +294,8 @@ bool CFileManager::readTiff(imaging::Source& src, const std::string& path, Pictu
     auto image = imaging::IS40_ReadTIFF(src, dims->bitsPerPixel == 1 ? 1 : 24, &palette);
     if (!image)
         return decodeFailed(path, imaging::kFormatTiff);
-    fillRecord(record, std::move(*image), imaging::kFormatTiff, path,
-               knownOrientation(dims->info.orientation));
+    fillRecord(record, std::move(*image), imaging::kFormatTiff, path, knownOrientation(dims->info.orientation),
+               src);
     record.tiffInfo = dims->info;
     record.palette = std::move(palette);
     return true;

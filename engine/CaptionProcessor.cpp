@@ -102,7 +102,7 @@ bool CaptionProcessor::CaptionPicture(BatchJob& job, std::size_t index) {
             return false;
         }
     }
-    record.jpegQuality = job.jpegQuality;
+    record.jpegQuality = job.writeQuality(record.format, record.sourceJpegQuality);
     if (!files_.WritePicture(result, record)) {
         job.logWriteFailure(result, record.errorText);
         job.leaveUnchanged = true;

@@ -71,7 +71,7 @@ bool CropProcessor::CropPicture(BatchJob& job, std::size_t index) {
         job.leaveUnchanged = true;
         return false;
     }
-    record.jpegQuality = job.jpegQuality;
+    record.jpegQuality = job.writeQuality(record.format, record.sourceJpegQuality);
 
     // Crop decides the destination by sameAsSource, not by the folder. A
     // custom destination without a folder (never from the dialog) stays

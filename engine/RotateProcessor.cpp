@@ -106,9 +106,8 @@ bool RotateProcessor::RotatePicture(BatchJob& job, std::size_t index, int angle,
     record.image = std::move(turned);
     if (record.image.bitsPerPixel == 1 && turn->swapsSides())
         std::swap(record.tiffInfo.xResolution, record.tiffInfo.yResolution);
-    record.jpegQuality = quality;
-
     record.format = imaging::keptFormat(sourceFormat);
+    record.jpegQuality = job.writeQuality(record.format, record.sourceJpegQuality, quality);
     const std::string result =
         resultPathFor(sourceFormat, source, job.customFolder, job.addSuffix != 0, kSuffix);
     job.pictures[index] = result;

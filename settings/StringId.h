@@ -197,6 +197,37 @@ enum StringId : int {
     kRenameErrorName = 3300,
     kRenameDuplicateName = 3301,
     kRenameFailed = 3302,
+
+    // What photographers ask for: the source's JPEG quality, rename by the
+    // moment of capture, removing location and personal data (3400-3449)
+    kValueJpegQualityFromSource = 3400, ///< settings value: 1 = a JPEG keeps its source's quality
+    kValueStripMetadata = 3401,         ///< settings value: what re-encoding drops (0..3)
+    kValueRenameOrderTaken = 3402,      ///< settings value: 1 = the counter follows the capture time
+    kValuePersonalDataChoice = 3403,    ///< settings value: what "Remove personal data" removes (1..3)
+    kRenameOrderTaken = 3404,
+    kStripMenu = 3405,
+    kStripCaption = 3406,
+    kStripWhatGroup = 3407,
+    kStripLocation = 3408,
+    kStripLocationNote = 3409,
+    kStripPersonal = 3410,
+    kStripPersonalNote = 3411,
+    kStripAll = 3412,
+    kStripAllNote = 3413,
+    kStripNoReencoding = 3414,
+    kStripButton = 3415,
+    kStripOutputGroup = 3416,
+    kStripDestination = 3417,
+    kStripSameAsSource = 3418,
+    kStripCustomFolder = 3419,
+    kStripBrowse = 3420,
+    kStripFileName = 3421,
+    kStripReplaceOriginal = 3422,
+    kStripAddSuffix = 3423,
+    kStripNothingHeld = 3424,
+    kStripFailed = 3425,
+    kBatchNothingToStrip = 3426,
+    kBatchStripFailed = 3427,
     // Caption & Frame and Effects & Filters dialogs
     kCaptionDialogCaption = 3500,
     kEffectsDialogCaption = 3501,

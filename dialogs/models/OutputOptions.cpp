@@ -11,6 +11,7 @@ using namespace settings::strings;
 void OutputOptions::loadShared(const settings::CMyRegistry& reg) {
     reg.readNumber(kValueOverwrite, sameAsSource);
     reg.readNumber(kValueJpegQuality, jpegQuality);
+    reg.readNumber(kValueJpegQualityFromSource, jpegQualityFromSource);
     reg.readNumber(kValueFileName, addSuffix);
     customFolder = reg.readCustomPath();
 }
@@ -34,6 +35,7 @@ void OutputOptions::storeSizeLimit(settings::CMyRegistry& reg, StringId switchNa
 
 void OutputOptions::applyTo(engine::BatchJob& job, bool withSizeLimit) const {
     job.jpegQuality = jpegQuality;
+    job.jpegQualityFromSource = jpegQualityFromSource;
     job.sameAsSource = sameAsSource;
     job.addSuffix = addSuffix;
     job.customFolder = destinationFolder();

@@ -28,14 +28,17 @@ struct OutputOptions {
     int sameAsSource = 0; ///< 1: beside the source ("Overwrite")
     int addSuffix = 0;    ///< 1: name with the operation's suffix ("FileName")
     int jpegQuality = 75; ///< any stored number is kept, not only the four levels
+    /// 1: a JPEG made from a JPEG keeps the source's quality
+    /// ("JpegQualityFromSource"; set in the settings file, no dialog writes it).
+    int jpegQualityFromSource = 0;
     int maxFileSizeOn = 0;
     int maxFileSizeKB = kDefaultMaxFileSizeKB;
     /// The custom folder; kept while "Same as source" is chosen so that
     /// choosing "Custom folder" again shows it.
     std::string customFolder;
 
-    /// Reads "Overwrite", "JpegQuality", "FileName" and "CustomPath" from an
-    /// open key; absent values keep the current ones, and an empty or absent
+    /// Reads "Overwrite", "JpegQuality", "JpegQualityFromSource", "FileName"
+    /// and "CustomPath" from an open key; absent values keep the current ones, and an empty or absent
     /// "CustomPath" becomes the default output folder.
     void loadShared(const settings::CMyRegistry& reg);
     /// Reads the operation's size-limit switch and "MaxFileSize".

@@ -210,6 +210,21 @@ bool setName(V v, S& s) {
     return true;
 }
 
+bool setQuality(V v, S& s) {
+    if (v == "source") {
+        s.job.jpegQualityFromSource = 1;
+        return true;
+    }
+    if (!readInt(v, 0, 100, s.job.jpegQuality))
+        return false;
+    s.job.jpegQualityFromSource = 0;
+    return true;
+}
+
+std::string qualityText(const S& s) {
+    return s.job.jpegQualityFromSource ? std::string("source") : std::to_string(s.job.jpegQuality);
+}
+
 bool setMaxSize(V v, S& s) {
     if (v == "off") {
         s.job.maxFileSizeOn = 0;
@@ -531,9 +546,10 @@ const BatchOption kOptions[] = {
      "Keep the file name (same; with --dest same the picture itself is replaced) or add the operation's "
      "suffix: _800x533 (the size written), _rot, _cnv, _grayscale, _caf, _cropped and so on.",
      setName, [](const S& s) { return std::string(s.job.addSuffix ? "suffix" : "same"); }},
-    {"quality", 0, "0..100", kWriting, OptionGroup::Output,
-     "Quality of JPEG, WebP and AVIF results (WebP at 100 is lossless).",
-     [](V v, S& s) { return readInt(v, 0, 100, s.job.jpegQuality); }, [](const S& s) { return number(s.job.jpegQuality); }},
+    {"quality", 0, "0..100|source", kWriting, OptionGroup::Output,
+     "Quality of JPEG, WebP and AVIF results (WebP at 100 is lossless). source: a JPEG made from a JPEG keeps "
+     "the quality its source was saved at, estimated from the source's tables; other results get 75.",
+     setQuality, qualityText},
     {"max-size", 0, "off|KB", kResize | kConvert, OptionGroup::Output,
      "Keep JPEG results at most KB kilobytes by choosing the quality; a picture that cannot get that small "
      "fails.",

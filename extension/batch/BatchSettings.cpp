@@ -118,6 +118,7 @@ std::string settingsListing(const BatchSettings& s) {
     const OperationKind op = j.operation;
     if (op != OperationKind::Rename) {
         line("jpegQuality", j.jpegQuality);
+        line("jpegQualityFromSource", j.jpegQualityFromSource);
         line("sameAsSource", j.sameAsSource);
         line("customFolder", j.customFolder);
         if (op == OperationKind::Crop)

@@ -82,3 +82,23 @@ TEST_F(OutputOptionsTest, SharedValuesRoundTripAndEmptyPathMeansTheDefaultFolder
     EXPECT_EQ(back.jpegQuality, 60);
     EXPECT_EQ(back.customFolder, defaultFolder());
 }
+
+// "JpegQualityFromSource" is set in the settings file, not in a dialog: it
+// reaches the job, and a dialog confirmed afterwards leaves it as it was.
+TEST_F(OutputOptionsTest, QualityFromSourceComesFromTheSettingsAndIsNeverOverwritten) {
+    for (const std::uint32_t stored : {1u, 0u}) {
+        storeNumber("JpegQualityFromSource", stored);
+        settings::CMyRegistry reg;
+        ASSERT_TRUE(reg.openForReading());
+        OutputOptions o;
+        o.loadShared(reg);
+        engine::BatchJob job;
+        o.applyTo(job, false);
+        EXPECT_EQ(job.jpegQualityFromSource, static_cast<int>(stored));
+        settings::CMyRegistry writer;
+        ASSERT_TRUE(writer.openForWriting());
+        o.jpegQualityFromSource = 1 - static_cast<int>(stored);
+        o.storeShared(writer);
+        EXPECT_EQ(number("JpegQualityFromSource"), stored);
+    }
+}
