@@ -1,0 +1,142 @@
+#include "imaging/metadata/MetadataFilter.h"
+
+#include "imaging/exif/ExifStructure.h"
+#include "imaging/metadata/Exiv2Support.h"
+#include "imaging/metadata/MetadataRules.h"
+
+#include <exception>
+#include <string>
+
+namespace imaging {
+
+namespace {
+
+using Outcome = FilteredBlock::Outcome;
+
+FilteredBlock unreadable() {
+    return {Outcome::Unreadable, {}};
+}
+
+// The IPTC datasets decoded and filtered; nullopt when they cannot be read.
+std::optional<Exiv2::IptcData> filteredIptc(std::span<const std::uint8_t> datasets, StripLevel level,
+                                            bool& changed) {
+    Exiv2::IptcData data;
+    if (Exiv2::IptcParser::decode(data, datasets.data(), static_cast<std::uint32_t>(datasets.size())) != 0)
+        return std::nullopt;
+    changed = eraseIf(data, [level](const Exiv2::Iptcdatum& d) { return removesIptc(d, level); });
+    return data;
+}
+
+// Runs `work` with every exiv2 failure turned into an unreadable block.
+template <class Work> FilteredBlock guarded(Work work) {
+    prepareExiv2();
+    try {
+        return work();
+    } catch (const std::exception&) {
+        return unreadable();
+    } catch (...) {
+        return unreadable();
+    }
+}
+
+} // namespace
+
+FilteredBlock MetadataFilter::exif(std::span<const std::uint8_t> tiff, StripLevel level, bool keepImageTags) {
+    if (level == StripLevel::None)
+        return {};
+    // The walk checks what exiv2 would otherwise trust.
+    if (tiff.size() > UINT32_MAX || !ExifStructure::parse(tiff))
+        return unreadable();
+    return guarded([&]() -> FilteredBlock {
+        Exiv2::ExifData data;
+        const Exiv2::ByteOrder order =
+            Exiv2::ExifParser::decode(data, tiff.data(), static_cast<std::uint32_t>(tiff.size()));
+        if (order == Exiv2::invalidByteOrder)
+            return unreadable();
+        const bool changed = eraseIf(
+            data, [level, keepImageTags](const Exiv2::Exifdatum& d) { return removesExif(d, level, keepImageTags); });
+        if (!changed)
+            return {};
+        if (data.empty())
+            return {Outcome::Removed, {}};
+        std::vector<std::uint8_t> inPlace(tiff.begin(), tiff.end());
+        Exiv2::Blob blob;
+        const Exiv2::WriteMethod method = Exiv2::ExifParser::encode(
+            blob, inPlace.data(), static_cast<std::uint32_t>(inPlace.size()), order, data);
+        std::vector<std::uint8_t> out = method == Exiv2::wmIntrusive ? std::vector<std::uint8_t>(blob.begin(), blob.end())
+                                                                      : std::move(inPlace);
+        if (out.empty())
+            return {Outcome::Removed, {}};
+        return {Outcome::Rewritten, std::move(out)};
+    });
+}
+
+FilteredBlock MetadataFilter::xmp(std::span<const std::uint8_t> packet, StripLevel level) {
+    if (level == StripLevel::None)
+        return {};
+    return guarded([&]() -> FilteredBlock {
+        const std::string text(packet.begin(), packet.end());
+        Exiv2::XmpData data;
+        if (Exiv2::XmpParser::decode(data, text) != 0)
+            return unreadable();
+        const bool changed = eraseIf(data, [level](const Exiv2::Xmpdatum& d) { return removesXmp(d, level); });
+        if (!changed)
+            return {};
+        if (data.empty())
+            return {Outcome::Removed, {}};
+        std::string out;
+        if (Exiv2::XmpParser::encode(out, data, Exiv2::XmpParser::useCompactFormat) != 0 || out.empty())
+            return unreadable();
+        return {Outcome::Rewritten, std::vector<std::uint8_t>(out.begin(), out.end())};
+    });
+}
+
+FilteredBlock MetadataFilter::iptc(std::span<const std::uint8_t> datasets, StripLevel level) {
+    if (level == StripLevel::None)
+        return {};
+    return guarded([&]() -> FilteredBlock {
+        bool changed = false;
+        const auto data = filteredIptc(datasets, level, changed);
+        if (!data)
+            return unreadable();
+        if (!changed)
+            return {};
+        if (data->empty())
+            return {Outcome::Removed, {}};
+        const Exiv2::DataBuf out = Exiv2::IptcParser::encode(*data);
+        return {Outcome::Rewritten, std::vector<std::uint8_t>(out.pData_, out.pData_ + out.size_)};
+    });
+}
+
+FilteredBlock MetadataFilter::photoshopResources(std::span<const std::uint8_t> resources, StripLevel level) {
+    if (level == StripLevel::None)
+        return {};
+    // The other resources (print settings, the Photoshop thumbnail, URLs)
+    // are no less the user's: with everything they go as well.
+    if (level == StripLevel::All)
+        return {Outcome::Removed, {}};
+    return guarded([&]() -> FilteredBlock {
+        const Exiv2::byte* record = nullptr;
+        std::uint32_t headerSize = 0;
+        std::uint32_t dataSize = 0;
+        const int found = Exiv2::Photoshop::locateIptcIrb(resources.data(), static_cast<long>(resources.size()),
+                                                          &record, &headerSize, &dataSize);
+        if (found == 3)
+            return {}; // no IPTC among the resources
+        if (found != 0 || !record)
+            return unreadable();
+        bool changed = false;
+        const auto data = filteredIptc({record + headerSize, dataSize}, level, changed);
+        if (!data)
+            return unreadable();
+        if (!changed)
+            return {};
+        const Exiv2::DataBuf out =
+            Exiv2::Photoshop::setIptcIrb(resources.data(), static_cast<long>(resources.size()), *data);
+        if (out.size_ <= 0)
+            return {Outcome::Removed, {}};
+        return {Outcome::Rewritten, std::vector<std::uint8_t>(out.pData_, out.pData_ + out.size_)};
+    });
+}
+
+} // namespace imaging
