@@ -64,6 +64,9 @@ struct BatchJob {
     int cropHeight = 0;
     int cropAddSuffix = 1; ///< 1: name the result with "_cropped"
 
+    // Remove personal data; the re-encoding operations drop the same.
+    int stripLevel = 0; ///< imaging::StripLevel: 0 nothing, 1 location, 2 camera and owner too, 3 all
+
     // Run state.
     int processedCount = 0;
     int skippedCount = 0;

@@ -359,6 +359,28 @@ bool CFileManager::WriteTiff1Bit(const std::string& path, PictureRecord& record)
     });
 }
 
+std::optional<std::vector<std::uint8_t>> CFileManager::ReadPictureFile(const std::string& path, int& format) {
+    const auto src = openPicture(path, imaging::kFormatUnknown, format);
+    if (!src)
+        return std::nullopt;
+    const std::span<const std::uint8_t> bytes = src->bytes();
+    if (bytes.size() != src->size()) {
+        readFailed(path, imaging::kFormatUnknown);
+        return std::nullopt;
+    }
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+bool CFileManager::WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes,
+                                  std::string& errorText) {
+    PictureRecord record;
+    const bool ok = writeEncoded(path, record, [bytes](imaging::Dest& dest) -> std::uint64_t {
+        return dest.write(bytes) ? std::max<std::uint64_t>(bytes.size(), 1) : 0;
+    });
+    errorText = record.errorText;
+    return ok;
+}
+
 bool CFileManager::writeEncoded(const std::string& path, PictureRecord& record,
                                 const std::function<std::uint64_t(imaging::Dest&)>& encode) {
     if (holdsPictureOrder()) {

@@ -12,6 +12,7 @@
 #include "engine/RenameProcessor.h"
 #include "engine/ResizeProcessor.h"
 #include "engine/RotateProcessor.h"
+#include "engine/StripProcessor.h"
 #include "extension/batch/BatchCommandLine.h"
 #include "extension/batch/BatchConsole.h"
 #include "extension/batch/BatchDefaults.h"
@@ -72,6 +73,8 @@ std::unique_ptr<engine::PictureProcessor> processorFor(OperationKind op, platfor
         return std::make_unique<engine::CropProcessor>(ui);
     case OperationKind::Rename:
         return std::make_unique<engine::RenameProcessor>(ui);
+    case OperationKind::Strip:
+        return std::make_unique<engine::StripProcessor>(ui);
     }
     return nullptr;
 }
@@ -104,6 +107,8 @@ strings::StringId leftAsItIsNote(OperationKind op) {
         return strings::kBatchNotEnlarged;
     case OperationKind::Rotate:
         return strings::kBatchNoTurnNeeded;
+    case OperationKind::Strip:
+        return strings::kBatchNothingToStrip;
     default:
         return strings::kBatchSameFormat;
     }
@@ -167,7 +172,8 @@ private:
         }
         const OperationKind op = job.operation;
         if (copied &&
-            (op == OperationKind::Resize || op == OperationKind::Rotate || op == OperationKind::Convert)) {
+            (op == OperationKind::Resize || op == OperationKind::Rotate || op == OperationKind::Convert ||
+             op == OperationKind::Strip)) {
             std::error_code ec;
             if (entry != source && !fs::exists(entry, ec))
                 return {Kind::Failed, {}, message(strings::kBatchCopyFailed, {shown, entry})};

@@ -3,6 +3,7 @@
 #include "engine/CaptionSettings.h"
 #include "engine/EffectSettings.h"
 #include "imaging/FormatCode.h"
+#include "imaging/metadata/StripLevel.h"
 
 #include <algorithm>
 #include <array>
@@ -27,6 +28,8 @@ constexpr OperationSet kEffects = bit(OperationKind::Effects);
 constexpr OperationSet kCaption = bit(OperationKind::CaptionFrame);
 constexpr OperationSet kCrop = bit(OperationKind::Crop);
 constexpr OperationSet kRename = bit(OperationKind::Rename);
+constexpr OperationSet kStrip = bit(OperationKind::Strip);
+constexpr OperationSet kReencoding = kReencodingOperations;
 constexpr OperationSet kWriting = kWritingOperations;
 constexpr OperationSet kAll = kAllOperations;
 
@@ -178,6 +181,11 @@ const std::array<std::pair<std::string_view, int>, 12> kPositions{{{"top-left", 
                                                                    {"4", engine::kBottomCenter},
                                                                    {"5", engine::kBottomRight}}};
 const std::array<std::pair<std::string_view, int>, 3> kMarks{{{"off", 0}, {"text", 1}, {"graphic", 2}}};
+const std::array<std::pair<std::string_view, int>, 4> kStripLevels{
+    {{"none", static_cast<int>(imaging::StripLevel::None)},
+     {"location", static_cast<int>(imaging::StripLevel::Location)},
+     {"personal", static_cast<int>(imaging::StripLevel::Personal)},
+     {"all", static_cast<int>(imaging::StripLevel::All)}}};
 const std::array<std::pair<std::string_view, int>, 4> kCases{
     {{"unchanged", static_cast<int>(engine::RenameCase::Unchanged)},
      {"lower", static_cast<int>(engine::RenameCase::AllLower)},
@@ -537,6 +545,14 @@ const BatchOption kOptions[] = {
      "What the counter adds for each picture, 1 to 99.",
      [](V v, S& s) { return setCounterText(v, s.rename.counter.step, 1, 99); },
      [](const S& s) { return s.rename.counter.step; }},
+    // remove personal data
+    {"strip", 0, "location|personal|all", kStrip, OptionGroup::Operation,
+     "What goes: location (GPS, and the places named in XMP and IPTC), personal (the location, and the "
+     "camera's make, model and serial numbers, the lens, owner and artist names, the software) or all "
+     "(everything but the orientation and the colour profile, the EXIF thumbnail included). Nothing is "
+     "re-encoded: the picture data stays byte for byte.",
+     [](V v, S& s) { return readChoice(v, kStripLevels, s.job.stripLevel); },
+     [](const S& s) { return choiceName(kStripLevels, s.job.stripLevel); }},
     // output
     {"dest", 0, "same|FOLDER", kWriting, OptionGroup::Output,
      "Write beside each picture (same) or into FOLDER, which must exist. Left out: the folder \"Lumetra Pro\" "
@@ -544,9 +560,9 @@ const BatchOption kOptions[] = {
      setDest, nullptr},
     {"name", 0, "same|suffix", kWriting, OptionGroup::Output,
      "Keep the file name (same; with --dest same the picture itself is replaced) or add the operation's "
-     "suffix: _800x533 (the size written), _rot, _cnv, _grayscale, _caf, _cropped and so on.",
+     "suffix: _800x533 (the size written), _rot, _cnv, _grayscale, _caf, _cropped, _clean and so on.",
      setName, [](const S& s) { return std::string(s.job.addSuffix ? "suffix" : "same"); }},
-    {"quality", 0, "0..100|source", kWriting, OptionGroup::Output,
+    {"quality", 0, "0..100|source", kReencoding, OptionGroup::Output,
      "Quality of JPEG, WebP and AVIF results (WebP at 100 is lossless). source: a JPEG made from a JPEG keeps "
      "the quality its source was saved at, estimated from the source's tables; other results get 75.",
      setQuality, qualityText},
@@ -618,6 +634,12 @@ const BatchOperation kOperations[] = {
      "Keep the rectangle --rect of each picture and write it in its own format.",
      "crop --rect 100,50,800,600 --dest same photo.jpg",
      "writes photo_cropped.jpg, 800 x 600 pixels"},
+    {OperationKind::Strip, "strip", "remove location and personal data without re-encoding",
+     "Take the --strip data out of each picture's EXIF, XMP and IPTC (and a PNG's text) and write the file "
+     "again without touching its picture data. BMP, PCX and TGA pictures hold no metadata and are left as "
+     "they are.",
+     "strip --strip location --dest same --name suffix *.jpg",
+     "writes photo_clean.jpg beside each photo.jpg, the same picture without its GPS position"},
     {OperationKind::Rename, "rename", "give pictures new names made from a mask",
      "Rename each picture in its own folder to the --mask with its tokens filled in and the old extension in "
      "lower case. An existing file is never replaced: that picture fails. The names are checked first; a set "

@@ -5,12 +5,14 @@
 #include "engine/PictureEffect.h"
 #include "engine/PictureTurn.h"
 #include "engine/ResizeTarget.h"
+#include "engine/StripProcessor.h"
 #include "extension/batch/BatchSettings.h"
 #include "imaging/FormatCode.h"
 #include "imaging/IS40Files.h"
 #include "imaging/IS40Jpeg.h"
 #include "imaging/IS40ReadImage.h"
 #include "imaging/Rect.h"
+#include "imaging/metadata/MetadataStripper.h"
 #include "settings/LoadLocalizedString.h"
 #include "settings/MessageFormat.h"
 
@@ -91,6 +93,13 @@ PictureOutcome planConvert(const BatchJob& job, const std::string& source, const
                                          engine::extensionForFormat(job.outputFormat)));
 }
 
+PictureOutcome planStrip(const BatchJob& job, const std::string& source, const std::string& shown) {
+    if (!imaging::MetadataStripper::holdsMetadata(engine::CFileManager::DetectFormat(source)))
+        return leftAsItIs(source, engine::unchangedCopyTarget(source, job.customFolder),
+                          message(strings::kBatchNothingToStrip, {shown}));
+    return written(engine::resultPath(source, job.customFolder, job.addSuffix != 0, engine::StripProcessor::kSuffix));
+}
+
 PictureOutcome planCaption(const BatchJob& job, const std::string& source, const std::string& shown,
                            platform::UserInterface& ui) {
     const engine::CaptionSettings& c = job.caption;
@@ -165,6 +174,8 @@ PictureOutcome planPicture(const BatchJob& job, const std::string& source, const
         return planCaption(job, source, shown, ui);
     case OperationKind::Crop:
         return planCrop(job, source, shown, ui);
+    case OperationKind::Strip:
+        return planStrip(job, source, shown);
     case OperationKind::Rename:
         break;
     }

@@ -96,6 +96,12 @@ bool finishSettings(BatchSettings& s, std::string& error) {
             return false;
         }
         return true;
+    case OperationKind::Strip:
+        if (s.job.stripLevel == 0) {
+            error = "strip needs --strip location, personal or all";
+            return false;
+        }
+        return true;
     default:
         return true;
     }
@@ -183,6 +189,9 @@ std::string settingsListing(const BatchSettings& s) {
         line("cropY", j.cropY);
         line("cropWidth", j.cropWidth);
         line("cropHeight", j.cropHeight);
+        break;
+    case OperationKind::Strip:
+        line("stripLevel", j.stripLevel);
         break;
     case OperationKind::Rename:
         line("mask", s.rename.mask);

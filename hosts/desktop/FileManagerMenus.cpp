@@ -60,7 +60,8 @@ std::vector<std::pair<std::string, std::string>>
 FileManagerMenus::nemoActions(const std::string& quorvix, const std::vector<MenuEntry>& entries) {
     std::vector<std::pair<std::string, std::string>> files;
     const std::string program = CommandQuoting::shellArgument(quorvix);
-    for (const MenuEntry& e : entries) {
+    for (std::uint32_t position = 0; position < entries.size(); ++position) {
+        const MenuEntry& e = entries[position];
         if (e.separator)
             continue;
         // Nemo has no submenus for actions: the product's name leads each text.
@@ -80,7 +81,8 @@ FileManagerMenus::nemoActions(const std::string& quorvix, const std::vector<Menu
             "Mimetypes=" +
             mimeList() + "\n";
         text += "Icon-Name=" + (e.icon.empty() ? std::string(MenuEntries::kSubmenuIcon) : e.icon) + "\n";
-        files.emplace_back(kNemoPrefix + twoDigits(e.offset) + "-" + e.key + kNemoSuffix, std::move(text));
+        // Nemo lists actions by file name: the menu position keeps its order.
+        files.emplace_back(kNemoPrefix + twoDigits(position) + "-" + e.key + kNemoSuffix, std::move(text));
     }
     return files;
 }

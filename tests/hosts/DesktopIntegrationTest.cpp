@@ -110,8 +110,8 @@ TEST_F(DesktopIntegrationTest, DolphinServiceMenuIsAnExecutableSubmenuInMenuOrde
     EXPECT_EQ(keyFileValue(text, "Desktop Entry", "X-KDE-Submenu"), "Lumetra Pro");
     EXPECT_EQ(
         keyFileValue(text, "Desktop Entry", "Actions"),
-        "rotate;resize;caption;effects;rename;convert;_SEPARATOR_;crop;_SEPARATOR_;upload;_SEPARATOR_;about;"
-        "help;");
+        "rotate;resize;caption;effects;rename;convert;_SEPARATOR_;crop;strip;_SEPARATOR_;upload;_SEPARATOR_;"
+        "about;help;");
     EXPECT_EQ(keyFileValue(text, "Desktop Action caption", "Name"), "Caption & Frame");
     EXPECT_EQ(keyFileValue(text, "Desktop Action help", "Exec"), quorvix + " invoke 12 %F");
     EXPECT_NE(keyFileValue(text, "Desktop Entry", "MimeType").find("image/x-tga;"), std::string::npos);
@@ -123,7 +123,7 @@ TEST_F(DesktopIntegrationTest, DolphinServiceMenuIsAnExecutableSubmenuInMenuOrde
         GTEST_SKIP() << "desktop-file-validate is not installed";
     const std::string cmd = "desktop-file-validate '" + path +
                             "' 2>&1 | grep -v -e 'type is \"Service\"' -e '_SEPARATOR_' "
-                            "-e 'there is no matching action \"\\(crop\\|upload\\|about\\|help\\)\"'";
+                            "-e 'there is no matching action \"\\(crop\\|strip\\|upload\\|about\\|help\\)\"'";
     std::unique_ptr<FILE, decltype(&pclose)> out(popen(cmd.c_str(), "r"), pclose);
     std::string report;
     char buf[512];
@@ -147,7 +147,8 @@ TEST_F(DesktopIntegrationTest, NemoActionsOneFilePerCommandSortedInMenuOrder) {
                           "Lumetra Pro: Rotate", "Lumetra Pro: Resize", "Lumetra Pro: Caption & Frame",
                           "Lumetra Pro: Effects/Filters", "Lumetra Pro: Rename",
                           "Lumetra Pro: Format conversion", "Lumetra Pro: Crop",
-                          "Lumetra Pro: Upload to Flickr", "Lumetra Pro: About", "Lumetra Pro: Help"}));
+                          "Lumetra Pro: Remove personal data...", "Lumetra Pro: Upload to Flickr",
+                          "Lumetra Pro: About", "Lumetra Pro: Help"}));
     EXPECT_EQ(keyFileValue(readAll(DesktopIntegration::nemoFolder(places()) + "/" + names[0]), "Nemo Action",
                            "Mimetypes"),
               "image/jpeg;image/png;image/bmp;image/tiff;image/x-pcx;image/vnd.zbrush.pcx;image/x-tga;image/"
@@ -234,8 +235,8 @@ protected:
     }
     const std::vector<std::string> ours = {"lumetra-pro-rotate",  "lumetra-pro-resize", "lumetra-pro-caption",
                                            "lumetra-pro-effects", "lumetra-pro-rename", "lumetra-pro-convert",
-                                           "lumetra-pro-crop",    "lumetra-pro-upload", "lumetra-pro-about",
-                                           "lumetra-pro-help"};
+                                           "lumetra-pro-crop",    "lumetra-pro-strip",  "lumetra-pro-upload",
+                                           "lumetra-pro-about",   "lumetra-pro-help"};
 };
 
 TEST_F(ThunarActionsTest, MergeKeepsTheUsersActionsAndUnregisterRemovesOnlyOurs) {

@@ -78,9 +78,10 @@ cat > "$build/install-expected.txt" <<'END'
 .local/share/nemo/actions/lumetra-pro-04-rename.nemo_action
 .local/share/nemo/actions/lumetra-pro-05-convert.nemo_action
 .local/share/nemo/actions/lumetra-pro-07-crop.nemo_action
-.local/share/nemo/actions/lumetra-pro-09-upload.nemo_action
-.local/share/nemo/actions/lumetra-pro-11-about.nemo_action
-.local/share/nemo/actions/lumetra-pro-12-help.nemo_action
+.local/share/nemo/actions/lumetra-pro-08-strip.nemo_action
+.local/share/nemo/actions/lumetra-pro-10-upload.nemo_action
+.local/share/nemo/actions/lumetra-pro-12-about.nemo_action
+.local/share/nemo/actions/lumetra-pro-13-help.nemo_action
 END
 # Without the GNOME Files development files no module is built.
 [ -f "$build/bin/liblumetra-pro-nautilus.so" ] ||
