@@ -224,10 +224,8 @@ enum StringId : int {
     kStripFileName = 3421,
     kStripReplaceOriginal = 3422,
     kStripAddSuffix = 3423,
-    kStripNothingHeld = 3424,
-    kStripFailed = 3425,
-    kBatchNothingToStrip = 3426,
-    kBatchStripFailed = 3427,
+    kStripFailed = 3424,
+    kBatchNothingToStrip = 3425,
     // Caption & Frame and Effects & Filters dialogs
     kCaptionDialogCaption = 3500,
     kEffectsDialogCaption = 3501,

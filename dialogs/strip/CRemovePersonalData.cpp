@@ -8,6 +8,7 @@
 #include "ui_CRemovePersonalData.h"
 
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -41,6 +42,11 @@ CRemovePersonalData::CRemovePersonalData(platform::UserInterface& ui, QWidget* p
             chooseSameAsSource(false);
     });
     connect(form_->browseButton, &QPushButton::clicked, this, &CRemovePersonalData::pressBrowse);
+    for (QRadioButton* r : levelRadios())
+        connect(r, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                showLevelNote();
+        });
     dialogs::FitToScreen::install(*this);
 }
 
@@ -54,11 +60,8 @@ void CRemovePersonalData::setTexts() {
     setWindowTitle(text(strings::kStripCaption));
     form_->whatGroup->setTitle(text(strings::kStripWhatGroup));
     form_->levelLocation->setText(text(strings::kStripLocation));
-    form_->noteLocation->setText(text(strings::kStripLocationNote));
     form_->levelPersonal->setText(text(strings::kStripPersonal));
-    form_->notePersonal->setText(text(strings::kStripPersonalNote));
     form_->levelAll->setText(text(strings::kStripAll));
-    form_->noteAll->setText(text(strings::kStripAllNote));
     form_->noReencoding->setText(text(strings::kStripNoReencoding));
     form_->fileGroup->setTitle(text(strings::kStripOutputGroup));
     form_->destinationGroup->setTitle(text(strings::kStripDestination));
@@ -69,14 +72,38 @@ void CRemovePersonalData::setTexts() {
     form_->fileNameGroup->setTitle(text(strings::kStripFileName));
     form_->sameName->setText(text(strings::kStripReplaceOriginal));
     form_->newName->setText(text(strings::kStripAddSuffix));
-    // The notes belong to their radios: a screen reader reads them with it.
-    form_->levelLocation->setAccessibleDescription(form_->noteLocation->text());
-    form_->levelPersonal->setAccessibleDescription(form_->notePersonal->text());
-    form_->levelAll->setAccessibleDescription(form_->noteAll->text());
+    // What each choice takes, for a screen reader with the radio too.
+    const auto radios = levelRadios();
+    const auto notes = levelNotes();
+    for (std::size_t i = 0; i < radios.size(); ++i)
+        radios[i]->setAccessibleDescription(text(notes[i]));
+    // The panel keeps one size whichever choice it describes.
+    const int width = form_->notePanel->fontMetrics().averageCharWidth() * 36;
+    form_->notePanel->setFixedWidth(width);
+    const QMargins m = form_->noteLayout->contentsMargins();
+    const int textWidth = width - m.left() - m.right() - 2 * form_->notePanel->frameWidth();
+    int tallest = 0;
+    for (const strings::StringId note : notes)
+        tallest = std::max(tallest, form_->levelNote->fontMetrics()
+                                        .boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, text(note))
+                                        .height());
+    form_->levelNote->setMinimumHeight(tallest);
+}
+
+std::array<settings::strings::StringId, 3> CRemovePersonalData::levelNotes() {
+    return {strings::kStripLocationNote, strings::kStripPersonalNote, strings::kStripAllNote};
+}
+
+void CRemovePersonalData::showLevelNote() {
+    const auto radios = levelRadios();
+    for (std::size_t i = 0; i < radios.size(); ++i)
+        if (radios[i]->isChecked())
+            form_->levelNote->setText(text(levelNotes()[i]));
 }
 
 void CRemovePersonalData::showOptions() {
     levelRadios()[static_cast<std::size_t>(options_.level - 1)]->setChecked(true);
+    showLevelNote();
     const dialogs::OutputOptions& out = options_.output;
     const bool same = out.sameAsSource != 0;
     (same ? form_->sameAsSource : form_->customFolder)->setChecked(true);

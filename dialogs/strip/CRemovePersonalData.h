@@ -5,6 +5,7 @@
 // to the caller, which copies them into a Strip job. Cancel stores nothing.
 
 #include "dialogs/models/StripOptions.h"
+#include "settings/StringId.h"
 
 #include <QDialog>
 #include <array>
@@ -38,7 +39,11 @@ public:
 private:
     /// The radios of levels 1, 2 and 3.
     std::array<QRadioButton*, 3> levelRadios() const;
+    /// What each level takes, in the order of levelRadios().
+    static std::array<settings::strings::StringId, 3> levelNotes();
     void setTexts();
+    /// Shows what the checked level takes beside the radios.
+    void showLevelNote();
     void showOptions();
     void chooseSameAsSource(bool same);
 

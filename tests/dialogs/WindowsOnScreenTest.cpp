@@ -9,6 +9,7 @@
 #include "dialogs/rename/CRename.h"
 #include "dialogs/resize/COptionsDlg.h"
 #include "dialogs/rotate/CCRotate.h"
+#include "dialogs/strip/CRemovePersonalData.h"
 #include "dialogs/summary/CInfo.h"
 #include "dialogs/summary/SkipDetailsDlg.h"
 #include "dialogs/widgets/FitToScreen.h"
@@ -77,6 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"RotateDialog",
                    [](platform::UserInterface& ui, engine::PictureProcessor&) -> std::unique_ptr<QWidget> {
                        return std::make_unique<CCRotate>(ui);
+                   }},
+        WindowCase{"RemovePersonalDataDialog",
+                   [](platform::UserInterface& ui, engine::PictureProcessor&) -> std::unique_ptr<QWidget> {
+                       return std::make_unique<CRemovePersonalData>(ui);
                    }},
         WindowCase{"ConvertDialog",
                    [](platform::UserInterface& ui, engine::PictureProcessor&) -> std::unique_ptr<QWidget> {
