@@ -1,8 +1,12 @@
 #pragma once
 // New file names for the Rename operation, built from a mask of literal text
 // and the tokens [N] (the picture's title), [YMD] (local date), [HMS] (local
-// time) and [C] (a zero-padded counter). The rename dialog calls this on
-// every change and shows the result; the batch renames with RenamePicture.
+// time) and [C] (a zero-padded counter), and from the photo itself [TYMD]
+// and [THMS] (when it was taken) and [CAM] (the camera model). The rename
+// dialog calls this on every change and shows the result; the batch renames
+// with RenamePicture.
+
+#include "engine/CaptureDetails.h"
 
 #include <ctime>
 #include <functional>
@@ -31,6 +35,22 @@ struct NewNames {
 /// The local date and time a name takes; each picture asks anew.
 using RenameClock = std::function<std::tm()>;
 
+/// What the photos say of themselves, for the tokens taken from them and
+/// the counter in capture order.
+struct RenameCaptures {
+    /// One per picture, in list order; a picture beyond the list's end has
+    /// no date and no camera.
+    std::vector<CaptureDetails> details;
+    /// The counter follows the moment of capture (earliest first; equal
+    /// moments, and pictures without one after the rest, in list order)
+    /// instead of the list order. The names stay in list order.
+    bool takenOrder = false;
+};
+
+/// True when `mask` or the counter order needs the photos' own details,
+/// which are read from the files.
+bool needsCaptureDetails(std::string_view mask, bool takenOrder);
+
 /// The name shown for a picture whose new name failed a check.
 std::string renameErrorName();
 /// The name shown for every picture when a mask without tokens would give
@@ -43,6 +63,11 @@ std::string renameDuplicateName();
 /// several pictures is not accepted. `now` defaults to the local clock.
 NewNames BuildNewNames(const std::vector<std::string>& pictures, std::string_view mask, RenameCase caseChoice,
                        const RenameCounter& counter, const RenameClock& now = {});
+/// The same with the photos' own details; [TYMD], [THMS] and [CAM] are
+/// replaced before the tokens of old, so a title or a camera name never
+/// brings one of them in.
+NewNames BuildNewNames(const std::vector<std::string>& pictures, std::string_view mask, RenameCase caseChoice,
+                       const RenameCounter& counter, const RenameCaptures& captures, const RenameClock& now = {});
 
 /// The number at the start of `text`: its leading decimal digits, 0 when
 /// there are none (saturating instead of overflowing).

@@ -44,6 +44,8 @@ CRename::CRename(platform::UserInterface& ui, const std::vector<std::string>& pi
     form_->digits->setCurrentIndex(options_.digitsIndex);
     form_->start->setText(QString::number(options_.start));
     form_->step->setText(QString::number(options_.step));
+    form_->orderTaken->setText(text(strings::kRenameOrderTaken));
+    form_->orderTaken->setChecked(options_.orderTaken != 0);
 
     // Two equal columns, old names first; rows follow the picture list.
     form_->names->setHeaderLabels({text(strings::kOldFileName), text(strings::kNewFileName)});
@@ -62,6 +64,7 @@ CRename::CRename(platform::UserInterface& ui, const std::vector<std::string>& pi
     connect(form_->digits, &QComboBox::currentIndexChanged, this, &CRename::recompute);
     for (QRadioButton* radio : caseRadios())
         connect(radio, &QRadioButton::clicked, this, &CRename::recompute);
+    connect(form_->orderTaken, &QCheckBox::toggled, this, &CRename::recompute);
     connect(form_->tokenName, &QPushButton::clicked, this, [this] { appendToken(dialogs::kTokenName); });
     connect(form_->tokenDate, &QPushButton::clicked, this, [this] { appendToken(dialogs::kTokenDate); });
     connect(form_->tokenTime, &QPushButton::clicked, this, [this] { appendToken(dialogs::kTokenTime); });
@@ -108,9 +111,17 @@ void CRename::appendToken(std::string_view token) {
 void CRename::recompute() {
     if (!ready_)
         return;
+    const std::string mask = form_->mask->text().toStdString();
+    captures_.takenOrder = form_->orderTaken->isChecked();
+    if (!capturesRead_ && engine::needsCaptureDetails(mask, captures_.takenOrder)) {
+        // Only the metadata of each picture, once, whatever is typed later.
+        for (const std::string& picture : pictures_)
+            captures_.details.push_back(engine::CaptureDetails::read(picture));
+        capturesRead_ = true;
+    }
     const dialogs::RenamePreview preview = dialogs::RenamePreview::compute(
-        pictures_, form_->mask->text().toStdString(), checkedCase(), form_->digits->currentIndex(),
-        form_->start->text().toStdString(), form_->step->text().toStdString());
+        pictures_, mask, checkedCase(), form_->digits->currentIndex(), form_->start->text().toStdString(),
+        form_->step->text().toStdString(), &captures_);
     newNames_ = preview.names;
     for (int i = 0; i < form_->names->topLevelItemCount(); ++i) {
         const auto at = static_cast<std::size_t>(i);
@@ -129,6 +140,7 @@ void CRename::accept() {
         return;
     options_.confirm(checkedCase(), form_->digits->currentIndex(), form_->start->text().toStdString(),
                      form_->step->text().toStdString());
+    options_.orderTaken = form_->orderTaken->isChecked() ? 1 : 0;
     // A store that fails is silent: the rename still runs.
     options_.store();
     QDialog::accept();

@@ -235,8 +235,13 @@ bool checkOptionFiles(BatchSettings& s, BatchConsole& console) {
 int runRename(BatchSettings& s, const std::vector<std::string>& shown, BatchConsole& console, int problems,
               platform::UserInterface& ui) {
     engine::BatchJob& job = s.job;
+    engine::RenameCaptures captures;
+    captures.takenOrder = s.rename.takenOrder;
+    if (engine::needsCaptureDetails(s.rename.mask, captures.takenOrder))
+        for (const std::string& picture : job.pictures)
+            captures.details.push_back(engine::CaptureDetails::read(picture));
     const engine::NewNames names =
-        engine::BuildNewNames(job.pictures, s.rename.mask, s.rename.caseChoice, s.rename.counter);
+        engine::BuildNewNames(job.pictures, s.rename.mask, s.rename.caseChoice, s.rename.counter, captures);
     const auto line = [&](std::size_t i) {
         const std::string& name = names.names[i];
         const bool refused = name.rfind(engine::renameErrorName(), 0) == 0;

@@ -139,6 +139,7 @@ void loadStoredValues(BatchSettings& settings) {
             settings.rename.counter.digits = options.digitsIndex + 1;
         settings.rename.counter.start = std::to_string(options.start);
         settings.rename.counter.step = std::to_string(options.step);
+        settings.rename.takenOrder = options.orderTaken != 0;
         break;
     }
     case OperationKind::Strip:

@@ -407,6 +407,13 @@ bool setCounterText(V v, std::string& out, long long low, long long high) {
     return true;
 }
 
+bool setOrder(V v, S& s) {
+    if (v != "name" && v != "taken")
+        return false;
+    s.rename.takenOrder = v == "taken";
+    return true;
+}
+
 std::string number(int v) {
     return std::to_string(v);
 }
@@ -527,8 +534,9 @@ const BatchOption kOptions[] = {
      [](V v, S& s) { return readOnOff(v, s.job.cropAddSuffix); }, [](const S& s) { return onOff(s.job.cropAddSuffix); }},
     // rename
     {"mask", 0, "MASK", kRename, OptionGroup::Operation,
-     "The new name without its extension: text with [N] (the old name), [YMD] (today's date), [HMS] (the time) "
-     "and [C] (the counter).",
+     "The new name without its extension: text with [N] (the old name), [YMD] (today's date), [HMS] (the time), "
+     "[C] (the counter), and from the photo itself [TYMD] and [THMS] (the date and time it was taken: EXIF, "
+     "else XMP, else the file's time) and [CAM] (the camera model; empty when unknown).",
      [](V v, S& s) { s.rename.mask = std::string(v); return true; }, [](const S& s) { return s.rename.mask; }},
     {"case", 0, "unchanged|lower|upper|first", kRename, OptionGroup::Operation,
      "Letter case of the new names, extension included; first: an upper-case first letter, the rest lower.",
@@ -545,6 +553,10 @@ const BatchOption kOptions[] = {
      "What the counter adds for each picture, 1 to 99.",
      [](V v, S& s) { return setCounterText(v, s.rename.counter.step, 1, 99); },
      [](const S& s) { return s.rename.counter.step; }},
+    {"order", 0, "name|taken", kRename, OptionGroup::Operation,
+     "The order the counter counts the pictures in: the order given, or the moment each photo was taken "
+     "(earliest first; equal moments in the order given). The names keep their pictures either way.",
+     setOrder, [](const S& s) { return std::string(s.rename.takenOrder ? "taken" : "name"); }},
     // remove personal data
     {"strip", 0, "location|personal|all", kStrip, OptionGroup::Operation,
      "What goes: location (GPS, and the places named in XMP and IPTC), personal (the location, and the "
@@ -564,7 +576,8 @@ const BatchOption kOptions[] = {
      setName, [](const S& s) { return std::string(s.job.addSuffix ? "suffix" : "same"); }},
     {"quality", 0, "0..100|source", kReencoding, OptionGroup::Output,
      "Quality of JPEG, WebP and AVIF results (WebP at 100 is lossless). source: a JPEG made from a JPEG keeps "
-     "the quality its source was saved at, estimated from the source's tables; other results get 75.",
+     "the quality its source was saved at, estimated from the source's tables; other results get the level "
+     "the operation would use (75 on a first run).",
      setQuality, qualityText},
     {"max-size", 0, "off|KB", kResize | kConvert, OptionGroup::Output,
      "Keep JPEG results at most KB kilobytes by choosing the quality; a picture that cannot get that small "

@@ -199,6 +199,7 @@ std::string settingsListing(const BatchSettings& s) {
         line("digits", s.rename.counter.digits);
         line("start", s.rename.counter.start);
         line("step", s.rename.counter.step);
+        line("order", s.rename.takenOrder ? "taken" : "name");
         break;
     }
     return out.str();

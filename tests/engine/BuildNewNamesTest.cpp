@@ -45,6 +45,14 @@ TEST_P(NewNamesCases, GiveTheNamesAndAcceptance) {
     const NewNames got = BuildNewNames(c.pictures, c.mask, c.caseChoice, c.counter, fixedMoment);
     EXPECT_EQ(got.names, c.want);
     EXPECT_EQ(got.accepted, c.accepted);
+    // What the photos say of themselves changes nothing for a mask without
+    // their tokens, even a camera name that looks like a token.
+    engine::RenameCaptures captures;
+    for (std::size_t i = 0; i < c.pictures.size(); ++i)
+        captures.details.push_back({engine::CaptureTime{2001, 2, 3, 4, 5, static_cast<int>(i)}, "Cam [N]"});
+    const NewNames withDetails = BuildNewNames(c.pictures, c.mask, c.caseChoice, c.counter, captures, fixedMoment);
+    EXPECT_EQ(withDetails.names, c.want);
+    EXPECT_EQ(withDetails.accepted, c.accepted);
 }
 
 const std::string kLong(300, 'x');
@@ -240,3 +248,55 @@ TEST(BuildNewNamesTest, LeadingNumberReadsDigitsOnly) {
 }
 
 } // namespace
+
+namespace {
+
+engine::CaptureDetails shot(int hour, int minute, int second, std::string camera) {
+    return {engine::CaptureTime{2024, 6, 1, hour, minute, second}, std::move(camera)};
+}
+
+} // namespace
+
+// The photo's own moment and camera; a photo without them gives empty
+// texts, and the tokens count as tokens for the duplicate check.
+TEST(BuildNewNamesTest, TokensFromThePhotoItself) {
+    const std::vector<std::string> pictures = {"/p/IMG_1.JPG", "/p/DSC_7.jpg", "/p/scan.png"};
+    engine::RenameCaptures captures;
+    captures.details = {shot(9, 5, 2, "Canon EOS R6"), shot(23, 59, 58, "NIKON D850")};
+    const NewNames got = BuildNewNames(pictures, "[TYMD]-[THMS]_[CAM]_[N]", RenameCase::Unchanged,
+                                       RenameCounter{}, captures, fixedMoment);
+    EXPECT_EQ(got.names, (std::vector<std::string>{"20240601-090502_Canon EOS R6_IMG_1.jpg",
+                                                   "20240601-235958_NIKON D850_DSC_7.jpg", "-__scan.png"}));
+    EXPECT_TRUE(got.accepted);
+    EXPECT_TRUE(BuildNewNames({"/p/a.jpg", "/p/b.jpg"}, "Trip [CAM]", RenameCase::Unchanged, RenameCounter{},
+                              captures, fixedMoment)
+                    .accepted)
+        << "a token, so not the check's duplicate names";
+    // A title holding a new token is not searched for it.
+    EXPECT_EQ(BuildNewNames({"/p/x[CAM].jpg"}, "[N]", RenameCase::Unchanged, RenameCounter{}, captures, fixedMoment)
+                  .names,
+              std::vector<std::string>{"Error!"});
+}
+
+// Photos of two cameras, listed camera by camera, are numbered in the order
+// they were taken; equal moments keep the list order and a picture without
+// a moment comes last. The names stay in list order.
+TEST(BuildNewNamesTest, CounterInTheOrderTheyWereTaken) {
+    const std::vector<std::string> pictures = {"/trip/A_0001.jpg", "/trip/A_0002.jpg", "/trip/A_0003.jpg",
+                                               "/trip/B_0001.jpg", "/trip/B_0002.jpg", "/trip/notes.png"};
+    engine::RenameCaptures captures;
+    captures.details = {shot(10, 0, 5, "A"), shot(10, 3, 0, "A"), shot(10, 2, 0, "A"),
+                        shot(10, 1, 0, "B"), shot(10, 2, 0, "B"), {std::nullopt, ""}};
+    captures.takenOrder = true;
+    RenameCounter counter;
+    counter.digits = 2;
+    const NewNames got = BuildNewNames(pictures, "Trip_[C]", RenameCase::Unchanged, counter, captures, fixedMoment);
+    EXPECT_EQ(got.names, (std::vector<std::string>{"Trip_01.jpg", "Trip_05.jpg", "Trip_03.jpg", "Trip_02.jpg",
+                                                   "Trip_04.jpg", "Trip_06.png"}));
+    captures.takenOrder = false;
+    EXPECT_EQ(BuildNewNames(pictures, "Trip_[C]", RenameCase::Unchanged, counter, captures, fixedMoment).names[1],
+              "Trip_02.jpg");
+    EXPECT_TRUE(engine::needsCaptureDetails("[N]", true));
+    EXPECT_TRUE(engine::needsCaptureDetails("x[THMS]", false));
+    EXPECT_FALSE(engine::needsCaptureDetails("[N]_[YMD]_[HMS]_[C]", false));
+}

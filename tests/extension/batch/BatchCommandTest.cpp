@@ -99,6 +99,7 @@ private:
         fs::remove(at("thumb.jpg"));
         writePicture(at("IMG_1.JPG"), makePhoto(32, 24), imaging::kFormatJpeg);
         writePicture(at("IMG_2.png"), makePhoto(32, 24), imaging::kFormatPng);
+        writePicture(at("plain.bmp"), makePhoto(16, 16), imaging::kFormatBmp);
         writePicture(at("--odd.jpg"), makePhoto(32, 24), imaging::kFormatJpeg);
         writePicture(at("album/b.jpg"), makePhoto(320, 200), imaging::kFormatJpeg);
         writePicture(at("album/a.png"), makePhoto(320, 200), imaging::kFormatPng);
@@ -355,6 +356,20 @@ const CommandCase kOtherOperations[] = {
      {}, {"Cannot rename the file"}, {"IMG_2.png", "tall.png=200x300"}, {}},
     {"RenameHasNoOutputOptions", {"rename", "--dest", "out", "IMG_1.JPG"}, 2,
      {}, {"'--dest' is not an option of rename"}, {}, {}},
+    // turned.jpg holds EXIF (camera, orientation 6): the orientation stays, so it is still shown 48 x 64.
+    {"StripBesideWithSuffix", {"strip", "--strip", "location", "--dest", "same", "--name", "suffix", "turned.jpg"}, 0,
+     {"{work}/turned_clean.jpg"}, {}, {"turned.jpg", "turned_clean.jpg=48x64"}, {}},
+    {"StripReplacesInPlace", {"strip", "--strip", "all", "--dest", "same", "--name", "same", "turned.jpg"}, 0,
+     {"{work}/turned.jpg"}, {}, {"turned.jpg=48x64"}, {"turned_clean.jpg"}},
+    {"StripLeavesPicturesWithoutMetadata", {"strip", "--dest", "out", "plain.bmp", "photo.jpg"}, 0,
+     {"{work}/out/plain.bmp", "{work}/out/photo_clean.jpg"}, {"plain.bmp: left as it is: it holds no metadata to remove"},
+     {"out/plain.bmp", "out/photo_clean.jpg"}, {}},
+    {"StripDryRun", {"strip", "-n", "--dest", "same", "photo.jpg", "plain.bmp"}, 0,
+     {"{work}/photo_clean.jpg"}, {"plain.bmp: left as it is"}, {}, {"photo_clean.jpg"}},
+    {"StripNeedsSomethingToStrip", {"strip", "--strip", "none", "photo.jpg"}, 2,
+     {}, {"strip needs --strip location, personal or all"}, {}, {}},
+    {"StripReencodesNothing", {"strip", "--quality", "80", "photo.jpg"}, 2,
+     {}, {"'--quality' is not an option of strip"}, {}, {}},
 };
 
 const CommandCase kCommandLine[] = {
@@ -368,7 +383,14 @@ const CommandCase kCommandLine[] = {
     {"FirstRunEffectsSettings", {"effects", "--print-settings"}, 0,
      {"addSuffix=1", "effect=1", "channelMask=7", "mainColour=#FF8000", "flipOption=2"}, {}, {}, {}},
     {"FirstRunRenameSettings", {"rename", "--print-settings"}, 0,
-     {"mask=[N]", "case=0", "digits=3", "start=1", "step=1"}, {}, {}, {}},
+     {"mask=[N]", "case=0", "digits=3", "start=1", "step=1", "order=name"}, {}, {}, {}},
+    {"RenameInTakenOrder", {"rename", "--order", "taken", "--print-settings"}, 0, {"order=taken"}, {}, {}, {}},
+    {"RenameOrderStored", {"rename", "--stored", "--print-settings"}, 0, {"order=taken"}, {}, {}, {}, {},
+     "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Norvane\\Lumetra Pro\\2.5]\r\n"
+     "\"RenameOrderTaken\"=dword:00000001\r\n"},
+    {"RenameOrderUnknown", {"rename", "--order", "size", "IMG_1.JPG"}, 2, {}, {"invalid value 'size' for --order"}, {}, {}},
+    {"FirstRunStripSettings", {"strip", "--print-settings"}, 0,
+     {"operation=strip", "customFolder={home}/Pictures/Lumetra Pro", "addSuffix=1", "stripLevel=2"}, {}, {}, {}},
     {"FirstRunRotateAndConvert", {"rotate", "--print-settings"}, 0, {"rotateAngle=0", "losslessRotate=0"}, {}, {}, {}},
     {"StoredSettingsPrinted", {"resize", "--stored", "--print-settings"}, 0,
      {"sameAsSource=1", "addSuffix=1", "resizeType=1"}, {}, {}, {}, {}, kStoredResize},
