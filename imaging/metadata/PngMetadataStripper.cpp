@@ -225,13 +225,31 @@ FilteredBlock filterRawProfile(std::string_view kind, Span payload, StripLevel l
     return {};
 }
 
+bool isOneOf(std::string_view keyword, std::initializer_list<std::string_view> names) {
+    return std::find(names.begin(), names.end(), keyword) != names.end();
+}
+
+// Text chunks named after metadata fields ("exif:GPSLatitude",
+// "photoshop:City": ImageMagick copies a photo's EXIF and XMP so) are the
+// same data again.
+bool namesLocation(std::string_view keyword) {
+    return keyword.rfind("exif:GPS", 0) == 0 ||
+           isOneOf(keyword, {"photoshop:City", "photoshop:State", "photoshop:Country", "Iptc4xmpCore:Location",
+                             "Iptc4xmpCore:CountryCode", "Iptc4xmpExt:LocationCreated", "Iptc4xmpExt:LocationShown"});
+}
+
 bool namesCameraOrOwner(std::string_view keyword) {
-    for (std::string_view k : {"Author", "Artist", "Creator", "Make", "Model", "Software", "Source", "Owner",
-                               "OwnerName", "SerialNumber", "CameraSerialNumber", "LensMake", "LensModel",
-                               "LensSerialNumber", "HostComputer"})
-        if (keyword == k)
+    if (keyword.rfind("exif:MakerNote", 0) == 0)
+        return true;
+    for (std::string_view prefix : {"", "exif:", "tiff:", "aux:", "exifEX:"})
+        if (keyword.substr(0, prefix.size()) == prefix &&
+            isOneOf(keyword.substr(prefix.size()),
+                    {"Author", "Artist", "Creator", "Make", "Model", "Software", "Source", "Owner", "OwnerName",
+                     "SerialNumber", "CameraSerialNumber", "BodySerialNumber", "CameraOwnerName", "LensMake",
+                     "LensModel", "LensSerialNumber", "Lens", "LensID", "HostComputer", "ImageUniqueID"}))
             return true;
-    return false;
+    return isOneOf(keyword, {"xmp:CreatorTool", "dc:creator", "photoshop:AuthorsPosition", "photoshop:CaptionWriter",
+                             "xmpRights:Owner"});
 }
 
 // What becomes of one text chunk.
@@ -248,7 +266,8 @@ FilteredBlock filterText(TextChunk& t, StripLevel level) {
             f.bytes = writeRawProfile(kind, f.bytes);
         return f;
     }
-    if (level == StripLevel::All || (level == StripLevel::Personal && namesCameraOrOwner(t.keyword)))
+    if (level == StripLevel::All || namesLocation(t.keyword) ||
+        (level == StripLevel::Personal && namesCameraOrOwner(t.keyword)))
         return {Outcome::Removed, {}};
     return {};
 }

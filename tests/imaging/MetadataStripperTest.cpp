@@ -266,6 +266,9 @@ TEST_P(StripFormats, RemovesExactlyTheChosenFieldsAndKeepsThePixels) {
         EXPECT_EQ(after.icc, profile()) << "the colour profile stays";
         EXPECT_EQ(after.thumbnail, c.thumbnail && level != StripLevel::All);
         EXPECT_TRUE(codec_test::samePixels(decode(stripped.bytes), pixels));
+        const imaging::StrippedFile again = MetadataStripper::strip(stripped.bytes, c.format, level);
+        EXPECT_EQ(again.error, imaging::Error::None);
+        EXPECT_FALSE(again.changed) << "a cleaned file has nothing left to clean";
         if (c.format == imaging::kFormatJpeg) {
             // The entropy-coded data from the first scan on, byte for byte.
             const auto a = imaging::JpegHeader::parse(original);
@@ -410,6 +413,47 @@ TEST(StripWebp, ExtendedHeaderFlagsFollowTheChunks) {
     const std::size_t riffSize = stripped.bytes[4] | (stripped.bytes[5] << 8) | (stripped.bytes[6] << 16) |
                                  (std::size_t{stripped.bytes[7]} << 24);
     EXPECT_EQ(riffSize + 8, stripped.bytes.size());
+}
+
+} // namespace
+
+namespace {
+
+// A PNG that ImageMagick made from a tagged JPEG holds the metadata three
+// times: the eXIf chunk, "Raw profile type" chunks, and a text chunk per
+// field ("exif:GPSLatitude", "exif:Model"). Each level finds every copy.
+TEST(StripPng, ImageMagickCopiesOfTheMetadataGoToo) {
+    TempDir dir;
+    const std::string jpeg = dir.file("photo.jpg");
+    codec_test::writeFile(jpeg, encodeWith([](auto& d) { return imaging::JpegEncoder::encode(d, picture(), 85); }));
+    ASSERT_EQ(platform::runAndWait("exiftool", {"-q", "-q", "-overwrite_original", "-GPSLatitude=41.15",
+                                                "-GPSLatitudeRef=N", "-Make=Maker", "-Model=Cam 1",
+                                                "-XMP-photoshop:City=Porto", "-IPTC:City=Porto",
+                                                "-IPTC:By-line=Ana", "-Orientation#=6", jpeg}),
+              0);
+    const std::string png = dir.file("photo.png");
+    if (!codec_test::haveConvert())
+        GTEST_SKIP() << "ImageMagick is not installed";
+    ASSERT_TRUE(codec_test::convert({jpeg, png}));
+    const Bytes original = codec_test::readFile(png);
+    const auto lines = [&dir](const Bytes& file, const char* grep) {
+        codec_test::writeFile(dir.file("out.png"), file);
+        return exif_fixtures::exiftoolValue(dir.file("out.png"), std::string("-a -G1 -s -e '-*") + grep + "*'");
+    };
+    ASSERT_NE(lines(original, "GPS"), "");
+    ASSERT_NE(lines(original, "City"), "");
+    ASSERT_NE(lines(original, "Model"), "");
+    const auto location = MetadataStripper::strip(original, imaging::kFormatPng, StripLevel::Location);
+    ASSERT_EQ(location.error, imaging::Error::None);
+    EXPECT_EQ(lines(location.bytes, "GPS"), "");
+    EXPECT_EQ(lines(location.bytes, "City"), "");
+    EXPECT_NE(lines(location.bytes, "Model"), "");
+    const auto personal = MetadataStripper::strip(original, imaging::kFormatPng, StripLevel::Personal);
+    ASSERT_EQ(personal.error, imaging::Error::None);
+    EXPECT_EQ(lines(personal.bytes, "Model"), "");
+    EXPECT_EQ(lines(personal.bytes, "Make"), "");
+    EXPECT_EQ(lines(personal.bytes, "By-line"), "");
+    EXPECT_EQ(lines(personal.bytes, "Orientation"), "IFD0 6");
 }
 
 } // namespace
