@@ -36,7 +36,7 @@ constexpr MenuEntry kLayout[] = {
     {5, strings::kConvertMenu, 6},
     {6, 0, 0},
     {7, strings::kCropMenu, 7},
-    {CommandDispatcher::kStrip, strings::kStripMenu, 0},
+    {CommandDispatcher::kStrip, strings::kStripMenu, 9},
     {8, 0, 0},
     {9, strings::kUploadMenu, 8},
     {10, 0, 0},

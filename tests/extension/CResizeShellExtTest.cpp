@@ -112,7 +112,7 @@ TEST_F(CResizeShellExtTest, MenuUsesFourteenIdentifiersFromTheFirst) {
         {MenuItemKind::Command, " Format conversion", true, 5},
         {MenuItemKind::Separator, "", false, 6},
         {MenuItemKind::Command, " Crop", true, 7},
-        {MenuItemKind::Command, " Remove personal data...", false, 13},
+        {MenuItemKind::Command, " Remove personal data...", true, 13},
         {MenuItemKind::Separator, "", false, 8},
         {MenuItemKind::Command, " Upload to Flickr", true, 9},
         {MenuItemKind::Separator, "", false, 10},
@@ -148,7 +148,7 @@ TEST_F(CResizeShellExtTest, EntryAtIndexFiveKeepsItsBitmaps) {
     EXPECT_FALSE(menu.item(4).uncheckedBitmap);
     EXPECT_FALSE(menu.item(6).uncheckedBitmap);
     const Menu& sub = *menu.item(5).submenu;
-    for (std::size_t position : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 10u})
+    for (std::size_t position : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 8u, 10u})
         EXPECT_TRUE(sub.item(position).uncheckedBitmap) << position;
 }
 

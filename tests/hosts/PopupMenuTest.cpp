@@ -88,7 +88,7 @@ TEST_F(PopupMenuFromLibraryTest, TheLumetraMenuAsTheHostShowsIt) {
         icons += !a->icon().isNull();
     }
     EXPECT_EQ(separators, 3);
-    EXPECT_EQ(icons, 8);
+    EXPECT_EQ(icons, 9);
     EXPECT_EQ(actions[2]->iconText(), "Caption & Frame");
 
     const platform::MenuItem* entry = hosts::ShellSession::findEntry(root, "Lumetra Pro");

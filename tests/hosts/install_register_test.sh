@@ -40,6 +40,7 @@ cat > "$build/install-expected.txt" <<'END'
 .local/share/icons/hicolor/16x16/apps/lumetra-pro-rename.png
 .local/share/icons/hicolor/16x16/apps/lumetra-pro-resize.png
 .local/share/icons/hicolor/16x16/apps/lumetra-pro-rotate.png
+.local/share/icons/hicolor/16x16/apps/lumetra-pro-strip.png
 .local/share/icons/hicolor/16x16/apps/lumetra-pro-tessaport.png
 .local/share/icons/hicolor/16x16/apps/lumetra-pro-upload.png
 .local/share/icons/hicolor/16x16/apps/lumetra-pro.png
@@ -66,6 +67,7 @@ cat > "$build/install-expected.txt" <<'END'
 .local/share/lumetra-pro/Help/menu/rename.png
 .local/share/lumetra-pro/Help/menu/resize.png
 .local/share/lumetra-pro/Help/menu/rotate.png
+.local/share/lumetra-pro/Help/menu/strip.png
 .local/share/lumetra-pro/Help/menu/upload.png
 .local/share/lumetra-pro/installed-files
 .local/share/man/man1/quorvix-batch.1
