@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const imaging::MemoryBudget::Scope budget(fuzz::kPictureBudgetBytes);
     const std::span<const std::uint8_t> bytes(data, size);
     using imaging::StripLevel;
-    const int detected = imaging::FormatDetection::guess(bytes);
-    for (const int format : {detected, imaging::kFormatJpeg, imaging::kFormatPng, imaging::kFormatWebp,
+    const imaging::FormatCode detected = imaging::FormatDetection::guess(bytes);
+    for (const imaging::FormatCode format : {detected, imaging::kFormatJpeg, imaging::kFormatPng, imaging::kFormatWebp,
                              imaging::kFormatHeic}) {
         for (const StripLevel level : {StripLevel::Location, StripLevel::Personal, StripLevel::All}) {
             const imaging::StrippedFile once = imaging::MetadataStripper::strip(bytes, format, level);
