@@ -4,8 +4,10 @@
 #include "imaging/metadata/Exiv2Support.h"
 #include "imaging/metadata/MetadataRules.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace imaging {
 
@@ -25,6 +27,38 @@ std::optional<Exiv2::IptcData> filteredIptc(std::span<const std::uint8_t> datase
         return std::nullopt;
     changed = eraseIf(data, [level](const Exiv2::Iptcdatum& d) { return removesIptc(d, level); });
     return data;
+}
+
+// True when `resources` is a well-formed run of Photoshop image resources:
+// a signature, an ID, a padded Pascal name and a padded data block each,
+// up to the end (zeros after the last allowed). exiv2 walks them trusting
+// their lengths.
+bool wellFormedResources(std::span<const std::uint8_t> resources) {
+    std::size_t pos = 0;
+    const std::size_t size = resources.size();
+    while (pos < size) {
+        if (std::all_of(resources.begin() + static_cast<std::ptrdiff_t>(pos), resources.end(),
+                        [](std::uint8_t b) { return b == 0; }))
+            return true;
+        if (size - pos < 4 + 2 + 2)
+            return false;
+        const std::string_view signature(reinterpret_cast<const char*>(resources.data() + pos), 4);
+        if (signature != "8BIM" && signature != "AgHg" && signature != "PHUT" && signature != "DCSR" &&
+            signature != "MeSa")
+            return false;
+        pos += 6;
+        const std::size_t name = 1 + resources[pos];
+        pos += name + (name % 2);
+        if (pos > size || size - pos < 4)
+            return false;
+        const std::size_t length = (std::size_t{resources[pos]} << 24) | (std::size_t{resources[pos + 1]} << 16) |
+                                   (std::size_t{resources[pos + 2]} << 8) | resources[pos + 3];
+        pos += 4;
+        if (length > size - pos)
+            return false;
+        pos += length + (length % 2);
+    }
+    return pos == size || pos == size + 1;
 }
 
 // Runs `work` with every exiv2 failure turned into an unreadable block.
@@ -115,6 +149,8 @@ FilteredBlock MetadataFilter::photoshopResources(std::span<const std::uint8_t> r
     // are no less the user's: with everything they go as well.
     if (level == StripLevel::All)
         return {Outcome::Removed, {}};
+    if (!wellFormedResources(resources))
+        return unreadable();
     return guarded([&]() -> FilteredBlock {
         const Exiv2::byte* record = nullptr;
         std::uint32_t headerSize = 0;
