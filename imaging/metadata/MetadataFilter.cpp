@@ -61,6 +61,13 @@ bool wellFormedResources(std::span<const std::uint8_t> resources) {
     return pos == size || pos == size + 1;
 }
 
+// A rewritten block is read back before it is used: exiv2 can write what it
+// cannot read again (an escaped quote in a namespace comes out bare) or keep
+// a tag it was asked to drop. Either way the file is not cleaned.
+template <class Data, class Removes> bool cleanWhenRead(const Data& reread, Removes removes) {
+    return std::none_of(reread.begin(), reread.end(), removes);
+}
+
 // Runs `work` with every exiv2 failure turned into an unreadable block.
 template <class Work> FilteredBlock guarded(Work work) {
     prepareExiv2();
@@ -101,6 +108,14 @@ FilteredBlock MetadataFilter::exif(std::span<const std::uint8_t> tiff, StripLeve
                                                                       : std::move(inPlace);
         if (out.empty())
             return {Outcome::Removed, {}};
+        Exiv2::ExifData reread;
+        if (out.size() > UINT32_MAX || !ExifStructure::parse(out) ||
+            Exiv2::ExifParser::decode(reread, out.data(), static_cast<std::uint32_t>(out.size())) ==
+                Exiv2::invalidByteOrder ||
+            !cleanWhenRead(reread, [level, keepImageTags](const Exiv2::Exifdatum& d) {
+                return removesExif(d, level, keepImageTags);
+            }))
+            return unreadable();
         return {Outcome::Rewritten, std::move(out)};
     });
 }
@@ -121,6 +136,10 @@ FilteredBlock MetadataFilter::xmp(std::span<const std::uint8_t> packet, StripLev
         std::string out;
         if (Exiv2::XmpParser::encode(out, data, Exiv2::XmpParser::useCompactFormat) != 0 || out.empty())
             return unreadable();
+        Exiv2::XmpData reread;
+        if (Exiv2::XmpParser::decode(reread, out) != 0 ||
+            !cleanWhenRead(reread, [level](const Exiv2::Xmpdatum& d) { return removesXmp(d, level); }))
+            return unreadable();
         return {Outcome::Rewritten, std::vector<std::uint8_t>(out.begin(), out.end())};
     });
 }
@@ -138,6 +157,9 @@ FilteredBlock MetadataFilter::iptc(std::span<const std::uint8_t> datasets, Strip
         if (data->empty())
             return {Outcome::Removed, {}};
         const Exiv2::DataBuf out = Exiv2::IptcParser::encode(*data);
+        bool again = false;
+        if (!filteredIptc({out.pData_, static_cast<std::size_t>(out.size_)}, level, again) || again)
+            return unreadable();
         return {Outcome::Rewritten, std::vector<std::uint8_t>(out.pData_, out.pData_ + out.size_)};
     });
 }
@@ -171,7 +193,18 @@ FilteredBlock MetadataFilter::photoshopResources(std::span<const std::uint8_t> r
             Exiv2::Photoshop::setIptcIrb(resources.data(), static_cast<long>(resources.size()), *data);
         if (out.size_ <= 0)
             return {Outcome::Removed, {}};
-        return {Outcome::Rewritten, std::vector<std::uint8_t>(out.pData_, out.pData_ + out.size_)};
+        std::vector<std::uint8_t> rewritten(out.pData_, out.pData_ + out.size_);
+        if (!wellFormedResources(rewritten))
+            return unreadable();
+        const Exiv2::byte* newRecord = nullptr;
+        const int again = Exiv2::Photoshop::locateIptcIrb(rewritten.data(), static_cast<long>(rewritten.size()),
+                                                          &newRecord, &headerSize, &dataSize);
+        bool left = false;
+        if (again == 0 && (!newRecord || !filteredIptc({newRecord + headerSize, dataSize}, level, left) || left))
+            return unreadable();
+        if (again != 0 && again != 3)
+            return unreadable();
+        return {Outcome::Rewritten, std::move(rewritten)};
     });
 }
 
