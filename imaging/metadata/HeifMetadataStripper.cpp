@@ -213,8 +213,33 @@ void scatter(Bytes& file, const Item& item, const Bytes& bytes) {
     }
 }
 
-// The cleaned bytes of an EXIF item, as long as the old ones; nullopt with
-// `error` set when it cannot be cleaned, the old bytes when nothing goes.
+// `item` with the filtered block (or, when nothing is left, `empty`) at
+// `at`, the rest up to the old length filled with `fill`; the old bytes when
+// nothing goes, nothing with `error` set when it cannot be cleaned.
+std::optional<Bytes> placeInItem(Bytes item, std::size_t at, FilteredBlock f, const Bytes& empty,
+                                 std::uint8_t fill, Error& error) {
+    switch (f.outcome) {
+    case Outcome::Unreadable:
+        error = Error::Corrupt;
+        return std::nullopt;
+    case Outcome::Unchanged:
+        return item;
+    case Outcome::Removed:
+        f.bytes = empty;
+        break;
+    case Outcome::Rewritten:
+        break;
+    }
+    if (f.bytes.size() > item.size() - at) {
+        error = Error::TooLarge;
+        return std::nullopt;
+    }
+    std::copy(f.bytes.begin(), f.bytes.end(), item.begin() + static_cast<std::ptrdiff_t>(at));
+    std::fill(item.begin() + static_cast<std::ptrdiff_t>(at + f.bytes.size()), item.end(), fill);
+    return item;
+}
+
+// The cleaned bytes of an EXIF item: zeros after the new TIFF structure.
 std::optional<Bytes> cleanExifItem(Bytes item, StripLevel level, Error& error) {
     if (item.size() < 4) {
         error = Error::Corrupt;
@@ -228,50 +253,20 @@ std::optional<Bytes> cleanExifItem(Bytes item, StripLevel level, Error& error) {
     }
     const std::size_t tiffAt = 4 + static_cast<std::size_t>(skip);
     const std::span<const std::uint8_t> tiff(item.data() + tiffAt, item.size() - tiffAt);
+    // Nothing left: an empty structure in the block's byte order, one IFD without entries.
+    const Bytes empty = tiff.size() >= 2 && tiff[0] == 'M' ? Bytes{'M', 'M', 0, 42, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0}
+                                                           : Bytes{'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     FilteredBlock f = MetadataFilter::exif(tiff, level);
-    if (f.outcome == Outcome::Unreadable) {
-        error = Error::Corrupt;
-        return std::nullopt;
-    }
-    if (f.outcome == Outcome::Unchanged)
-        return item;
-    if (f.outcome == Outcome::Removed) {
-        // An empty structure in the block's byte order: one IFD without entries.
-        const bool motorola = tiff.size() >= 2 && tiff[0] == 'M';
-        f.bytes = motorola ? Bytes{'M', 'M', 0, 42, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0}
-                           : Bytes{'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    }
-    if (f.bytes.size() > tiff.size()) {
-        error = Error::TooLarge;
-        return std::nullopt;
-    }
-    std::copy(f.bytes.begin(), f.bytes.end(), item.begin() + static_cast<std::ptrdiff_t>(tiffAt));
-    std::fill(item.begin() + static_cast<std::ptrdiff_t>(tiffAt + f.bytes.size()), item.end(), 0);
-    return item;
+    return placeInItem(std::move(item), tiffAt, std::move(f), empty, 0, error);
 }
 
+// The cleaned bytes of an XMP item: blanks after the new packet, which XML
+// readers pass over.
 std::optional<Bytes> cleanXmpItem(Bytes item, StripLevel level, Error& error) {
+    constexpr std::string_view kEmpty = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+                                        "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"/></x:xmpmeta>";
     FilteredBlock f = MetadataFilter::xmp(item, level);
-    if (f.outcome == Outcome::Unreadable) {
-        error = Error::Corrupt;
-        return std::nullopt;
-    }
-    if (f.outcome == Outcome::Unchanged)
-        return item;
-    if (f.outcome == Outcome::Removed) {
-        constexpr std::string_view kEmpty =
-            "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
-            "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"/></x:xmpmeta>";
-        f.bytes.assign(kEmpty.begin(), kEmpty.end());
-    }
-    if (f.bytes.size() > item.size()) {
-        error = Error::TooLarge;
-        return std::nullopt;
-    }
-    // Blanks after the packet are XML white space: readers pass over them.
-    std::copy(f.bytes.begin(), f.bytes.end(), item.begin());
-    std::fill(item.begin() + static_cast<std::ptrdiff_t>(f.bytes.size()), item.end(), ' ');
-    return item;
+    return placeInItem(std::move(item), 0, std::move(f), Bytes(kEmpty.begin(), kEmpty.end()), ' ', error);
 }
 
 } // namespace
