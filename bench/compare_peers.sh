@@ -12,6 +12,10 @@
 #   rotate   re-encoding quarter turn at quality 90: Pillow transpose + save,
 #            vips rot
 #   memory   peak memory of both turns on a 50-megapixel JPEG
+#   strip    the GPS position out of twelve tagged 12-megapixel JPEGs, and
+#            all metadata but the orientation and the colour profile, into a
+#            folder: exiftool (one process for all files), exiv2 (in place
+#            on copies; it keeps nothing with "rm")
 # Prints one table per part: CPU seconds (user + system) and wall seconds of
 # the best of $ROUNDS rounds, peak memory, and ours divided by the tool's.
 #   bench/compare_peers.sh [BUILD_DIR]      (default build/; needs
@@ -31,7 +35,7 @@ quality_tool=$build/bin/bench_resize_quality
   exit 1
 }
 rounds=${ROUNDS:-3}
-parts=${PARTS:-resize quality png lossless rotate memory}
+parts=${PARTS:-resize quality png lossless rotate memory strip}
 python=/usr/bin/python3
 
 sudo=()
@@ -270,6 +274,27 @@ if has memory; then
   table "Lossless quarter turn of one 8192 x 6144 JPEG" "quorvix lossless, 50 MP" "jpegtran, 50 MP"
   table "Re-encoding quarter turn of one 8192 x 6144 JPEG at quality 90" "quorvix re-encoding, 50 MP" \
     "Pillow, 50 MP" "vips rot, 50 MP"
+fi
+
+# --- strip ------------------------------------------------------------------
+if has strip; then
+  mkdir -p "$work/tagged"
+  cp "${srcs[@]}" "$work/tagged/"
+  exiftool -q -overwrite_original -GPSLatitude=41.15 -GPSLatitudeRef=N -GPSLongitude=8.61 -GPSLongitudeRef=W \
+    -Artist=Bench -SerialNumber=1234 -XMP-photoshop:City=Porto -Orientation#=6 "$work"/tagged/*.jpg
+  tagged=("$work"/tagged/*.jpg)
+  measure "quorvix batch strip --strip location" "$quorvix" batch strip --strip location --name same -q \
+    --dest "$out" "${tagged[@]}"
+  measure "exiftool -gps:all=" exiftool -q -gps:all= -o "$out/" "${tagged[@]}"
+  table "GPS position out of $count tagged JPEGs of 4000 x 3000, into a folder" \
+    "quorvix batch strip --strip location" "exiftool -gps:all="
+  measure "quorvix batch strip --strip all" "$quorvix" batch strip --strip all --name same -q --dest "$out" \
+    "${tagged[@]}"
+  measure "exiftool -all= (orientation, profile kept)" exiftool -q -all= -tagsFromFile @ -Orientation \
+    -ICC_Profile -o "$out/" "${tagged[@]}"
+  measure "exiv2 rm (on copies)" sh -c 'cp "$@" "'"$out"'/" && cd "'"$out"'" && exiv2 rm ./*.jpg' sh "${tagged[@]}"
+  table "All metadata out of $count tagged JPEGs of 4000 x 3000, into a folder" "quorvix batch strip --strip all" \
+    "exiftool -all= (orientation, profile kept)" "exiv2 rm (on copies)"
 fi
 
 echo

@@ -4,6 +4,7 @@
 #include "imaging/IS40Exif.h"
 #include "imaging/io/FileProbe.h"
 #include "imaging/metadata/Exiv2Support.h"
+#include "imaging/metadata/XmpNamespaces.h"
 
 #include <exception>
 
@@ -62,6 +63,8 @@ std::optional<CaptureMetadata> CaptureMetadata::read(const std::string& path) {
         if (image.get() == nullptr)
             return std::nullopt;
         image->readMetadata();
+        // The packet was decoded unchecked: undo what it may have bound.
+        XmpNamespaces::restoreStandardPrefixes();
         CaptureMetadata m;
         m.dateTimeOriginal = text(image->exifData(), "Exif.Photo.DateTimeOriginal");
         m.model = text(image->exifData(), "Exif.Image.Model");

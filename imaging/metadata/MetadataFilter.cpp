@@ -3,6 +3,7 @@
 #include "imaging/exif/ExifStructure.h"
 #include "imaging/metadata/Exiv2Support.h"
 #include "imaging/metadata/MetadataRules.h"
+#include "imaging/metadata/XmpNamespaces.h"
 
 #include <algorithm>
 #include <exception>
@@ -125,6 +126,8 @@ FilteredBlock MetadataFilter::xmp(std::span<const std::uint8_t> packet, StripLev
         return {};
     return guarded([&]() -> FilteredBlock {
         const std::string text(packet.begin(), packet.end());
+        if (XmpNamespaces::rebindsStandardPrefix(text))
+            return unreadable();
         Exiv2::XmpData data;
         if (Exiv2::XmpParser::decode(data, text) != 0)
             return unreadable();

@@ -2,6 +2,7 @@
 
 #include "imaging/metadata/Exiv2Support.h"
 #include "imaging/metadata/MetadataRules.h"
+#include "imaging/metadata/XmpNamespaces.h"
 
 #include <exception>
 #include <new>
@@ -20,6 +21,10 @@ StrippedFile TiffMetadataStripper::strip(std::span<const std::uint8_t> file, Str
         if (image.get() == nullptr || image->imageType() != Exiv2::ImageType::tiff)
             return StrippedFile::failed(Error::Unsupported);
         image->readMetadata();
+        // The packet was decoded unchecked: undo what it may have bound.
+        XmpNamespaces::restoreStandardPrefixes();
+        if (XmpNamespaces::rebindsStandardPrefix(image->xmpPacket()))
+            return StrippedFile::failed(Error::Corrupt);
         bool changed = eraseIf(image->exifData(), [level](const Exiv2::Exifdatum& d) {
             return removesExif(d, level, true);
         });

@@ -457,3 +457,42 @@ TEST(StripPng, ImageMagickCopiesOfTheMetadataGoToo) {
 }
 
 } // namespace
+
+namespace {
+
+Bytes withXmp(const Bytes& jpeg, const std::string& packet) {
+    const std::string prefix("http://ns.adobe.com/xap/1.0/\0", 29);
+    const std::size_t length = 2 + prefix.size() + packet.size();
+    Bytes out(jpeg.begin(), jpeg.begin() + 2);
+    out.insert(out.end(), {0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)});
+    out.insert(out.end(), prefix.begin(), prefix.end());
+    out.insert(out.end(), packet.begin(), packet.end());
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
+}
+
+std::string packet(const std::string& dcNamespace) {
+    return "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+           "<rdf:Description rdf:about=\"\" xmlns:dc=\"" + dcNamespace +
+           "\" xmlns:photoshop=\"http://ns.adobe.com/photoshop/1.0/\" photoshop:City=\"Porto\">"
+           "<dc:creator><rdf:Seq><rdf:li>Ana</rdf:li></rdf:Seq></dc:creator>"
+           "</rdf:Description></rdf:RDF></x:xmpmeta>";
+}
+
+// XMP decoding registers the namespaces a packet declares for the whole
+// process: a file binding "dc" to another address would make every later
+// packet unreadable. Such a file is refused, and the next one is cleaned.
+TEST(StripXmp, APacketRebindingAStandardPrefixIsRefusedAndHarmsNoOther) {
+    const Bytes plain = encodeWith([](auto& d) { return imaging::JpegEncoder::encode(d, picture(), 85); });
+    const Bytes hostile = withXmp(plain, packet("http://purl.org/dc&quot;/elements/1.1/"));
+    EXPECT_EQ(MetadataStripper::strip(hostile, imaging::kFormatJpeg, StripLevel::Location).error,
+              imaging::Error::Corrupt);
+    const auto good = MetadataStripper::strip(withXmp(plain, packet("http://purl.org/dc/elements/1.1/")),
+                                              imaging::kFormatJpeg, StripLevel::Location);
+    ASSERT_EQ(good.error, imaging::Error::None);
+    const Readback after = readBack(good.bytes, imaging::kFormatJpeg);
+    EXPECT_EQ(after.values.count("Xmp.photoshop.City"), 0u);
+    EXPECT_EQ(after.values.at("Xmp.dc.creator"), "Ana");
+}
+
+} // namespace
