@@ -268,6 +268,15 @@ enum StringId : int {
     kBatchProgress = 3570,
     kBatchNamesRefused = 3571,
 
+    // quorvix batch: existing files, file lists and machine-readable results
+    kExistsNotReplaced = 3572,
+    kBatchLeftExists = 3573,
+    kBatchLeftOtherPicture = 3574,
+    kBatchLeftWrittenBefore = 3575,
+    kBatchReplaces = 3576,
+    kBatchRemoves = 3577,
+    kBatchDashIsNoFile = 3578,
+
     // Newer picture formats in the output format lists
     kFormatWebp = 3800,
     kFormatAvif = 3801,

@@ -273,6 +273,15 @@ constexpr StringTable::Entry kEntries[] = {
     {kBatchTiming, "%s (%s ms)"},
     {kBatchProgress, "[%s/%s] %s %s"},
     {kBatchNamesRefused, "the new names are refused; nothing was renamed"},
+
+    {kExistsNotReplaced, "exists already and is not replaced; %s was left as it is"},
+    {kBatchLeftExists, "%s: left as it is: %s exists already (--no-clobber)"},
+    {kBatchLeftOtherPicture, "%s: left as it is: its result %s would replace another picture of this batch"},
+    {kBatchLeftWrittenBefore, "%s: left as it is: its result %s was already written for %s"},
+    {kBatchReplaces, "%s, replaces %s"},
+    {kBatchRemoves, "%s, removes %s"},
+    {kBatchDashIsNoFile, "%s: No such file or directory (--files-from - reads names from standard input)"},
+
     {kFormatWebp, "WEBP"},
     {kFormatAvif, "AVIF"},
 };

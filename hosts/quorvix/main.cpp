@@ -165,7 +165,7 @@ int run(int argc, char** argv) {
         std::fputs(HostCommandLine::usage().c_str(), stdout);
         return kExitOk;
     case HostCommandLine::Mode::Version:
-        std::puts("Lumetra Pro 2.5");
+        std::puts("quorvix (Lumetra Pro) " LUMETRA_VERSION);
         return kExitOk;
     case HostCommandLine::Mode::UsageError:
         return usageError(line.error);

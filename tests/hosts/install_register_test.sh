@@ -31,6 +31,8 @@ cat > "$build/install-expected.txt" <<'END'
 .local/lib/lumetra-pro/tessaport
 .local/share/applications/lumetra-pro-tessaport.desktop
 .local/share/applications/lumetra-pro.desktop
+.local/share/bash-completion/completions/quorvix
+.local/share/fish/vendor_completions.d/quorvix.fish
 .local/share/icons/hicolor/128x128/apps/lumetra-pro-tessaport.png
 .local/share/icons/hicolor/128x128/apps/lumetra-pro.png
 .local/share/icons/hicolor/16x16/apps/lumetra-pro-caption.png
@@ -84,6 +86,7 @@ cat > "$build/install-expected.txt" <<'END'
 .local/share/nemo/actions/lumetra-pro-10-upload.nemo_action
 .local/share/nemo/actions/lumetra-pro-12-about.nemo_action
 .local/share/nemo/actions/lumetra-pro-13-help.nemo_action
+.local/share/zsh/site-functions/_quorvix
 END
 # Without the GNOME Files development files no module is built.
 [ -f "$build/bin/liblumetra-pro-nautilus.so" ] ||
