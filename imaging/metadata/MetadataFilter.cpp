@@ -30,36 +30,69 @@ std::optional<Exiv2::IptcData> filteredIptc(std::span<const std::uint8_t> datase
     return data;
 }
 
-// True when `resources` is a well-formed run of Photoshop image resources:
-// a signature, an ID, a padded Pascal name and a padded data block each,
-// up to the end (zeros after the last allowed). exiv2 walks them trusting
-// their lengths.
-bool wellFormedResources(std::span<const std::uint8_t> resources) {
+// One Photoshop image resource: a signature, an ID, a Pascal name padded
+// to an even length, and a data block padded to an even length.
+struct Resource {
+    std::size_t offset = 0; ///< of the signature
+    std::size_t end = 0;    ///< just past the padding (or the data, when the last one lacks it)
+    std::uint16_t id = 0;
+    bool eightBim = false;
+    bool padMissing = false; ///< the last one, of odd length, without its padding byte
+    std::span<const std::uint8_t> name; ///< the length byte and the name, padding included
+    std::span<const std::uint8_t> data;
+};
+
+// The resources of a block, checked against its bounds; nothing when one
+// runs past the end. Zeros after the last are allowed (and dropped).
+std::optional<std::vector<Resource>> readResources(std::span<const std::uint8_t> block) {
+    std::vector<Resource> out;
     std::size_t pos = 0;
-    const std::size_t size = resources.size();
+    const std::size_t size = block.size();
     while (pos < size) {
-        if (std::all_of(resources.begin() + static_cast<std::ptrdiff_t>(pos), resources.end(),
+        if (std::all_of(block.begin() + static_cast<std::ptrdiff_t>(pos), block.end(),
                         [](std::uint8_t b) { return b == 0; }))
-            return true;
+            break;
         if (size - pos < 4 + 2 + 2)
-            return false;
-        const std::string_view signature(reinterpret_cast<const char*>(resources.data() + pos), 4);
+            return std::nullopt;
+        Resource r;
+        r.offset = pos;
+        const std::string_view signature(reinterpret_cast<const char*>(block.data() + pos), 4);
         if (signature != "8BIM" && signature != "AgHg" && signature != "PHUT" && signature != "DCSR" &&
             signature != "MeSa")
-            return false;
+            return std::nullopt;
+        r.eightBim = signature == "8BIM";
+        r.id = static_cast<std::uint16_t>((block[pos + 4] << 8) | block[pos + 5]);
         pos += 6;
-        const std::size_t name = 1 + resources[pos];
-        pos += name + (name % 2);
-        if (pos > size || size - pos < 4)
-            return false;
-        const std::size_t length = (std::size_t{resources[pos]} << 24) | (std::size_t{resources[pos + 1]} << 16) |
-                                   (std::size_t{resources[pos + 2]} << 8) | resources[pos + 3];
+        const std::size_t name = 1 + block[pos];
+        const std::size_t paddedName = name + (name % 2);
+        if (size - pos < paddedName + 4)
+            return std::nullopt;
+        r.name = block.subspan(pos, paddedName);
+        pos += paddedName;
+        const std::size_t length = (std::size_t{block[pos]} << 24) | (std::size_t{block[pos + 1]} << 16) |
+                                   (std::size_t{block[pos + 2]} << 8) | block[pos + 3];
         pos += 4;
         if (length > size - pos)
-            return false;
-        pos += length + (length % 2);
+            return std::nullopt;
+        r.data = block.subspan(pos, length);
+        r.padMissing = length % 2 != 0 && pos + length == size;
+        pos = std::min(size, pos + length + (length % 2));
+        r.end = pos;
+        out.push_back(r);
     }
-    return pos == size || pos == size + 1;
+    return out;
+}
+
+void appendResource(std::vector<std::uint8_t>& out, const Resource& r, std::span<const std::uint8_t> data) {
+    out.insert(out.end(), {'8', 'B', 'I', 'M', static_cast<std::uint8_t>(r.id >> 8),
+                           static_cast<std::uint8_t>(r.id & 0xFF)});
+    out.insert(out.end(), r.name.begin(), r.name.end());
+    const std::size_t n = data.size();
+    out.insert(out.end(), {static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n >> 16),
+                           static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)});
+    out.insert(out.end(), data.begin(), data.end());
+    if (n % 2 != 0)
+        out.push_back(0);
 }
 
 // A rewritten block is read back before it is used: exiv2 can write what it
@@ -174,40 +207,45 @@ FilteredBlock MetadataFilter::photoshopResources(std::span<const std::uint8_t> r
     // are no less the user's: with everything they go as well.
     if (level == StripLevel::All)
         return {Outcome::Removed, {}};
-    if (!wellFormedResources(resources))
+    // The resources are walked here: exiv2's own walk reads past the end of
+    // blocks it is given.
+    const auto list = readResources(resources);
+    if (!list)
         return unreadable();
     return guarded([&]() -> FilteredBlock {
-        const Exiv2::byte* record = nullptr;
-        std::uint32_t headerSize = 0;
-        std::uint32_t dataSize = 0;
-        const int found = Exiv2::Photoshop::locateIptcIrb(resources.data(), static_cast<long>(resources.size()),
-                                                          &record, &headerSize, &dataSize);
-        if (found == 3)
-            return {}; // no IPTC among the resources
-        if (found != 0 || !record)
-            return unreadable();
+        constexpr std::uint16_t kIptcResource = 0x0404;
+        std::vector<std::uint8_t> out;
         bool changed = false;
-        const auto data = filteredIptc({record + headerSize, dataSize}, level, changed);
-        if (!data)
-            return unreadable();
+        for (const Resource& r : *list) {
+            if (!r.eightBim || r.id != kIptcResource) {
+                out.insert(out.end(), resources.begin() + static_cast<std::ptrdiff_t>(r.offset),
+                           resources.begin() + static_cast<std::ptrdiff_t>(r.end));
+                if (r.padMissing)
+                    out.push_back(0);
+                continue;
+            }
+            FilteredBlock f = iptc(r.data, level);
+            switch (f.outcome) {
+            case Outcome::Unreadable:
+                return unreadable();
+            case Outcome::Unchanged:
+                out.insert(out.end(), resources.begin() + static_cast<std::ptrdiff_t>(r.offset),
+                           resources.begin() + static_cast<std::ptrdiff_t>(r.end));
+                break;
+            case Outcome::Removed:
+                changed = true;
+                break;
+            case Outcome::Rewritten:
+                appendResource(out, r, f.bytes);
+                changed = true;
+                break;
+            }
+        }
         if (!changed)
             return {};
-        const Exiv2::DataBuf out =
-            Exiv2::Photoshop::setIptcIrb(resources.data(), static_cast<long>(resources.size()), *data);
-        if (out.size_ <= 0)
+        if (out.empty())
             return {Outcome::Removed, {}};
-        std::vector<std::uint8_t> rewritten(out.pData_, out.pData_ + out.size_);
-        if (!wellFormedResources(rewritten))
-            return unreadable();
-        const Exiv2::byte* newRecord = nullptr;
-        const int again = Exiv2::Photoshop::locateIptcIrb(rewritten.data(), static_cast<long>(rewritten.size()),
-                                                          &newRecord, &headerSize, &dataSize);
-        bool left = false;
-        if (again == 0 && (!newRecord || !filteredIptc({newRecord + headerSize, dataSize}, level, left) || left))
-            return unreadable();
-        if (again != 0 && again != 3)
-            return unreadable();
-        return {Outcome::Rewritten, std::move(rewritten)};
+        return {Outcome::Rewritten, std::move(out)};
     });
 }
 
