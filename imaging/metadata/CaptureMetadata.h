@@ -2,7 +2,10 @@
 // What a photo says about the moment and the camera it was taken with, as
 // its metadata holds it (texts as stored, not yet parsed): EXIF
 // DateTimeOriginal, XMP photoshop:DateCreated and the EXIF camera model.
-// Only the metadata is read, never the pixels.
+// Only the header parts holding metadata are read, never the pixels; the
+// EXIF block goes through the checked reader of the product's EXIF copies
+// and the XMP packet is searched, not parsed (parsing a packet changes the
+// XMP library's process-wide namespaces).
 
 #include <optional>
 #include <string>

@@ -123,6 +123,38 @@ TEST_F(CaptureDetailsFiles, TheMomentComesFromExifElseXmpElseTheFile) {
     EXPECT_EQ(CaptureDetails::read(unset).taken, (CaptureTime{2017, 1, 2, 3, 4, 5}));
 }
 
+// PNG (eXIf, or XMP in iTXt), WebP and TIFF photos, tagged by exiftool.
+TEST_F(CaptureDetailsFiles, PngWebpAndTiffPhotos) {
+    const struct {
+        const char* name;
+        int format;
+        std::vector<std::string> tags;
+        CaptureTime want;
+        const char* camera;
+    } cases[] = {
+        {"exif.png", imaging::kFormatPng, {"-EXIF:DateTimeOriginal=2020:02:03 04:05:06", "-EXIF:Model=Cam P"},
+         {2020, 2, 3, 4, 5, 6}, "Cam P"},
+        {"xmp.png", imaging::kFormatPng, {"-XMP-photoshop:DateCreated=2019:08:07 06:05:04"}, {2019, 8, 7, 6, 5, 4}, ""},
+        {"photo.webp", imaging::kFormatWebp, {"-EXIF:DateTimeOriginal=2021:03:04 05:06:07", "-EXIF:Model=Cam W"},
+         {2021, 3, 4, 5, 6, 7}, "Cam W"},
+        {"xmp.webp", imaging::kFormatWebp, {"-XMP-photoshop:DateCreated=2018:01:02 03:04:05"}, {2018, 1, 2, 3, 4, 5}, ""},
+        {"scan.tif", imaging::kFormatTiff, {"-EXIF:DateTimeOriginal=2017:06:05 04:03:02", "-EXIF:Model=Cam T"},
+         {2017, 6, 5, 4, 3, 2}, "Cam T"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.file(c.name);
+        ASSERT_TRUE(processor_fixtures::writePicture(path, jpeg_fixtures::makePhoto(16, 16), c.format));
+        std::vector<std::string> args = {"-q", "-q", "-overwrite_original"};
+        args.insert(args.end(), c.tags.begin(), c.tags.end());
+        args.push_back(path);
+        ASSERT_EQ(platform::runAndWait("exiftool", args), 0) << c.name;
+        setModified(path, localMoment(2001, 1, 1, 0, 0, 0));
+        const auto d = CaptureDetails::read(path);
+        EXPECT_EQ(d.taken, c.want) << c.name;
+        EXPECT_EQ(d.camera, c.camera) << c.name;
+    }
+}
+
 // A HEIC's EXIF item holds the moment as a JPEG's segment does.
 TEST_F(CaptureDetailsFiles, HeifPhotosToo) {
     Exiv2::ExifData exif;
