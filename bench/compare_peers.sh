@@ -30,12 +30,13 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 quorvix=$build/bin/quorvix
 quality_tool=$build/bin/bench_resize_quality
-[ -x "$quorvix" ] && [ -x "$quality_tool" ] || {
+rounds=${ROUNDS:-3}
+parts=${PARTS:-resize quality png lossless rotate memory strip}
+# Only the quality part needs the benchmark build.
+[ -x "$quorvix" ] && { [ -x "$quality_tool" ] || [[ " $parts " != *" quality "* ]]; } || {
   echo "build first: scripts/build -DLUMETRA_BENCH=ON" >&2
   exit 1
 }
-rounds=${ROUNDS:-3}
-parts=${PARTS:-resize quality png lossless rotate memory strip}
 python=/usr/bin/python3
 
 sudo=()

@@ -370,16 +370,18 @@ std::optional<std::vector<std::uint8_t>> CFileManager::ReadPictureFile(const std
     const auto src = openPicture(path, imaging::kFormatUnknown, format);
     if (!src)
         return std::nullopt;
-    const std::span<const std::uint8_t> bytes = src->bytes();
-    if (bytes.size() != src->size()) {
+    std::vector<std::uint8_t> bytes(src->size());
+    if (!bytes.empty() && src->readAt(0, bytes.data(), bytes.size()) != static_cast<long long>(bytes.size())) {
         readFailed(path, imaging::kFormatUnknown);
         return std::nullopt;
     }
-    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    return bytes;
 }
 
 bool CFileManager::WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes,
                                   std::string& errorText) {
+    // The bytes are ready: waiting for the picture's turn costs no copy of them.
+    waitForPictureOrder();
     PictureRecord record;
     const bool ok = writeEncoded(path, record, [bytes](imaging::Dest& dest) -> std::uint64_t {
         return dest.write(bytes) ? std::max<std::uint64_t>(bytes.size(), 1) : 0;

@@ -13,7 +13,7 @@ bool StripProcessor::processPicture(BatchJob& job, std::size_t index) {
     const std::string source = job.pictures[index];
     const auto level = imaging::stripLevelFromNumber(job.stripLevel);
     int format = 0;
-    const auto file = files_.ReadPictureFile(source, format);
+    auto file = files_.ReadPictureFile(source, format);
     if (!file || !level) {
         job.leaveUnchanged = true;
         return false;
@@ -22,6 +22,9 @@ bool StripProcessor::processPicture(BatchJob& job, std::size_t index) {
         return leavePictureUnchanged(job, index, job.customFolder);
 
     const imaging::StrippedFile cleaned = imaging::MetadataStripper::strip(*file, format, *level);
+    // Only the cleaned file waits for the picture's turn to be written.
+    const bool same = !cleaned.changed;
+    file.reset();
     const std::string result = resultPath(source, job.customFolder, job.addSuffix != 0, kSuffix);
     job.pictures[index] = result;
     if (cleaned.error != imaging::Error::None) {
@@ -31,7 +34,7 @@ bool StripProcessor::processPicture(BatchJob& job, std::size_t index) {
         return false;
     }
     // A picture that keeps its place and had nothing to lose stays untouched.
-    if (!cleaned.changed && result == source) {
+    if (same && result == source) {
         job.leaveUnchanged = false;
         return true;
     }
