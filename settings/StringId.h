@@ -277,9 +277,21 @@ enum StringId : int {
     kBatchRemoves = 3577,
     kBatchDashIsNoFile = 3578,
 
+    // A menu command chosen for files none of which is a picture
+    kNoPictureCaption = 3600,
+    kNoPictureOne = 3601,
+    kNoPictureMany = 3602,
+    kNoPictureMore = 3603,
+    kNoPictureFormats = 3604,
+
     // Newer picture formats in the output format lists
     kFormatWebp = 3800,
     kFormatAvif = 3801,
+
+    // The host program's words about the display it needs
+    kHostNoDisplayForMenu = 3820,
+    kHostNoDisplayForWindows = 3821,
+    kHostDisplayUnreachable = 3822,
 };
 
 } // namespace settings::strings

@@ -282,8 +282,18 @@ constexpr StringTable::Entry kEntries[] = {
     {kBatchRemoves, "%s, removes %s"},
     {kBatchDashIsNoFile, "%s: No such file or directory (--files-from - reads names from standard input)"},
 
+    {kNoPictureCaption, "Lumetra Pro"},
+    {kNoPictureOne, "\"%s\" is not a picture Lumetra Pro can read."},
+    {kNoPictureMany, "None of these files is a picture Lumetra Pro can read:"},
+    {kNoPictureMore, "and %d more"},
+    {kNoPictureFormats, "Lumetra Pro reads BMP, JPEG, PNG, PCX, TIFF, TGA, WebP, HEIC/HEIF and AVIF pictures, "
+                        "recognised by their content, not their names."},
+
     {kFormatWebp, "WEBP"},
     {kFormatAvif, "AVIF"},
+    {kHostNoDisplayForMenu, "no display to show the menu on"},
+    {kHostNoDisplayForWindows, "no display to show the command's windows on"},
+    {kHostDisplayUnreachable, "%s: no display server answers at %s"},
 };
 
 constexpr bool sortedAndUnique() {
