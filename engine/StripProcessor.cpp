@@ -1,6 +1,8 @@
 #include "engine/StripProcessor.h"
 
+#include "engine/OriginalKeeper.h"
 #include "engine/OutputNaming.h"
+#include "engine/SourcePicture.h"
 #include "imaging/metadata/MetadataStripper.h"
 #include "settings/LoadLocalizedString.h"
 #include "settings/MessageFormat.h"
@@ -12,8 +14,10 @@ StripProcessor::StripProcessor(platform::UserInterface& ui) : files_(ui) {}
 bool StripProcessor::processPicture(BatchJob& job, std::size_t index) {
     const std::string source = job.pictures[index];
     const auto level = imaging::stripLevelFromNumber(job.stripLevel);
-    int format = 0;
-    auto file = files_.ReadPictureFile(source, format);
+    SourcePicture picture(source);
+    OriginalKeeper keeper(job, index, picture);
+    const int format = picture.format();
+    auto file = files_.ReadPictureFile(picture);
     if (!file || !level) {
         job.leaveUnchanged = true;
         return false;

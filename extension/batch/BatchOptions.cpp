@@ -594,6 +594,13 @@ const BatchOption kOptions[] = {
      "the quality its source was saved at, estimated from the source's tables; other results get the level "
      "the operation would use (75 on a first run).",
      setQuality, qualityText},
+    {"keep-times", 0, "", kWriting, OptionGroup::Output,
+     "Give every result its source's modification time (the setting \"KeepFileTimes\"); a result that "
+     "replaces its source keeps the source's times in any case.",
+     [](V, S& s) { s.job.keepFileTimes = 1; return true; }, nullptr},
+    {"no-trash", 0, "", kWriting, OptionGroup::Output,
+     "Replace or remove originals without putting them into the Trash first (the setting \"UseTrash\" 0).",
+     [](V, S& s) { s.job.useTrash = 0; return true; }, nullptr},
     {"max-size", 0, "off|KB", kResize | kConvert, OptionGroup::Output,
      "Keep JPEG results at most KB kilobytes by choosing the quality; a picture that cannot get that small "
      "fails.",

@@ -26,7 +26,6 @@ constexpr std::size_t kMaxBlock = 1u << 20;
 constexpr std::size_t kMaxSegments = 4096;
 // A TIFF is itself the structure EXIF is stored in; one this large is read no further.
 constexpr std::uint64_t kMaxTiffBytes = 64u << 20;
-constexpr std::string_view kXmpJpegPrefix{"http://ns.adobe.com/xap/1.0/\0", 29};
 
 std::optional<Bytes> readBlock(const Source& src, std::uint64_t offset, std::size_t size) {
     if (size > kMaxBlock)
@@ -72,8 +71,8 @@ void jpegBlocks(const Source& src, Blocks& out) {
             if (const auto payload = readBlock(src, pos + 4, length - 2)) {
                 if (out.exif.empty() && JpegMarker::startsWith(*payload, kExifPrefix))
                     out.exif.assign(payload->begin() + static_cast<std::ptrdiff_t>(kExifPrefix.size()), payload->end());
-                else if (out.xmp.empty() && JpegMarker::startsWith(*payload, kXmpJpegPrefix))
-                    out.xmp.assign(payload->begin() + static_cast<std::ptrdiff_t>(kXmpJpegPrefix.size()), payload->end());
+                else if (out.xmp.empty() && JpegMarker::startsWith(*payload, kXmpPrefix))
+                    out.xmp.assign(payload->begin() + static_cast<std::ptrdiff_t>(kXmpPrefix.size()), payload->end());
             }
         }
         pos += 2 + length;

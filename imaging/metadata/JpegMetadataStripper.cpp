@@ -13,10 +13,7 @@ namespace {
 using Outcome = FilteredBlock::Outcome;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr int kApp13 = 0xED;
-constexpr std::string_view kXmpPrefix{"http://ns.adobe.com/xap/1.0/\0", 29};
 constexpr std::string_view kExtendedXmpPrefix{"http://ns.adobe.com/xmp/extension/\0", 35};
-constexpr std::string_view kPhotoshopPrefix{"Photoshop 3.0\0", 14};
 
 void appendSegment(Bytes& out, int code, std::string_view prefix, std::span<const std::uint8_t> body) {
     const std::size_t length = 2 + prefix.size() + body.size();
@@ -50,7 +47,7 @@ StrippedFile JpegMetadataStripper::strip(std::span<const std::uint8_t> file, Str
             // The parts of a packet too large for one segment; with
             // everything removed, their main packet is gone too.
             filtered.outcome = level == StripLevel::All ? Outcome::Removed : Outcome::Unchanged;
-        } else if (s.code == kApp13 && JpegMarker::startsWith(s.payload, kPhotoshopPrefix)) {
+        } else if (s.code == kJpegApp13 && JpegMarker::startsWith(s.payload, kPhotoshopPrefix)) {
             prefix = kPhotoshopPrefix;
             filtered = MetadataFilter::photoshopResources(s.payload.subspan(prefix.size()), level);
         } else if (s.code == kJpegComment) {

@@ -83,22 +83,50 @@ TEST_F(OutputOptionsTest, SharedValuesRoundTripAndEmptyPathMeansTheDefaultFolder
     EXPECT_EQ(back.customFolder, defaultFolder());
 }
 
-// "JpegQualityFromSource" is set in the settings file, not in a dialog: it
-// reaches the job, and a dialog confirmed afterwards leaves it as it was.
-TEST_F(OutputOptionsTest, QualityFromSourceComesFromTheSettingsAndIsNeverOverwritten) {
-    for (const std::uint32_t stored : {1u, 0u}) {
-        storeNumber("JpegQualityFromSource", stored);
+// Set by hand in the settings file: read with the shared values, handed to
+// the job, never written by a dialog.
+TEST_F(OutputOptionsTest, HandSetSettingsReachTheJobAndAreNeverStored) {
+    struct Case {
+        const char* label;
+        std::vector<std::pair<std::string, std::uint32_t>> stored;
+        int useTrash;
+        int keepFileTimes;
+        int qualityFromSource;
+    };
+    const Case cases[] = {{"Defaults", {}, 1, 0, 0},
+                          {"TrashOff", {{"UseTrash", 0}}, 0, 0, 0},
+                          {"EveryResultKeepsTheDate", {{"KeepFileTimes", 1}}, 1, 1, 0},
+                          {"JpegKeepsItsQuality", {{"JpegQualityFromSource", 1}}, 1, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        storeNumber("UseTrash", 1);
+        storeNumber("KeepFileTimes", 0);
+        storeNumber("JpegQualityFromSource", 0);
+        for (const auto& [name, value] : c.stored)
+            storeNumber(name, value);
         settings::CMyRegistry reg;
         ASSERT_TRUE(reg.openForReading());
         OutputOptions o;
         o.loadShared(reg);
         engine::BatchJob job;
         o.applyTo(job, false);
-        EXPECT_EQ(job.jpegQualityFromSource, static_cast<int>(stored));
-        settings::CMyRegistry writer;
-        ASSERT_TRUE(writer.openForWriting());
-        o.jpegQualityFromSource = 1 - static_cast<int>(stored);
-        o.storeShared(writer);
-        EXPECT_EQ(number("JpegQualityFromSource"), stored);
+        EXPECT_EQ(job.useTrash, c.useTrash);
+        EXPECT_EQ(job.keepFileTimes, c.keepFileTimes);
+        EXPECT_EQ(job.jpegQualityFromSource, c.qualityFromSource);
     }
+    storeNumber("UseTrash", 0);
+    storeNumber("KeepFileTimes", 0);
+    storeNumber("JpegQualityFromSource", 0);
+    {
+        settings::CMyRegistry reg;
+        ASSERT_TRUE(reg.openForWriting());
+        OutputOptions o;
+        o.useTrash = 1;
+        o.keepFileTimes = 1;
+        o.jpegQualityFromSource = 1;
+        o.storeShared(reg);
+    }
+    EXPECT_EQ(number("UseTrash"), 0) << "a dialog's OK leaves the setting as the user set it";
+    EXPECT_EQ(number("KeepFileTimes"), 0);
+    EXPECT_EQ(number("JpegQualityFromSource"), 0);
 }
