@@ -3,7 +3,9 @@
 #include "ProcessorFixtures.h"
 #include "TempDir.h"
 #include "engine/OutputNaming.h"
+#include "platform/fs/RegularFile.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,6 +15,7 @@ using engine::StripProcessor;
 using exif_fixtures::exiftoolValue;
 using jpeg_fixtures::readFile;
 using namespace processor_fixtures;
+using testing_support::ScopedEnv;
 using testing_support::TempDir;
 
 namespace fs = std::filesystem;
@@ -46,6 +49,10 @@ protected:
     TempDir dir;
     fs::path pics = dir.path() / "pics";
     fs::path out = dir.path() / "out";
+    fs::path trash = dir.path() / "home/.local/share/Trash";
+    // Originals replaced in place go to this user's Trash.
+    ScopedEnv home{"HOME", (dir.path() / "home").string()};
+    ScopedEnv data{"XDG_DATA_HOME", (dir.path() / "home/.local/share").string()};
     platform::ScriptedUserInterface ui;
     StripProcessor processor{ui};
     BatchJob job;
@@ -75,8 +82,12 @@ TEST_P(StripOutputs, ResultsFollowTheOutputOptions) {
     EXPECT_EQ(exiftoolValue(result.string(), "-GPSLatitude -Make -Orientation"), "Maker\n6");
     if (result != fs::path(source)) {
         EXPECT_EQ(readFile(source), before);
+        EXPECT_FALSE(fs::exists(trash));
+    } else {
+        EXPECT_EQ(readFile((trash / "files/photo.jpg").string()), before) << "the original can be got back";
     }
-    EXPECT_EQ(filesBelow(dir.path()).size(), 1u + (result != fs::path(source) ? 1u : 0u));
+    EXPECT_EQ(filesBelow(pics).size() + (fs::exists(out) ? filesBelow(out).size() : 0),
+              result != fs::path(source) ? 2u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StripOutputs,
@@ -85,6 +96,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, StripOutputs,
                                            OutputCase{"IntoAFolder", true, false, "photo.jpg"},
                                            OutputCase{"IntoAFolderWithSuffix", true, true, "photo_clean.jpg"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Cleaned in place, a photo keeps its dates (sort by date keeps the album in
+// order), and the picture file is opened once.
+TEST_F(StripProcessorTest, InPlaceThePhotoKeepsItsDatesAndIsOpenedOnce) {
+    const std::string source = makePhoto("photo.jpg");
+    const timespec times[2] = {{1589277600, 0}, {1588672800, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
+    job.stripLevel = 2;
+    platform::FileOpenWatch watch;
+    ASSERT_TRUE(process(source));
+    EXPECT_EQ(watch.opens(source), 1);
+    struct stat st {};
+    ASSERT_EQ(::stat(source.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, 1588672800);
+    EXPECT_EQ(exiftoolValue(source, "-Make -Model -GPSLatitude -Orientation"), "6");
+}
 
 // A picture that keeps its place and holds nothing the level removes is not
 // written at all; one to be copied elsewhere is copied as it is.
