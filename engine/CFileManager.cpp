@@ -16,7 +16,9 @@
 #include "imaging/io/FileProbe.h"
 #include "imaging/jpeg/JpegMarker.h"
 #include "imaging/jpeg/JpegQuality.h"
+#include "imaging/jpeg/JpegMarkerQueue.h"
 #include "imaging/metadata/IptcBlock.h"
+#include "imaging/metadata/MetadataFilter.h"
 #include "imaging/metadata/XmpPacket.h"
 #include "platform/ui/UserInterface.h"
 #include "settings/CMyRegistry.h"
@@ -114,6 +116,58 @@ void queueJpegMetadata(const imaging::MetadataBlocks& blocks) {
             imaging::IS40_ReplaceJPGOutputMarker(imaging::kJpegApp13,
                                                  withPrefix(imaging::kPhotoshopPrefix, resources));
     }
+}
+
+// The EXIF block queued for the next write, without what `level` removes.
+// A block that cannot be read cannot be told clean: it goes.
+void stripQueuedExif(imaging::StripLevel level) {
+    std::vector<imaging::JpegMarker> markers = imaging::JpegMarkerQueue::output().markers();
+    for (auto it = markers.begin(); it != markers.end();) {
+        if (!it->isExif()) {
+            ++it;
+            continue;
+        }
+        const std::span<const std::uint8_t> tiff =
+            std::span<const std::uint8_t>(it->payload).subspan(imaging::kExifPrefix.size());
+        imaging::FilteredBlock f = imaging::MetadataFilter::exif(tiff, level);
+        using Outcome = imaging::FilteredBlock::Outcome;
+        if (f.outcome == Outcome::Unchanged) {
+            ++it;
+        } else if (f.outcome == Outcome::Rewritten) {
+            it->payload = withPrefix(imaging::kExifPrefix, f.bytes);
+            ++it;
+        } else {
+            it = markers.erase(it);
+        }
+    }
+    imaging::JpegMarkerQueue::output().assign(std::move(markers));
+}
+
+// What a result keeps of its metadata at `level` (a stored number; see
+// PictureRecord::stripLevel): the XMP and IPTC filtered, and the EXIF block
+// queued for the write.
+imaging::MetadataBlocks stripped(imaging::MetadataBlocks blocks, int level) {
+    const auto strip = imaging::stripLevelFromNumber(level);
+    if (!strip || *strip == imaging::StripLevel::None)
+        return blocks;
+    using Outcome = imaging::FilteredBlock::Outcome;
+    if (!blocks.xmp.empty()) {
+        const imaging::FilteredBlock f = imaging::MetadataFilter::xmp(
+            {reinterpret_cast<const std::uint8_t*>(blocks.xmp.data()), blocks.xmp.size()}, *strip);
+        if (f.outcome == Outcome::Rewritten)
+            blocks.xmp.assign(f.bytes.begin(), f.bytes.end());
+        else if (f.outcome != Outcome::Unchanged)
+            blocks.xmp.clear();
+    }
+    if (!blocks.iptc.empty()) {
+        imaging::FilteredBlock f = imaging::MetadataFilter::iptc(blocks.iptc, *strip);
+        if (f.outcome == Outcome::Rewritten)
+            blocks.iptc = std::move(f.bytes);
+        else if (f.outcome != Outcome::Unchanged)
+            blocks.iptc.clear();
+    }
+    stripQueuedExif(*strip);
+    return blocks;
 }
 
 // The orientations 2 to 8 turn or mirror; anything else shows as stored.
@@ -342,7 +396,8 @@ bool CFileManager::WritePicture(const std::string& path, PictureRecord& record) 
         record.errorText = writeErrorText(imaging::IS40_GetLastError());
         return false;
     }
-    const imaging::MetadataBlocks metadata = record.metadata.forResult(format, record.orientation);
+    const imaging::MetadataBlocks metadata =
+        stripped(record.metadata.forResult(format, record.orientation), record.stripLevel);
     if (format == imaging::kFormatJpeg)
         queueJpegMetadata(metadata);
     const auto encode = [&record, &metadata, format](imaging::Dest& dest) -> std::uint64_t {
@@ -376,7 +431,7 @@ bool CFileManager::WritePicture(const std::string& path, PictureRecord& record) 
 bool CFileManager::WriteTiff1Bit(const std::string& path, PictureRecord& record) {
     record.errorText.clear();
     const imaging::MetadataBlocks metadata =
-        record.metadata.forResult(imaging::kFormatTiff, record.orientation);
+        stripped(record.metadata.forResult(imaging::kFormatTiff, record.orientation), record.stripLevel);
     return writeEncoded(path, record, [&record, &metadata](imaging::Dest& dest) {
         return imaging::IS40_WriteTIFFWithMetadata(dest, record.image,
                                                    record.palette.empty() ? nullptr : &record.palette, 4,
@@ -442,7 +497,7 @@ bool CFileManager::writeEncoded(const std::string& path, PictureRecord& record,
 
 std::uint64_t CFileManager::FitJpegToSize(std::uint64_t limit, PictureRecord& record) {
     // The file will carry these too.
-    queueJpegMetadata(record.metadata.forResult(imaging::kFormatJpeg, record.orientation));
+    queueJpegMetadata(stripped(record.metadata.forResult(imaging::kFormatJpeg, record.orientation), record.stripLevel));
     const auto encodedSize = [&record](int quality) -> std::optional<std::uint64_t> {
         auto probe = imaging::Dest::openMemory();
         const std::uint64_t size = imaging::IS40_WriteJPGProbe(*probe, record.image, quality);

@@ -108,6 +108,7 @@ bool CaptionProcessor::CaptionPicture(BatchJob& job, std::size_t index) {
         record.orientation = storedOrientation;
     }
     record.jpegQuality = job.writeQuality(record.format, record.sourceJpegQuality);
+    record.stripLevel = job.stripLevel;
     if (!files_.WritePicture(result, record)) {
         job.logWriteFailure(result, record.errorText);
         job.leaveUnchanged = true;

@@ -77,6 +77,7 @@ bool ConvertProcessor::ConvertPicture(BatchJob& job, std::size_t index) {
     }
 
     record.jpegQuality = job.writeQuality(record.format, record.sourceJpegQuality);
+    record.stripLevel = job.stripLevel;
     if (job.maxFileSizeOn && record.format == imaging::kFormatJpeg) {
         record.jpegQuality = 100;
         const std::uint64_t limit = static_cast<std::uint64_t>(std::max(job.maxFileSizeKB, 0)) * 1024;

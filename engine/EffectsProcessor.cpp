@@ -48,6 +48,7 @@ bool EffectsProcessor::EffectPicture(BatchJob& job, std::size_t index) {
     }
 
     record.jpegQuality = job.writeQuality(record.format, record.sourceJpegQuality);
+    record.stripLevel = job.stripLevel;
     if (!files_.WritePicture(result, record)) {
         job.logWriteFailure(result, record.errorText);
         job.leaveUnchanged = true;

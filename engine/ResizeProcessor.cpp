@@ -110,6 +110,7 @@ bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
     }
 
     record.jpegQuality = job.writeQuality(record.format, record.sourceJpegQuality);
+    record.stripLevel = job.stripLevel;
     if (job.maxFileSizeOn && record.format == imaging::kFormatJpeg) {
         record.jpegQuality = 100;
         const std::uint64_t limit =

@@ -19,6 +19,7 @@
 #include "imaging/jpeg/JpegDecoder.h"
 #include "imaging/jpeg/JpegMarker.h"
 #include "imaging/jpeg/JpegTransform.h"
+#include "imaging/metadata/MetadataStripper.h"
 #include "imaging/metadata/XmpPacket.h"
 
 #include <optional>
@@ -128,6 +129,7 @@ bool RotateProcessor::RotatePicture(BatchJob& job, std::size_t index, int angle,
         std::swap(record.tiffInfo.xResolution, record.tiffInfo.yResolution);
     record.format = imaging::keptFormat(sourceFormat);
     record.jpegQuality = job.writeQuality(record.format, record.sourceJpegQuality, quality);
+    record.stripLevel = job.stripLevel;
     const std::string result =
         resultPathFor(sourceFormat, source, job.customFolder, job.addSuffix != 0, kSuffix);
     job.pictures[index] = result;
@@ -216,6 +218,19 @@ bool RotateProcessor::rotateLossless(BatchJob& job, std::size_t index, int angle
             }
             turned = encoded->takeMemory();
         }
+    }
+    // What the job leaves out goes from the turned file's segments; its
+    // compressed data stays as the turn made it.
+    if (!exifFailed && job.stripLevel != 0) {
+        const auto level = imaging::stripLevelFromNumber(job.stripLevel);
+        imaging::StrippedFile cleaned =
+            level ? imaging::MetadataStripper::strip(turned, imaging::kFormatJpeg, *level)
+                  : imaging::StrippedFile::failed(imaging::Error::BadParameter);
+        if (cleaned.error != imaging::Error::None) {
+            job.leaveUnchanged = true;
+            return false;
+        }
+        turned = std::move(cleaned.bytes);
     }
 
     const std::string result = resultPath(source, job.customFolder, job.addSuffix != 0, kSuffix);

@@ -31,6 +31,10 @@ struct OutputOptions {
     /// 1: a JPEG made from a JPEG keeps the source's quality
     /// ("JpegQualityFromSource"; set in the settings file, no dialog writes it).
     int jpegQualityFromSource = 0;
+    /// What every result leaves out of its source's metadata
+    /// ("StripMetadata", imaging::StripLevel 0..3; set in the settings
+    /// file, no dialog writes it).
+    int stripMetadata = 0;
     int maxFileSizeOn = 0;
     int maxFileSizeKB = kDefaultMaxFileSizeKB;
     /// "UseTrash" and "KeepFileTimes": set in the settings file, not in a
@@ -41,8 +45,9 @@ struct OutputOptions {
     /// choosing "Custom folder" again shows it.
     std::string customFolder;
 
-    /// Reads "Overwrite", "JpegQuality", "JpegQualityFromSource", "FileName",
-    /// "CustomPath", "UseTrash" and "KeepFileTimes" from an open key; absent
+    /// Reads "Overwrite", "JpegQuality", "JpegQualityFromSource",
+    /// "StripMetadata", "FileName", "CustomPath", "UseTrash" and
+    /// "KeepFileTimes" from an open key; absent
     /// values keep the current ones, and an empty or absent "CustomPath"
     /// becomes the default output folder.
     void loadShared(const settings::CMyRegistry& reg);

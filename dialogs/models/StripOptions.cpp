@@ -46,8 +46,9 @@ bool StripOptions::store() const {
 }
 
 void StripOptions::applyTo(engine::BatchJob& job) const {
-    job.stripLevel = level;
     output.applyTo(job, false);
+    // The dialog's choice, not what re-encoding operations leave out.
+    job.stripLevel = level;
 }
 
 } // namespace dialogs

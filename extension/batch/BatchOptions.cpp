@@ -573,11 +573,13 @@ const BatchOption kOptions[] = {
      "(earliest first; equal moments in the order given). The names keep their pictures either way.",
      setOrder, [](const S& s) { return std::string(s.rename.takenOrder ? "taken" : "name"); }},
     // remove personal data
-    {"strip", 0, "location|personal|all", kStrip, OptionGroup::Operation,
-     "What goes: location (GPS, and the places named in XMP and IPTC), personal (the location, and the "
-     "camera's make, model and serial numbers, the lens, owner and artist names, the software) or all "
-     "(everything but the orientation and the colour profile, the EXIF thumbnail included). Nothing is "
-     "re-encoded: the picture data stays byte for byte.",
+    {"strip", 0, "location|personal|all", kStrip | kReencoding, OptionGroup::Operation,
+     "What goes from the metadata: location (GPS, and the places named in XMP and IPTC), personal (the "
+     "location, and the camera's make, model and serial numbers, the lens, owner and artist names, the "
+     "software) or all (everything but the orientation and the colour profile, the EXIF thumbnail included); "
+     "none keeps all of it. strip takes it out of each picture without re-encoding it (the picture data stays "
+     "byte for byte); the other operations leave it out of the results they write (the setting "
+     "\"StripMetadata\", 0 to 3).",
      [](V v, S& s) { return readChoice(v, kStripLevels, s.job.stripLevel); },
      [](const S& s) { return choiceName(kStripLevels, s.job.stripLevel); }},
     // output

@@ -125,6 +125,7 @@ std::string settingsListing(const BatchSettings& s) {
     if (op != OperationKind::Rename) {
         line("jpegQuality", j.jpegQuality);
         line("jpegQualityFromSource", j.jpegQualityFromSource);
+        line("stripLevel", j.stripLevel);
         line("sameAsSource", j.sameAsSource);
         line("customFolder", j.customFolder);
         if (op == OperationKind::Crop)
@@ -193,7 +194,6 @@ std::string settingsListing(const BatchSettings& s) {
         line("cropHeight", j.cropHeight);
         break;
     case OperationKind::Strip:
-        line("stripLevel", j.stripLevel);
         break;
     case OperationKind::Rename:
         line("mask", s.rename.mask);

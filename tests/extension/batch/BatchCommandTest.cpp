@@ -405,8 +405,14 @@ const CommandCase kCommandLine[] = {
      "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Norvane\\Lumetra Pro\\2.5]\r\n"
      "\"RenameOrderTaken\"=dword:00000001\r\n"},
     {"RenameOrderUnknown", {"rename", "--order", "size", "IMG_1.JPG"}, 2, {}, {"invalid value 'size' for --order"}, {}, {}},
+    {"ResultsLeaveOutTheLocation", {"resize", "--strip", "location", "--print-settings"}, 0, {"stripLevel=1"}, {}, {}, {}},
+    {"ResultsStripNothingByDefault", {"convert", "--print-settings"}, 0, {"stripLevel=0"}, {}, {}, {}},
+    {"StoredStripMetadata", {"effects", "--stored", "--print-settings"}, 0, {"stripLevel=3"}, {}, {}, {}, {},
+     "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Norvane\\Lumetra Pro\\2.5]\r\n"
+     "\"StripMetadata\"=dword:00000003\r\n"},
+    {"StripHasNoPlaceInRename", {"rename", "--strip", "all", "IMG_1.JPG"}, 2, {}, {"'--strip' is not an option of rename"}, {}, {}},
     {"FirstRunStripSettings", {"strip", "--print-settings"}, 0,
-     {"operation=strip", "customFolder={home}/Pictures/Lumetra Pro", "addSuffix=1", "stripLevel=2"}, {}, {}, {}},
+     {"operation=strip", "stripLevel=2", "customFolder={home}/Pictures/Lumetra Pro", "addSuffix=1"}, {}, {}, {}},
     {"FirstRunRotateAndConvert", {"rotate", "--print-settings"}, 0, {"rotateAngle=0", "losslessRotate=0"}, {}, {}, {}},
     {"StoredSettingsPrinted", {"resize", "--stored", "--print-settings"}, 0,
      {"sameAsSource=1", "addSuffix=1", "resizeType=1"}, {}, {}, {}, {}, kStoredResize},
