@@ -57,14 +57,19 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void relayout();
     void updateMinimumSize();
     void placeWindow();
     QMargins frameMargins() const;
+    /// The screen the window opens on: the one holding its stored place,
+    /// else its owner's or the pointer's.
+    QScreen* targetScreen() const;
     /// The outer rectangle the window is to have: the stored one, or the
-    /// starting size centred on the owner, fitted onto the screen.
+    /// starting size centred on the owner or the pointer's screen, fitted
+    /// onto the screen.
     QRect targetPlacement() const;
     void applyPlacement(const QRect& outer);
     void correctForFrame();
@@ -78,6 +83,8 @@ private:
     dialogs::CropOptions options_;
     bool firstRun_ = false;
     bool shownOnce_ = false;
+    bool awaitingFrame_ = false;
+    QRect target_;
     QMargins placedMargins_;
     CCropToolbar* toolbar_ = nullptr;
     CFileOptions* strip_ = nullptr;

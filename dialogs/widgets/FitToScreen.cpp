@@ -2,13 +2,10 @@
 
 #include <QBoxLayout>
 #include <QDialogButtonBox>
-#include <QEvent>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -25,26 +22,6 @@ QScreen* screenOf(const QWidget& window) {
 }
 
 } // namespace
-
-FitToScreen::FitToScreen(QWidget& window) : QObject(&window) {}
-
-void FitToScreen::install(QWidget& window) {
-    window.installEventFilter(new FitToScreen(window));
-}
-
-bool FitToScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Show && watched->isWidgetType()) {
-        auto* window = static_cast<QWidget*>(watched);
-        fit(*window);
-        // The window manager adds its frame only once the window is mapped;
-        // look again when it has.
-        QTimer::singleShot(0, window, [w = QPointer<QWidget>(window)] {
-            if (w && w->isVisible())
-                fit(*w);
-        });
-    }
-    return QObject::eventFilter(watched, event);
-}
 
 QRect FitToScreen::fitted(const QRect& frame, const QRect& available) {
     QRect r = frame;

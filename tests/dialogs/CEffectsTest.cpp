@@ -149,7 +149,8 @@ TEST_F(CEffectsTest, OkStoresTheValuesOfThePanelsThatWereShownOnly) {
     ASSERT_TRUE(sepia);
     ui.colourAnswers = {0x112233};
     button(*sepia, "chooseColour")->click();
-    EXPECT_EQ(ui.colourStarts, std::vector<std::uint32_t>{0x000000}) << "the chooser starts from black";
+    EXPECT_EQ(ui.colourStarts, std::vector<std::uint32_t>{0x0080FF})
+        << "the chooser starts from the colour shown";
     EXPECT_EQ(dlg.options().mainColour, 0x112233u);
     chooseEffect(dlg, 3);
     radio(*dlg.panel(), "flipHorizontal")->click();

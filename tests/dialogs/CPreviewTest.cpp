@@ -72,8 +72,9 @@ private:
 };
 
 const std::vector<std::string> kAlwaysStored = {
-    "CropAspect",       "CropPositionX", "CropPositionY", "CropShowOptions", "CropStyle",   "CropWndHeight",
-    "CropWndMaximized", "CropWndWidth",  "CustomPath",    "FileName",        "JpegQuality", "Overwrite"};
+    "CropAspect", "CropAspectPortrait", "CropPositionX",    "CropPositionY", "CropShowOptions",
+    "CropStyle",  "CropWndHeight",      "CropWndMaximized", "CropWndWidth",  "CustomPath",
+    "FileName",   "JpegQuality",        "Overwrite"};
 
 class CPreviewTest : public testing_support::OptionsFixture {
 protected:
@@ -361,16 +362,16 @@ TEST_F(CPreviewTest, OpensTheFirstPictureInItsFirstRunState) {
 
     EXPECT_TRUE(child<QRadioButton>(*w, "freeStyle")->isChecked());
     EXPECT_EQ(child<QComboBox>(*w, "aspectList")->currentText(), "Aspect 3:2");
-    EXPECT_EQ(child<QComboBox>(*w, "aspectList")->count(), 4);
+    EXPECT_EQ(child<QComboBox>(*w, "aspectList")->count(), 5);
     EXPECT_EQ(boxText(*w, "aspectX"), "3");
     EXPECT_EQ(boxText(*w, "aspectY"), "2");
     EXPECT_EQ(boxText(*w, "widthBox"), "200");
     EXPECT_EQ(boxText(*w, "heightBox"), "200");
     EXPECT_FALSE(enabled(*w, "cropButton"));
-    EXPECT_EQ(child<QPushButton>(*w, "optionsButton")->text(), "<< Less options");
+    EXPECT_EQ(child<QPushButton>(*w, "optionsButton")->text(), "<< &Less options");
 
     EXPECT_TRUE(child<QRadioButton>(*w, "newName")->isChecked());
-    EXPECT_TRUE(child<QRadioButton>(*w, "customFolders")->isChecked());
+    EXPECT_TRUE(child<QRadioButton>(*w, "customFolder")->isChecked());
     EXPECT_EQ(boxText(*w, "folderBox"), "Pictures/Lumetra Pro");
     EXPECT_EQ(child<QComboBox>(*w, "qualityList")->currentText(), "High");
     EXPECT_TRUE(w->fileOptions().isVisible());
@@ -614,13 +615,13 @@ TEST_F(CPreviewTest, LessOptionsGivesTheStripsHeightToThePicture) {
     const int viewHeight = w->view().height();
     const int stripBox = w->fileOptions().height() + 8;
     button->click();
-    EXPECT_EQ(button->text(), ">> More options");
+    EXPECT_EQ(button->text(), ">> &More options");
     EXPECT_FALSE(w->fileOptions().isVisible());
     EXPECT_EQ(frame->height(), frameHeight + stripBox);
     EXPECT_EQ(w->view().height(), viewHeight + stripBox);
     EXPECT_EQ(w->toolbar().geometry().bottom() + 1, w->height() - 10);
     button->click();
-    EXPECT_EQ(button->text(), "<< Less options");
+    EXPECT_EQ(button->text(), "<< &Less options");
     EXPECT_TRUE(w->fileOptions().isVisible());
     EXPECT_EQ(frame->height(), frameHeight);
     EXPECT_EQ(w->fileOptions().geometry().bottom() + 1, w->height() - 4);

@@ -165,7 +165,7 @@ namespace {
 
 QPushButton* cancelButton(const CProgressDlg& dlg) {
     for (QPushButton* b : dlg.findChildren<QPushButton*>())
-        if (b->text() == "Cancel")
+        if (b->text() == "&Cancel")
             return b;
     return nullptr;
 }

@@ -11,8 +11,9 @@ namespace {
 class CropOptionsTest : public testing_support::OptionsFixture {};
 
 const std::vector<std::string> kAlwaysStored = {
-    "CropAspect",       "CropPositionX", "CropPositionY", "CropShowOptions", "CropStyle",   "CropWndHeight",
-    "CropWndMaximized", "CropWndWidth",  "CustomPath",    "FileName",        "JpegQuality", "Overwrite"};
+    "CropAspect", "CropAspectPortrait", "CropPositionX",    "CropPositionY", "CropShowOptions",
+    "CropStyle",  "CropWndHeight",      "CropWndMaximized", "CropWndWidth",  "CustomPath",
+    "FileName",   "JpegQuality",        "Overwrite"};
 
 TEST_F(CropOptionsTest, FirstRunDefaults) {
     CropOptions o;

@@ -12,7 +12,7 @@
 #include "dialogs/summary/CInfo.h"
 #include "dialogs/summary/SkipDetailsDlg.h"
 #include "dialogs/widgets/FitToScreen.h"
-#include "dialogs/widgets/ProgramIcon.h"
+#include "dialogs/widgets/WindowPlacement.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "settings/LoadLocalizedString.h"
 #include "settings/SettingsFixture.h"
@@ -133,8 +133,7 @@ TEST(FitToScreenTest, TooTallWindowScrollsItsContentsAndKeepsItsButtons) {
     layout->addWidget(tall);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     layout->addWidget(buttons);
-    dialogs::setProgramIcon(dialog);
-    dialogs::FitToScreen::install(dialog);
+    dialogs::WindowPlacement::install(dialog, dialogs::WindowPlacement::Buttons::Close);
     dialog.show();
     QApplication::processEvents();
     expectInsideScreen(dialog, "TooTall");
