@@ -424,6 +424,7 @@ enum StringId : int {
     kProgressBarName = 4451,
     kSummaryNextOperationName = 4452,
     kDetailsListName = 4453,
+    kSummaryMessageLeftAsItWas = 4454,
     // The About dialog (4500-4549)
     kAboutVersionTitle = 4500,
     kAboutSupportTitle = 4501,

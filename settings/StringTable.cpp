@@ -421,6 +421,7 @@ constexpr StringTable::Entry kEntries[] = {
     {kProgressBarName, "Pictures processed"},
     {kSummaryNextOperationName, "Next operation"},
     {kDetailsListName, "Pictures not processed"},
+    {kSummaryMessageLeftAsItWas, "%d picture(s) processed successfully, %d left as it was"},
     {kAboutVersionTitle, "Program version"},
     {kAboutSupportTitle, "Support info"},
     {kAboutComposeMailButton, "&Compose New Mail Message"},

@@ -119,15 +119,17 @@ void WindowPlacement::place(QWidget& window) {
     // A window's position is that of its frame.
     window.move(frame.topLeft());
     placedAt_ = frame.topLeft();
+    placedSize_ = window.size();
 }
 
 void WindowPlacement::lookAgain(QWidget& window) {
     const QMargins reported = reportedMargins(window);
     if (!reported.isNull())
         lastKnownMargins() = reported;
-    // The decoration is known now: centre again with it, unless the window
-    // has been moved meanwhile.
-    if (where_ == Where::Centred && !reported.isNull() && reported != placedMargins_ &&
+    // The decoration is known now, and the window has its final size:
+    // centre again with them, unless the window has been moved meanwhile.
+    const bool frameChanged = !reported.isNull() && reported != placedMargins_;
+    if (where_ == Where::Centred && (frameChanged || window.size() != placedSize_) &&
         window.pos() == placedAt_)
         place(window);
     FitToScreen::fit(window);

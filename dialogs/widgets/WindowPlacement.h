@@ -68,6 +68,7 @@ private:
     Where where_;
     bool placed_ = false;
     QPoint placedAt_;
+    QSize placedSize_;
     QMargins placedMargins_;
 };
 
