@@ -354,6 +354,7 @@ enum StringId : int {
     kCaptionNewName = 4246,
     kCaptionAcceptButton = 4247,
     kCaptionGraphicChooserTitle = 4248,
+    kCaptionPagesName = 4249,
     // The Effects & Filters dialog and its panels (4300-4349)
     kEffectsBeforeLabel = 4300,
     kEffectsAfterLabel = 4301,

@@ -43,6 +43,7 @@ CCaption::CCaption(platform::UserInterface& ui, const std::vector<std::string>& 
     for (CEditBoxEx* box : {form_->marginX, form_->marginY, form_->innerWidth, form_->outerWidth})
         box->attach(0, ui_);
     form_->marginXSpin->setOrientation(Qt::Horizontal);
+    form_->pages->setAccessibleName(text(strings::kCaptionPagesName));
     form_->graphicPath->setMinimumWidth(kGraphicPathChars *
                                         form_->graphicPath->fontMetrics().averageCharWidth());
 

@@ -23,6 +23,7 @@ SkipDetailsDlg::SkipDetailsDlg(const std::vector<engine::SkipDetail>& details, Q
     form_->setupUi(this);
     setWindowTitle(text(strings::kDetailsCaption));
     form_->intro->setText(text(strings::kDetailsIntro));
+    form_->intro->setBuddy(form_->list);
     form_->list->setPlainText(listText(details));
     QPushButton* close =
         form_->buttonBox->addButton(text(strings::kDetailsCloseButton), QDialogButtonBox::AcceptRole);
