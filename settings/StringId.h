@@ -268,6 +268,10 @@ enum StringId : int {
     kColourChooserButton = 4019,
     kMessageCaption = 4020,
     kPreviewName = 4021,
+    kArrowUpName = 4022,
+    kArrowDownName = 4023,
+    kArrowLeftName = 4024,
+    kArrowRightName = 4025,
     // The Resize dialog (4050-4099)
     kResizeSizeTitle = 4050,
     kResize640Radio = 4051,

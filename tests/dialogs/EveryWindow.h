@@ -16,6 +16,7 @@
 #include "engine/BatchRunner.h"
 #include "settings/CMyRegistry.h"
 #include "settings/LoadLocalizedString.h"
+#include "settings/MessageFormat.h"
 
 #include <QImage>
 #include <QString>
@@ -52,7 +53,8 @@ public:
 /// A summary with everything a summary can show: skips, notes, details.
 inline engine::BatchSummary busySummary() {
     engine::BatchSummary s;
-    s.message = "1 picture(s) processed successfully, 3 skipped";
+    s.message =
+        settings::formatMessage(settings::LoadLocalizedString(settings::strings::kSummaryMessage), 1, 3);
     s.destinationFolder = "/home/ann/Pictures/Lumetra Pro";
     s.errorLog = settings::LoadLocalizedString(settings::strings::kSkipReasons);
     s.notes = settings::LoadLocalizedString(settings::strings::kSummaryNotEnlarged);
