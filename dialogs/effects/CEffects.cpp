@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -100,11 +101,17 @@ void CEffects::reservePanelRoom() {
     const std::unique_ptr<QWidget> panels[] = {
         std::make_unique<CGrayScale>(area), std::make_unique<CInvert>(area),
         std::make_unique<CSepia>(ui_, area), std::make_unique<CFlip>(area)};
-    QSize room;
+    // As narrow as the widest panel allows; a panel whose text wraps is
+    // measured at that width.
+    int width = 0;
     for (const auto& panel : panels)
-        room = room.expandedTo(panel->sizeHint()).expandedTo(panel->minimumSizeHint());
-    area->setMinimumWidth(room.width());
-    area->setFixedHeight(room.height());
+        width = std::max(width, panel->minimumSizeHint().width());
+    int height = 0;
+    for (const auto& panel : panels) {
+        const int forWidth = panel->hasHeightForWidth() ? panel->heightForWidth(width) : -1;
+        height = std::max({height, forWidth, panel->sizeHint().height(), panel->minimumSizeHint().height()});
+    }
+    area->setFixedSize(width, height);
 }
 
 void CEffects::showEvent(QShowEvent* event) {
@@ -187,6 +194,8 @@ void CEffects::chooseEffect(int index) {
         panel_ = new CGrayScale(area);
         break;
     }
+    // The panel takes the area as it is; it never resizes it.
+    panel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     area->layout()->addWidget(panel_);
     panel_->show();
     paintViews();

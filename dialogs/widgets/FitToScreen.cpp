@@ -87,11 +87,19 @@ void FitToScreen::fit(QWidget& window) {
     const QRect available = screen->availableGeometry();
     const QRect frame = window.frameGeometry();
     const QSize decoration = frame.size() - window.geometry().size();
-    if (frame.width() > available.width() || frame.height() > available.height()) {
+    const QSize limit = available.size() - decoration;
+    const bool tooLarge = frame.width() > available.width() || frame.height() > available.height();
+    const bool canShrink = window.minimumSizeHint().expandedTo(window.minimumSize()).boundedTo(limit) ==
+                               window.minimumSizeHint().expandedTo(window.minimumSize()) &&
+                           window.maximumSize() == QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (tooLarge && canShrink) {
+        // A window that can be made smaller (its pictures shrink with it)
+        // is, rather than scrolled.
+        window.resize(window.size().boundedTo(limit));
+    } else if (tooLarge) {
         const QSize wanted = window.size();
         if (makeScrollable(window)) {
             auto* scroll = window.findChild<QScrollArea*>(kScrollAreaName, Qt::FindDirectChildrenOnly);
-            const QSize limit = available.size() - decoration;
             // Room for the scroll bar that now stands for what is cut; a
             // window cut in height only keeps its full width and needs no
             // horizontal bar.
