@@ -5,7 +5,6 @@
 #include "settings/DefaultOutputFolder.h"
 
 #include <cmath>
-#include <numeric>
 
 namespace dialogs {
 
@@ -117,13 +116,14 @@ std::optional<double> CropOptions::customRatio(std::string_view x, std::string_v
 std::optional<std::pair<int, int>> CropOptions::pictureNumbers(int width, int height) {
     if (width <= 0 || height <= 0)
         return std::nullopt;
-    const int common = std::gcd(width, height);
-    if (width / common <= kLargestAspectNumber && height / common <= kLargestAspectNumber)
-        return std::pair{width / common, height / common};
-    // Else the simplest fraction within half a percent, as the boxes only
-    // name the ratio (a 4031 x 3023 scan shows 4 : 3); the crop itself
-    // keeps the picture's exact ratio.
+    // The simplest fraction within half a percent, as the boxes only name
+    // the ratio (a 4031 x 3023 scan shows 4 : 3, an A4 page 12 : 17); the
+    // crop itself keeps the picture's exact ratio.
     const double ratio = static_cast<double>(width) / height;
+    if (ratio >= kLargestAspectNumber)
+        return std::pair{kLargestAspectNumber, 1};
+    if (ratio <= 1.0 / kLargestAspectNumber)
+        return std::pair{1, kLargestAspectNumber};
     std::pair<int, int> best{1, 1};
     double bestError = std::abs(ratio - 1.0);
     for (int y = 1; y <= kLargestAspectNumber; ++y) {

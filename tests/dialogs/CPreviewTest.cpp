@@ -10,6 +10,7 @@
 #include "platform/process/ProcessLauncher.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -430,6 +431,57 @@ TEST_F(CPreviewTest, AspectEntriesShowTheirNumbers) {
     x->selectAll();
     QTest::keyClick(x, Qt::Key_Backspace);
     EXPECT_EQ(w->toolbar().aspectRatio(), 2.5);
+}
+
+// "Keep aspect" also offers the picture's own ratio and turns any ratio
+// upright (3:2 becomes 2:3), both remembered with the other crop settings.
+TEST_F(CPreviewTest, PicturesOwnRatioAndPortraitAreOfferedAndRemembered) {
+    storeNumber("CropAspectCustomX", 5);
+    storeNumber("CropAspectCustomY", 4);
+    auto w = openFitted(); // 4000 x 3000, shown at 933 x 700
+    QAbstractButton* portrait = child<QAbstractButton>(*w, "portrait");
+    EXPECT_FALSE(portrait->isEnabled()) << "only for Keep aspect";
+    chooseStyle(*w, CropStyle::KeepAspect);
+    EXPECT_TRUE(portrait->isEnabled());
+
+    w->toolbar().chooseAspect(4);
+    EXPECT_EQ(child<QComboBox>(*w, "aspectList")->currentText(), "Aspect of the picture");
+    EXPECT_EQ(boxText(*w, "aspectX"), "4");
+    EXPECT_EQ(boxText(*w, "aspectY"), "3");
+    EXPECT_FALSE(enabled(*w, "aspectX"));
+    EXPECT_DOUBLE_EQ(w->toolbar().aspectRatio(), 4000.0 / 3000);
+
+    struct Case {
+        int index;
+        const char *x, *y;
+        double ratio;
+    };
+    portrait->click();
+    const Case upright[] = {
+        {0, "2", "3", 1 / 1.5}, {2, "9", "16", 1 / 1.777}, {4, "3", "4", 0.75}, {3, "4", "5", 0.8}};
+    for (const Case& c : upright) {
+        w->toolbar().chooseAspect(c.index);
+        EXPECT_EQ(boxText(*w, "aspectX"), c.x) << c.index;
+        EXPECT_EQ(boxText(*w, "aspectY"), c.y) << c.index;
+        EXPECT_DOUBLE_EQ(w->toolbar().aspectRatio(), c.ratio) << c.index;
+    }
+    // A selection 300 view pixels high is 240 wide at 4:5 upright.
+    gesture(*w, {{200, 100}, {500, 400}});
+    EXPECT_EQ(w->view().model().selection().height(), 300);
+    EXPECT_EQ(w->view().model().selection().width(), 240);
+    w->pressCrop();
+    EXPECT_EQ(number("CropAspectPortrait"), 1);
+    EXPECT_EQ(number("CropAspect"), 3);
+    EXPECT_EQ(number("CropAspectCustomX"), 5) << "custom numbers are kept as for landscape";
+    EXPECT_EQ(number("CropAspectCustomY"), 4);
+
+    auto reopened = open();
+    EXPECT_TRUE(child<QAbstractButton>(*reopened, "portrait")->isChecked());
+    EXPECT_EQ(boxText(*reopened, "aspectX"), "4");
+    EXPECT_EQ(boxText(*reopened, "aspectY"), "5");
+    child<QAbstractButton>(*reopened, "portrait")->click();
+    EXPECT_EQ(boxText(*reopened, "aspectX"), "5") << "back to landscape";
+    EXPECT_DOUBLE_EQ(reopened->toolbar().aspectRatio(), 1.25);
 }
 
 TEST_F(CPreviewTest, CustomAspectWithAThreeToTwoRatioStaysCustom) {
