@@ -4,6 +4,7 @@
 #include "dialogs/crop/CFileOptions.h"
 #include "dialogs/crop/CFrameWndEx.h"
 #include "dialogs/crop/CropWindowLayout.h"
+#include "dialogs/widgets/FitToScreen.h"
 #include "dialogs/widgets/WindowPlacement.h"
 #include "settings/LoadLocalizedString.h"
 #include "ui_CPreview.h"
@@ -21,9 +22,10 @@ namespace {
 constexpr QSize kStartingSize(900, 680);
 constexpr int kStripInset = 4;
 constexpr int kToolbarBoxExtra = 10;
-// How long after showing the window its frame is awaited from the window
-// manager; later moves are the user's.
-constexpr int kFrameWaitMs = 1000;
+// How often and how long after showing the window its frame is awaited
+// from the window manager; later moves are the user's.
+constexpr int kFrameCheckMs = 20;
+constexpr int kFrameChecks = 50;
 
 using dialogs::WindowPlacement;
 
@@ -82,6 +84,8 @@ CPreview::CPreview(const std::vector<std::string>& pictures, platform::UserInter
     setWindowTitle(
         QString::fromStdString(settings::LoadLocalizedString(settings::strings::kCropCaption) + fileName));
 
+    frameWatch_.setInterval(kFrameCheckMs);
+    connect(&frameWatch_, &QTimer::timeout, this, &CPreview::correctForFrame);
     placeWindow();
     relayout();
 }
@@ -121,11 +125,13 @@ void CPreview::applyPlacement(const QRect& outer) {
     placedMargins_ = frameMargins();
     const QSize client = outer.size().shrunkBy(placedMargins_);
     resize(client.expandedTo(minimumSize()));
-    // A window's position is that of its frame.
-    move(outer.topLeft());
+    dialogs::FitToScreen::moveFrameTo(*this, outer.topLeft(), placedMargins_);
 }
 
 void CPreview::placeWindow() {
+    // The native window exists from here on, so its frame is known where
+    // the platform tells it before the window is shown; elsewhere the
+    // frame is awaited once the window is mapped (correctForFrame).
     (void)winId();
     if (QScreen* s = targetScreen(); s && s != screen())
         setScreen(s);
@@ -142,43 +148,31 @@ void CPreview::showEvent(QShowEvent* event) {
         return;
     shownOnce_ = true;
     // Window managers frame a window once it is mapped, and only then is
-    // the frame's size known: the window is placed again frame to frame as
-    // soon as it is (see moveEvent), at the latest when this runs out.
-    awaitingFrame_ = true;
-    QTimer::singleShot(0, this, &CPreview::correctForFrame);
-    QTimer::singleShot(kFrameWaitMs, this, [this] {
-        correctForFrame();
-        awaitingFrame_ = false;
-    });
-}
-
-void CPreview::moveEvent(QMoveEvent* event) {
-    QDialog::moveEvent(event);
-    if (awaitingFrame_)
-        QTimer::singleShot(0, this, &CPreview::correctForFrame);
+    // the frame's size known: as soon as it is, the client area is made
+    // what the stored outer rectangle leaves.
+    frameChecks_ = 0;
+    frameWatch_.start();
 }
 
 void CPreview::correctForFrame() {
-    if (!awaitingFrame_ || !isVisible())
-        return;
-    if (isMaximized()) {
-        awaitingFrame_ = false;
+    if (++frameChecks_ >= kFrameChecks || !isVisible() || isMaximized()) {
+        frameWatch_.stop();
         return;
     }
-    const QMargins m = frameMargins();
+    const QWindow* handle = windowHandle();
+    const QMargins m = handle ? handle->frameMargins() : QMargins();
+    if (m.isNull())
+        return; // not framed yet (or never: then the client area is the frame)
     if (m != placedMargins_) {
-        // The frame is known now: the stored outer rectangle again, with
-        // the client area this frame leaves.
         updateMinimumSize();
         target_ = targetPlacement();
         applyPlacement(target_);
         relayout();
-    } else if (frameGeometry().topLeft() != target_.topLeft()) {
-        // Placed by its client area before the frame was known.
-        move(target_.topLeft());
+    } else if (dialogs::FitToScreen::frameOf(*this).topLeft() != target_.topLeft()) {
+        dialogs::FitToScreen::moveFrameTo(*this, target_.topLeft(), m);
+    } else {
+        frameWatch_.stop();
     }
-    if (!m.isNull() && frameGeometry() == target_)
-        awaitingFrame_ = false;
 }
 
 void CPreview::updateMinimumSize() {
@@ -229,7 +223,8 @@ void CPreview::selectionChanged() {
 
 void CPreview::rememberPlacement() {
     // A maximized window keeps the place it returns to when restored.
-    const QRect outer = isMaximized() ? normalGeometry().marginsAdded(frameMargins()) : frameGeometry();
+    const QRect outer =
+        isMaximized() ? normalGeometry().marginsAdded(frameMargins()) : dialogs::FitToScreen::frameOf(*this);
     options_.positionX = outer.x();
     options_.positionY = outer.y();
     options_.windowWidth = outer.width();

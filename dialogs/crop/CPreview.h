@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QMargins>
+#include <QTimer>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,7 +58,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
 
 private:
     void relayout();
@@ -83,7 +83,8 @@ private:
     dialogs::CropOptions options_;
     bool firstRun_ = false;
     bool shownOnce_ = false;
-    bool awaitingFrame_ = false;
+    QTimer frameWatch_;
+    int frameChecks_ = 0;
     QRect target_;
     QMargins placedMargins_;
     CCropToolbar* toolbar_ = nullptr;

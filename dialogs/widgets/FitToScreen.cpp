@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace dialogs {
@@ -85,7 +86,7 @@ void FitToScreen::fit(QWidget& window) {
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
-    const QRect frame = window.frameGeometry();
+    const QRect frame = frameOf(window);
     const QSize decoration = frame.size() - window.geometry().size();
     const QSize limit = available.size() - decoration;
     const bool tooLarge = frame.width() > available.width() || frame.height() > available.height();
@@ -115,7 +116,33 @@ void FitToScreen::fit(QWidget& window) {
             window.resize(size.boundedTo(limit));
         }
     }
-    window.move(fitted(window.frameGeometry(), available).topLeft());
+    const QRect now = frameOf(window);
+    const QRect inside = fitted(now, available);
+    if (inside.topLeft() != now.topLeft())
+        moveFrameTo(window, inside.topLeft(), frameMargins(window));
+}
+
+QMargins FitToScreen::frameMargins(const QWidget& window) {
+    // The window system's word, fresher than what the widget last heard.
+    const QWindow* handle = window.windowHandle();
+    if (handle && !handle->frameMargins().isNull())
+        return handle->frameMargins();
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+QRect FitToScreen::frameOf(const QWidget& window) {
+    return window.geometry().marginsAdded(frameMargins(window));
+}
+
+void FitToScreen::moveFrameTo(QWidget& window, QPoint point, const QMargins& frame) {
+    // QWidget::move puts the client area at the point plus the frame the
+    // widget last heard of, which may be none yet: ask for the point that
+    // puts it inside `frame`.
+    const QPoint heard = window.geometry().topLeft() - window.pos();
+    window.move(point + QPoint(frame.left(), frame.top()) - heard);
 }
 
 } // namespace dialogs

@@ -7,6 +7,8 @@
 //
 // WindowPlacement calls fit() whenever a window of the product is shown.
 
+#include <QMargins>
+#include <QPoint>
 #include <QRect>
 
 class QWidget;
@@ -27,6 +29,14 @@ public:
     /// trailing button box) in a scroll area, so the window can be made
     /// smaller than its contents. False when the window has no box layout.
     static bool makeScrollable(QWidget& window);
+
+    /// The frame's sides: the window system's, once it has told them.
+    static QMargins frameMargins(const QWidget& window);
+    /// The outer rectangle with those sides.
+    static QRect frameOf(const QWidget& window);
+    /// Moves the window so that its frame, with the sides `frame`, starts
+    /// at `point`.
+    static void moveFrameTo(QWidget& window, QPoint point, const QMargins& frame);
 };
 
 } // namespace dialogs

@@ -8,7 +8,6 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -21,6 +20,11 @@ namespace {
 
 // Height kept for a title bar before the window manager has told its size.
 constexpr int kTitleBarAllowance = 40;
+// How often and how many times the frame is looked for after showing.
+constexpr int kFrameCheckMs = 20;
+constexpr int kFrameChecks = 50;
+// How often a frame put elsewhere is put back.
+constexpr int kCorrections = 3;
 
 // The decoration the window manager gave the last window of ours it
 // framed: a good guess for the next one before it is mapped.
@@ -36,7 +40,13 @@ QMargins reportedMargins(const QWidget& window) {
 
 } // namespace
 
-WindowPlacement::WindowPlacement(QWidget& window, Where where) : QObject(&window), where_(where) {}
+WindowPlacement::WindowPlacement(QWidget& window, Where where) : QObject(&window), where_(where) {
+    watch_.setInterval(kFrameCheckMs);
+    connect(&watch_, &QTimer::timeout, this, [this, &window] {
+        if (!window.isVisible() || lookAgain(window) || ++checks_ >= kFrameChecks)
+            watch_.stop();
+    });
+}
 
 void WindowPlacement::install(QWidget& window, Buttons buttons, Where where) {
     UiTranslations::install();
@@ -116,23 +126,44 @@ void WindowPlacement::place(QWidget& window) {
     placedMargins_ = frameMarginsOf(window);
     const QRect over = owner ? owner->frameGeometry() : available;
     const QRect frame = centred(window.size().grownBy(placedMargins_), over, available);
-    // A window's position is that of its frame.
-    window.move(frame.topLeft());
-    placedAt_ = frame.topLeft();
+    putFrameAt(window, frame.topLeft());
+    placedFrame_ = frame;
     placedSize_ = window.size();
 }
 
-void WindowPlacement::lookAgain(QWidget& window) {
+void WindowPlacement::putFrameAt(QWidget& window, QPoint point) {
+    // Before the window system has told the frame, the frame expected.
     const QMargins reported = reportedMargins(window);
-    if (!reported.isNull())
-        lastKnownMargins() = reported;
+    FitToScreen::moveFrameTo(window, point, reported.isNull() ? placedMargins_ : reported);
+}
+
+bool WindowPlacement::lookAgain(QWidget& window) {
+    const QMargins reported = reportedMargins(window);
+    if (reported.isNull())
+        return false;
+    lastKnownMargins() = reported;
     // The decoration is known now, and the window has its final size:
-    // centre again with them, unless the window has been moved meanwhile.
-    const bool frameChanged = !reported.isNull() && reported != placedMargins_;
-    if (where_ == Where::Centred && (frameChanged || window.size() != placedSize_) &&
-        window.pos() == placedAt_)
+    // centre again with them, and put the frame where it was meant to go
+    // if it went elsewhere. This runs only in the moment after the window
+    // is shown, before anyone could have moved it.
+    if (!fittedWithFrame_) {
+        // Fitted to the screen with the frame it really has.
+        fittedWithFrame_ = true;
+        FitToScreen::fit(window);
+    }
+    if (where_ != Where::Centred)
+        return true;
+    if (reported != placedMargins_ || window.size() != placedSize_) {
         place(window);
-    FitToScreen::fit(window);
+        FitToScreen::fit(window);
+        return false;
+    }
+    if (FitToScreen::frameOf(window).topLeft() != placedFrame_.topLeft() && corrections_ < kCorrections) {
+        ++corrections_;
+        putFrameAt(window, placedFrame_.topLeft());
+        return false;
+    }
+    return true;
 }
 
 bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
@@ -144,11 +175,19 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
                 place(*window);
         }
         FitToScreen::fit(*window);
-        // The window manager adds its frame only once the window is mapped.
-        QTimer::singleShot(0, window, [this, w = QPointer<QWidget>(window)] {
-            if (w && w->isVisible())
-                lookAgain(*w);
+        // The window manager frames the window once it is mapped, and tells
+        // the frame's size a little later still: look again until it has.
+        checks_ = 0;
+        corrections_ = 0;
+        fittedWithFrame_ = false;
+        watch_.start();
+        // A first look once the events of the showing are handled.
+        QTimer::singleShot(0, this, [this, window] {
+            if (window->isVisible() && lookAgain(*window))
+                watch_.stop();
         });
+    } else if (event->type() == QEvent::Hide) {
+        watch_.stop();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QTimer>
 
 class QScreen;
 class QWidget;
@@ -63,12 +64,18 @@ protected:
 private:
     WindowPlacement(QWidget& window, Where where);
     void place(QWidget& window);
-    void lookAgain(QWidget& window);
+    void putFrameAt(QWidget& window, QPoint point);
+    /// True once the frame is known.
+    bool lookAgain(QWidget& window);
 
     Where where_;
     bool placed_ = false;
-    QPoint placedAt_;
+    QTimer watch_;
+    int checks_ = 0;
     QSize placedSize_;
+    QRect placedFrame_;
+    int corrections_ = 0;
+    bool fittedWithFrame_ = false;
     QMargins placedMargins_;
 };
 

@@ -57,7 +57,8 @@ inline engine::BatchSummary busySummary() {
         settings::formatMessage(settings::LoadLocalizedString(settings::strings::kSummaryMessage), 1, 3);
     s.destinationFolder = "/home/ann/Pictures/Lumetra Pro";
     s.errorLog = settings::LoadLocalizedString(settings::strings::kSkipReasons);
-    s.notes = settings::LoadLocalizedString(settings::strings::kSummaryNotEnlarged);
+    s.notes =
+        settings::formatMessage(settings::LoadLocalizedString(settings::strings::kSummaryNotEnlarged), {"2"});
     for (int i = 0; i < 40; ++i)
         s.details.push_back({"/home/ann/Pictures/Holiday 2024/IMG_" + std::to_string(4100 + i) + ".JPG",
                              "could not write /media/cdrom/IMG_" + std::to_string(4100 + i) + ".JPG"});
