@@ -17,10 +17,13 @@
 #include "settings/CMyRegistry.h"
 #include "settings/LoadLocalizedString.h"
 #include "settings/MessageFormat.h"
+#include "settings/StringTable.h"
 
 #include <QImage>
 #include <QString>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -93,6 +96,26 @@ inline std::unique_ptr<QWidget> effectsWith(WindowContext& c, std::uint32_t code
     if (reg.openForWriting())
         reg.writeNumber(settings::strings::kValueEfectsOptions, code);
     return std::make_unique<CEffects>(c.ui, c.pictures, c.owner);
+}
+
+/// Writes a language pack that replaces every text by "#" and its number
+/// (value names and key paths excepted: they name the settings) and names
+/// it in the settings folder `configFolder` as the user's language.
+inline void useNumberedPack(const std::string& packFile, const std::string& configFolder) {
+    using namespace settings::strings;
+    std::string pack = "# every text numbered\n";
+    for (const settings::StringTable::Entry& e : settings::StringTable::entries()) {
+        const bool namesASetting = e.id == kSettingsRoot ||
+                                   (e.id >= kValueOverwrite && e.id <= kLanguageKey) ||
+                                   e.id == kValuePictureMemoryLimit || e.id >= kValueCropAspectPortrait;
+        if (!namesASetting)
+            pack += std::to_string(e.id) + "=#" + std::to_string(e.id) + "\n";
+    }
+    std::filesystem::create_directories(configFolder);
+    std::ofstream(packFile, std::ios::trunc) << pack;
+    std::ofstream(configFolder + "/HKEY_CURRENT_USER.reg", std::ios::trunc)
+        << "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Norvane\\Language]\n"
+        << "\"lang\"=\"" << packFile << "\"\n";
 }
 
 inline std::vector<WindowMaker> everyWindow() {

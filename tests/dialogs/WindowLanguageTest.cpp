@@ -32,14 +32,6 @@ using testing_support::WindowMaker;
 
 namespace {
 
-// Numbers that name settings, not texts: a pack may rename them, which
-// would move the stored settings away.
-bool namesASetting(int id) {
-    using namespace settings::strings;
-    return id == kSettingsRoot || (id >= kValueOverwrite && id <= kLanguageKey) ||
-           id == kValuePictureMemoryLimit || id >= kValueCropAspectPortrait;
-}
-
 // Qt's own English texts of the standard buttons.
 const QStringList kQtEnglish = {"OK", "&OK", "Cancel", "&Cancel", "Close", "&Close"};
 
@@ -51,16 +43,7 @@ protected:
     std::vector<std::string> pictures = testing_support::windowPictures(dir.str());
 
     void SetUp() override {
-        // Every text "#" and its number, the value names as they are.
-        std::string pack = "# every text numbered\n";
-        for (const settings::StringTable::Entry& e : settings::StringTable::entries())
-            if (!namesASetting(e.id))
-                pack += std::to_string(e.id) + "=#" + std::to_string(e.id) + "\n";
-        writeFile(dir.file("numbers.lang"), pack);
-        writeFile(dir.str() + "/config/lumetra-pro/HKEY_CURRENT_USER.reg",
-                  "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Norvane\\Language]\n"
-                  "\"lang\"=\"" +
-                      dir.file("numbers.lang") + "\"\n");
+        testing_support::useNumberedPack(dir.file("numbers.lang"), dir.str() + "/config/lumetra-pro");
         dialogs::UiTranslations::useQtLocale(QLocale(QLocale::German, QLocale::Germany));
     }
     void TearDown() override { dialogs::UiTranslations::useQtLocale(QLocale(QLocale::English)); }

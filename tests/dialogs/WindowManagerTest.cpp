@@ -135,8 +135,14 @@ TEST_F(UnderWindowManager, CropWindowStoredLargerThanTheScreenOpensWhollyOnIt) {
     expectReopensAsLeft(first, "from a larger screen");
 }
 
-class WindowsUnderWindowManager : public UnderWindowManager,
-                                  public testing::WithParamInterface<WindowMaker> {};
+class WindowsUnderWindowManager : public UnderWindowManager, public testing::WithParamInterface<WindowMaker> {
+protected:
+    void SetUp() override {
+        // For screenshots with every text numbered.
+        if (std::getenv("LUMETRA_SHOT_NUMBERED"))
+            testing_support::useNumberedPack(dir.file("numbers.lang"), dir.str() + "/config/lumetra-pro");
+    }
+};
 
 TEST_P(WindowsUnderWindowManager, OpenCentredWithTheirFrame) {
     QCursor::setPos(available.topLeft() + QPoint(40, 40));
