@@ -14,11 +14,14 @@
 #include "dialogs/summary/CInfo.h"
 #include "dialogs/summary/SkipDetailsDlg.h"
 #include "engine/BatchRunner.h"
+#include "platform/ui/ScriptedUserInterface.h"
 #include "settings/CMyRegistry.h"
 #include "settings/LoadLocalizedString.h"
 #include "settings/MessageFormat.h"
+#include "settings/SettingsFixture.h"
 #include "settings/StringTable.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QString>
 #include <cstdlib>
@@ -155,5 +158,25 @@ inline std::vector<WindowMaker> everyWindow() {
 inline std::string windowName(const testing::TestParamInfo<WindowMaker>& info) {
     return info.param.name;
 }
+
+/// A throwaway user, pictures for the previews and the window of the test's
+/// parameter, made and shown.
+class EveryWindowTest : public SettingsFixture, public testing::WithParamInterface<WindowMaker> {
+protected:
+    platform::ScriptedUserInterface ui;
+    NoWork processor;
+    std::vector<std::string> pictures = windowPictures(dir.str());
+
+    /// The window over `owner` (may be null), shown and active, the events
+    /// of its showing handled.
+    std::unique_ptr<QWidget> open(QWidget* owner = nullptr) {
+        WindowContext context{ui, processor, pictures, owner};
+        std::unique_ptr<QWidget> window = GetParam().make(context);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QApplication::processEvents();
+        return window;
+    }
+};
 
 } // namespace testing_support

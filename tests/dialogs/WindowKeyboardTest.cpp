@@ -84,21 +84,8 @@ QWidget* firstTabStopIn(QGroupBox* group) {
     return nullptr;
 }
 
-class WindowKeyboardTest : public testing_support::SettingsFixture,
-                           public testing::WithParamInterface<WindowMaker> {
+class WindowKeyboardTest : public testing_support::EveryWindowTest {
 protected:
-    platform::ScriptedUserInterface ui;
-    testing_support::NoWork processor;
-    std::vector<std::string> pictures = testing_support::windowPictures(dir.str());
-
-    std::unique_ptr<QWidget> open() {
-        WindowContext context{ui, processor, pictures, nullptr};
-        std::unique_ptr<QWidget> window = GetParam().make(context);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        QApplication::processEvents();
-        return window;
-    }
     /// Calls `check` once for every set of controls shown together: each
     /// page of a window with pages, else the whole window.
     static void forEachPage(QWidget& window, const std::function<void(const std::string&)>& check) {

@@ -35,13 +35,8 @@ namespace {
 // Qt's own English texts of the standard buttons.
 const QStringList kQtEnglish = {"OK", "&OK", "Cancel", "&Cancel", "Close", "&Close"};
 
-class WindowLanguageTest : public testing_support::SettingsFixture,
-                           public testing::WithParamInterface<WindowMaker> {
+class WindowLanguageTest : public testing_support::EveryWindowTest {
 protected:
-    platform::ScriptedUserInterface ui;
-    testing_support::NoWork processor;
-    std::vector<std::string> pictures = testing_support::windowPictures(dir.str());
-
     void SetUp() override {
         testing_support::useNumberedPack(dir.file("numbers.lang"), dir.str() + "/config/lumetra-pro");
         dialogs::UiTranslations::useQtLocale(QLocale(QLocale::German, QLocale::Germany));
@@ -66,10 +61,7 @@ protected:
 };
 
 TEST_P(WindowLanguageTest, ShowsNoEnglishTextWithALanguagePack) {
-    WindowContext context{ui, processor, pictures, nullptr};
-    std::unique_ptr<QWidget> window = GetParam().make(context);
-    window->show();
-    QApplication::processEvents();
+    std::unique_ptr<QWidget> window = open();
     const auto where = [](const QWidget* w) {
         return QString::fromLatin1(w->metaObject()->className()) + " " + w->objectName();
     };

@@ -29,20 +29,8 @@ using testing_support::WindowMaker;
 
 namespace {
 
-class WindowsOnScreenTest : public testing_support::SettingsFixture,
-                            public testing::WithParamInterface<WindowMaker> {
+class WindowsOnScreenTest : public testing_support::EveryWindowTest {
 protected:
-    platform::ScriptedUserInterface ui;
-    testing_support::NoWork processor;
-    std::vector<std::string> pictures = testing_support::windowPictures(dir.str());
-
-    std::unique_ptr<QWidget> open(QWidget* owner = nullptr) {
-        WindowContext context{ui, processor, pictures, owner};
-        std::unique_ptr<QWidget> window = GetParam().make(context);
-        window->show();
-        QApplication::processEvents(); // the second look, once the window is mapped
-        return window;
-    }
     /// The window's frame is centred on `point` along each side it has room
     /// for on its screen.
     static void expectCentredOn(const QWidget& window, QPoint point, const std::string& what) {
