@@ -4,8 +4,11 @@
 #include "dialogs/widgets/ProgramIcon.h"
 #include "dialogs/widgets/RadioTabStops.h"
 #include "dialogs/widgets/UiTranslations.h"
+#include "platform/ui/TitleBar.h"
 
 #include <QCursor>
+#include <QDialog>
+#include <QLayout>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -51,6 +54,12 @@ WindowPlacement::WindowPlacement(QWidget& window, Where where) : QObject(&window
 void WindowPlacement::install(QWidget& window, Buttons buttons, Where where) {
     UiTranslations::install();
     window.setWindowFlags(flagsFor(window.windowFlags() & Qt::WindowType_Mask, buttons));
+    // Where Qt would draw its own title bar (a Wayland compositor without
+    // decorations), a fixed-size dialog gets one with only its buttons.
+    auto* dialog = qobject_cast<QDialog*>(&window);
+    if (dialog && buttons != Buttons::MinMaxClose && window.layout() &&
+        window.layout()->sizeConstraint() == QLayout::SetFixedSize)
+        platform::TitleBar::installIfNeeded(*dialog);
     setProgramIcon(window);
     RadioTabStops::install(window);
     window.installEventFilter(new WindowPlacement(window, where));

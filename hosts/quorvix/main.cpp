@@ -1,14 +1,21 @@
 // quorvix: plays the file manager's part for libquorvix.so. It takes the
 // selected files, builds the "Lumetra Pro" menu and runs the chosen command.
 
+#include "common/GuiProgram.h"
 #include "extension/CResizeShellExt.h"
 #include "extension/CommandDispatcher.h"
 #include "extension/ModuleEntryPoints.h"
+#include "hosts/quorvix/DisplaySession.h"
 #include "hosts/quorvix/HelpLocation.h"
 #include "hosts/quorvix/HostCommandLine.h"
+#include "hosts/quorvix/MenuLayer.h"
+#include "hosts/quorvix/NoPictureMessage.h"
 #include "hosts/quorvix/PopupMenu.h"
 #include "hosts/quorvix/RegisterCommand.h"
 #include "hosts/quorvix/ShellSession.h"
+#include "platform/ui/QtUserInterface.h"
+#include "settings/LoadLocalizedString.h"
+#include "settings/MessageFormat.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -18,6 +25,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,8 +51,32 @@ int usageError(const std::string& text) {
     return kExitUsage;
 }
 
+// None of `files` is a picture: said on stderr, and in a message box when
+// the command came from a file manager's menu (there is no terminal then).
+int noPicture(const std::vector<std::string>& files, bool windows) {
+    complain("none of the files is a picture Lumetra Pro can open");
+    if (windows && !files.empty()) {
+        platform::QtUserInterface ui;
+        hosts::NoPictureMessage::show(ui, files);
+    }
+    return kExitFailed;
+}
+
 bool haveDisplay() {
     return std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+std::string text(settings::strings::StringId id) {
+    return settings::LoadLocalizedString(id);
+}
+
+// The application object, or the process ends with one line saying that
+// the display named in the environment does not answer.
+std::unique_ptr<QApplication> startWindows(int& argc, char** argv, settings::strings::StringId purpose) {
+    const std::string line =
+        "quorvix: " + settings::formatMessage(text(settings::strings::kHostDisplayUnreachable),
+                                              {text(purpose), common::GuiProgram::displayVariables()});
+    return common::GuiProgram::start(argc, argv, "quorvix", "lumetra-pro", line, kExitFailed);
 }
 
 // Creates the menu object and hands it the files; false when the program
@@ -88,30 +120,31 @@ int runMenu(const HostCommandLine& line) {
     return kExitOk;
 }
 
-int runPopup(int argc, char** argv, const HostCommandLine& line) {
-    if (!haveDisplay()) {
-        complain("no display to show the menu on");
-        return kExitFailed;
-    }
-    QApplication app(argc, argv);
+// Shows the menu for the files and runs the chosen command; the exit status.
+int showMenu(const HostCommandLine& line) {
     ShellSession session;
     bool anyPicture = false;
     int exitCode = kExitOk;
     if (!startSession(session, line.files, anyPicture, exitCode))
         return exitCode;
     platform::Menu root;
-    if (!anyPicture || session.queryMenu(root) <= 0) {
-        complain("none of the files is a picture Lumetra Pro can open");
-        return kExitFailed;
-    }
+    if (!anyPicture || session.queryMenu(root) <= 0)
+        return noPicture(line.files, true);
     const platform::MenuItem* entry = ShellSession::findEntry(root, extension::CResizeShellExt::kEntryText);
     if (!entry)
         return kExitFailed;
     // The submenu is shown at once; its header names it, as the entry would.
     std::unique_ptr<QMenu> menu = hosts::PopupMenu::build(*entry->submenu);
     hosts::PopupMenu::addHeader(*menu, *entry);
-    const auto chosen = hosts::PopupMenu::exec(*menu, QCursor::pos());
-    menu.reset();
+    std::optional<std::uint32_t> chosen;
+    if (hosts::DisplaySession::popupAtPointer(hosts::DisplaySession::current())) {
+        chosen = hosts::PopupMenu::exec(*menu, QCursor::pos());
+        menu.reset();
+    } else {
+        hosts::MenuLayer layer(std::move(menu),
+                               QString::fromStdString(platform::Menu::displayText(entry->text)));
+        chosen = layer.exec();
+    }
     if (!chosen)
         return kExitOk;
     const std::uint32_t offset = *chosen - ShellSession::kFirstId;
@@ -120,18 +153,19 @@ int runPopup(int argc, char** argv, const HostCommandLine& line) {
     return kExitOk;
 }
 
-int runInvoke(int argc, char** argv, const HostCommandLine& line) {
-    if (!extension::CommandDispatcher::isCommand(line.offset))
-        return usageError(std::to_string(line.offset) + " is not a command of the menu");
-    const bool windowless = line.offset == kUploadOffset || line.offset == kHelpOffset;
-    if (!windowless && !haveDisplay()) {
-        complain("no display to show the command's windows on");
+int runPopup(int argc, char** argv, const HostCommandLine& line) {
+    if (!haveDisplay()) {
+        complain(text(settings::strings::kHostNoDisplayForMenu));
         return kExitFailed;
     }
-    std::unique_ptr<QApplication> app;
-    if (haveDisplay())
-        app = std::make_unique<QApplication>(argc, argv);
+    auto app = startWindows(argc, argv, settings::strings::kHostNoDisplayForMenu);
+    const int code = showMenu(line);
+    return common::GuiProgram::finish(std::move(app), code);
+}
 
+// Runs the command of `line` in the menu object; the exit status. `windows`
+// tells whether a message box can be shown.
+int invoke(const HostCommandLine& line, bool windows) {
     ShellSession session;
     bool anyPicture = false;
     int exitCode = kExitOk;
@@ -140,14 +174,27 @@ int runInvoke(int argc, char** argv, const HostCommandLine& line) {
     // The picture commands and the upload work on pictures; About and Help
     // run without.
     const bool needsPictures = line.offset <= kUploadOffset;
-    if (needsPictures && !anyPicture) {
-        complain("none of the files is a picture Lumetra Pro can open");
-        return kExitFailed;
-    }
+    if (needsPictures && !anyPicture)
+        return noPicture(line.files, windows);
     hosts::HelpLocation::beforeCommand(line.offset);
     if (session.invoke(line.offset) == platform::E_INVALIDARG)
         return usageError(std::to_string(line.offset) + " is not a command of the menu");
     return kExitOk;
+}
+
+int runInvoke(int argc, char** argv, const HostCommandLine& line) {
+    if (!extension::CommandDispatcher::isCommand(line.offset))
+        return usageError(std::to_string(line.offset) + " is not a command of the menu");
+    const bool windowless = line.offset == kUploadOffset || line.offset == kHelpOffset;
+    if (!windowless && !haveDisplay()) {
+        complain(text(settings::strings::kHostNoDisplayForWindows));
+        return kExitFailed;
+    }
+    std::unique_ptr<QApplication> app;
+    if (haveDisplay())
+        app = startWindows(argc, argv, settings::strings::kHostNoDisplayForWindows);
+    const int code = invoke(line, app != nullptr);
+    return common::GuiProgram::finish(std::move(app), code);
 }
 
 int runBatch(const HostCommandLine& line) {
@@ -165,7 +212,7 @@ int run(int argc, char** argv) {
         std::fputs(HostCommandLine::usage().c_str(), stdout);
         return kExitOk;
     case HostCommandLine::Mode::Version:
-        std::puts("Lumetra Pro 2.5");
+        std::puts("quorvix (Lumetra Pro) " LUMETRA_VERSION);
         return kExitOk;
     case HostCommandLine::Mode::UsageError:
         return usageError(line.error);
@@ -179,8 +226,10 @@ int run(int argc, char** argv) {
         return runPopup(argc, argv, line);
     case HostCommandLine::Mode::Register:
     case HostCommandLine::Mode::Unregister:
-        return hosts::RegisterCommand::run(line.mode == HostCommandLine::Mode::Unregister, line.scope,
-                                           std::cerr);
+        return hosts::RegisterCommand::run(
+            hosts::RegisterCommand::request(line.mode == HostCommandLine::Mode::Unregister, line.scope,
+                                            line.movedFrom),
+            std::cerr);
     }
     return kExitUsage;
 }
