@@ -110,6 +110,7 @@ inline void useNumberedPack(const std::string& packFile, const std::string& conf
     for (const settings::StringTable::Entry& e : settings::StringTable::entries()) {
         const bool namesASetting = e.id == kSettingsRoot ||
                                    (e.id >= kValueOverwrite && e.id <= kLanguageKey) ||
+                                   e.id == kValueUseTrash || e.id == kValueKeepFileTimes ||
                                    e.id == kValuePictureMemoryLimit || e.id >= kValueCropAspectPortrait;
         if (!namesASetting)
             pack += std::to_string(e.id) + "=#" + std::to_string(e.id) + "\n";
