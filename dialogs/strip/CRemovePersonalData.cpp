@@ -1,9 +1,8 @@
 #include "dialogs/strip/CRemovePersonalData.h"
 
 #include "dialogs/widgets/AcceptButton.h"
-#include "dialogs/widgets/FitToScreen.h"
-#include "dialogs/widgets/FolderPicker.h"
-#include "dialogs/widgets/ProgramIcon.h"
+#include "dialogs/widgets/OutputOptionsPanel.h"
+#include "dialogs/widgets/WindowPlacement.h"
 #include "settings/LoadLocalizedString.h"
 #include "ui_CRemovePersonalData.h"
 
@@ -23,31 +22,21 @@ QString text(strings::StringId id) {
 CRemovePersonalData::CRemovePersonalData(platform::UserInterface& ui, QWidget* parent)
     : QDialog(parent), form_(std::make_unique<Ui::CRemovePersonalData>()), ui_(ui) {
     form_->setupUi(this);
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    dialogs::setProgramIcon(*this);
-    setTexts();
-    removeButton_ = dialogs::addAcceptButton(*form_->buttonBox, text(strings::kStripButton));
+    setWindowTitle(text(strings::kStripCaption));
+    sizeNotePanel();
+    removeButton_ = dialogs::addAcceptButton(*form_->buttonBox, strings::kStripAcceptButton);
 
     options_.load();
     showOptions();
 
     connect(form_->buttonBox, &QDialogButtonBox::accepted, this, &CRemovePersonalData::accept);
     connect(form_->buttonBox, &QDialogButtonBox::rejected, this, &CRemovePersonalData::reject);
-    connect(form_->sameAsSource, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            chooseSameAsSource(true);
-    });
-    connect(form_->customFolder, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            chooseSameAsSource(false);
-    });
-    connect(form_->browseButton, &QPushButton::clicked, this, &CRemovePersonalData::pressBrowse);
     for (QRadioButton* r : levelRadios())
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
                 showLevelNote();
         });
-    dialogs::FitToScreen::install(*this);
+    dialogs::WindowPlacement::install(*this, dialogs::WindowPlacement::Buttons::Close);
 }
 
 CRemovePersonalData::~CRemovePersonalData() = default;
@@ -56,22 +45,7 @@ std::array<QRadioButton*, 3> CRemovePersonalData::levelRadios() const {
     return {form_->levelLocation, form_->levelPersonal, form_->levelAll};
 }
 
-void CRemovePersonalData::setTexts() {
-    setWindowTitle(text(strings::kStripCaption));
-    form_->whatGroup->setTitle(text(strings::kStripWhatGroup));
-    form_->levelLocation->setText(text(strings::kStripLocation));
-    form_->levelPersonal->setText(text(strings::kStripPersonal));
-    form_->levelAll->setText(text(strings::kStripAll));
-    form_->noReencoding->setText(text(strings::kStripNoReencoding));
-    form_->fileGroup->setTitle(text(strings::kStripOutputGroup));
-    form_->destinationGroup->setTitle(text(strings::kStripDestination));
-    form_->sameAsSource->setText(text(strings::kStripSameAsSource));
-    form_->customFolder->setText(text(strings::kStripCustomFolder));
-    form_->folderBox->setAccessibleName(QString(text(strings::kStripCustomFolder)).remove(QLatin1Char('&')));
-    form_->browseButton->setText(text(strings::kStripBrowse));
-    form_->fileNameGroup->setTitle(text(strings::kStripFileName));
-    form_->sameName->setText(text(strings::kStripReplaceOriginal));
-    form_->newName->setText(text(strings::kStripAddSuffix));
+void CRemovePersonalData::sizeNotePanel() {
     // What each choice takes, for a screen reader with the radio too.
     const auto radios = levelRadios();
     const auto notes = levelNotes();
@@ -104,26 +78,13 @@ void CRemovePersonalData::showLevelNote() {
 void CRemovePersonalData::showOptions() {
     levelRadios()[static_cast<std::size_t>(options_.level - 1)]->setChecked(true);
     showLevelNote();
-    const dialogs::OutputOptions& out = options_.output;
-    const bool same = out.sameAsSource != 0;
-    (same ? form_->sameAsSource : form_->customFolder)->setChecked(true);
-    chooseSameAsSource(same);
-    (out.addSuffix == 0 ? form_->sameName : form_->newName)->setChecked(true);
-}
-
-void CRemovePersonalData::chooseSameAsSource(bool same) {
-    options_.output.sameAsSource = same ? 1 : 0;
-    form_->folderBox->setEnabled(!same);
-    form_->browseButton->setEnabled(!same);
-    form_->folderBox->setText(QString::fromStdString(options_.output.folderBoxText()));
-    form_->folderBox->setCursorPosition(0);
+    dialogs::OutputOptionsPanel::Texts texts;
+    texts.newName = strings::kStripNewName;
+    form_->outputPanel->setUp(options_.output, ui_, texts);
 }
 
 void CRemovePersonalData::pressBrowse() {
-    if (!dialogs::pickFolder(ui_, options_.output.customFolder))
-        return;
-    form_->customFolder->setChecked(true);
-    chooseSameAsSource(false);
+    form_->outputPanel->pressBrowse();
 }
 
 void CRemovePersonalData::accept() {
@@ -132,10 +93,7 @@ void CRemovePersonalData::accept() {
     for (std::size_t i = 0; i < radios.size(); ++i)
         if (radios[i]->isChecked())
             o.level = static_cast<int>(i) + 1;
-    o.output.addSuffix = form_->sameName->isChecked() ? 0 : 1;
-    o.output.sameAsSource = form_->sameAsSource->isChecked() ? 1 : 0;
-    if (o.output.sameAsSource)
-        o.output.customFolder.clear();
+    form_->outputPanel->takeChoices();
     // A store that fails is silent: the batch still runs with these choices.
     o.store();
     QDialog::accept();

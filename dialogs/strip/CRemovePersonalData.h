@@ -41,11 +41,12 @@ private:
     std::array<QRadioButton*, 3> levelRadios() const;
     /// What each level takes, in the order of levelRadios().
     static std::array<settings::strings::StringId, 3> levelNotes();
-    void setTexts();
+    /// Gives the panel beside the radios one size for every note, and each
+    /// radio its note as a description for screen readers.
+    void sizeNotePanel();
     /// Shows what the checked level takes beside the radios.
     void showLevelNote();
     void showOptions();
-    void chooseSameAsSource(bool same);
 
     std::unique_ptr<Ui::CRemovePersonalData> form_;
     platform::UserInterface& ui_;

@@ -27,7 +27,7 @@ protected:
     }
     static std::vector<std::string> newColumn(const QWidget& dlg) { return column(dlg, 1); }
     static QComboBox* digits(const QWidget& dlg) { return child<QComboBox>(dlg, "digits"); }
-    static QPushButton* renameButton(const QWidget& dlg) { return buttonWithText(dlg, "Rename"); }
+    static QPushButton* renameButton(const QWidget& dlg) { return buttonWithText(dlg, "&Rename"); }
     /// Types `keys` at the end of a box, as a user would.
     static void type(QLineEdit* box, const QString& keys) {
         box->setFocus();
@@ -248,7 +248,7 @@ TEST_F(CRenameTest, OrderByDateTakenIsRememberedAndReordersTheCounter) {
     }
     CRename dlg(ui, photos);
     QCheckBox* order = check(dlg, "orderTaken");
-    EXPECT_EQ(order->text(), "Order by date taken");
+    EXPECT_EQ(order->text(), "Order b&y date taken");
     EXPECT_FALSE(order->isChecked());
     box(dlg, "mask")->setText("Trip_[C]");
     EXPECT_EQ(newColumn(dlg), (std::vector<std::string>{"Trip_001.jpg", "Trip_002.jpg", "Trip_003.jpg"}));
