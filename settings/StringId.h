@@ -197,6 +197,13 @@ enum StringId : int {
     kRenameErrorName = 3300,
     kRenameDuplicateName = 3301,
     kRenameFailed = 3302,
+    // Why a new name was refused (quorvix batch rename, on stderr)
+    kRenameRefusedCharacter = 3303,
+    kRenameRefusedDot = 3304,
+    kRenameRefusedControl = 3305,
+    kRenameRefusedLength = 3306,
+    kRenameRefusedBlankMask = 3307,
+    kRenameRefusedNoToken = 3308,
     // Caption & Frame and Effects & Filters dialogs
     kCaptionDialogCaption = 3500,
     kEffectsDialogCaption = 3501,

@@ -226,11 +226,46 @@ bool checkOptionFiles(BatchSettings& s, BatchConsole& console) {
     return true;
 }
 
+// Why the names of a refused set were refused, on stderr: a rule of the mask
+// once, a rule of a name for each picture whose name broke it.
+void explainRefusals(const engine::NewNames& names, const std::vector<std::string>& shown,
+                     BatchConsole& console) {
+    using engine::RenameRefusal;
+    bool maskExplained = false;
+    for (std::size_t i = 0; i < names.refusals.size(); ++i) {
+        switch (names.refusals[i]) {
+        case RenameRefusal::None:
+            break;
+        case RenameRefusal::BlankMask:
+        case RenameRefusal::NoToken:
+            if (!maskExplained)
+                console.error(settings::LoadLocalizedString(names.refusals[i] == RenameRefusal::BlankMask
+                                                                ? strings::kRenameRefusedBlankMask
+                                                                : strings::kRenameRefusedNoToken));
+            maskExplained = true;
+            break;
+        case RenameRefusal::Character:
+            console.error(message(strings::kRenameRefusedCharacter, {shown[i]}));
+            break;
+        case RenameRefusal::StartsWithDot:
+            console.error(message(strings::kRenameRefusedDot, {shown[i]}));
+            break;
+        case RenameRefusal::ControlCharacter:
+            console.error(message(strings::kRenameRefusedControl, {shown[i]}));
+            break;
+        case RenameRefusal::TooLong:
+            console.error(message(strings::kRenameRefusedLength, {shown[i]}));
+            break;
+        }
+    }
+}
+
 int runRename(BatchSettings& s, const std::vector<std::string>& shown, BatchConsole& console, int problems,
               platform::UserInterface& ui) {
     engine::BatchJob& job = s.job;
     const engine::NewNames names =
         engine::BuildNewNames(job.pictures, s.rename.mask, s.rename.caseChoice, s.rename.counter);
+    explainRefusals(names, shown, console);
     const auto line = [&](std::size_t i) {
         const std::string& name = names.names[i];
         const bool refused = name.rfind(engine::renameErrorName(), 0) == 0;
