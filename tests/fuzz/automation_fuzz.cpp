@@ -252,8 +252,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (mode == 1) {
                 const char* name = in.PickValueInArray(kNames);
                 const char* names[] = {name, "extra"};
+                platform::DISPID ids[2] = {id, id};
                 automation.GetIDsOfNames(platform::GUID_NULL, in.ConsumeBool() ? nullptr : names,
-                                         in.ConsumeIntegralInRange(0u, 2u), 0, &id);
+                                         in.ConsumeIntegralInRange(0u, 2u), 0, ids);
+                id = ids[0];
             }
             platform::DISPID named = 0;
             platform::DISPPARAMS params{in.ConsumeBool() && !passed.empty() ? nullptr : passed.data(),
