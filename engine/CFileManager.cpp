@@ -139,6 +139,12 @@ bool CFileManager::readFailed(const std::string& path, int detected) {
 }
 
 bool CFileManager::decodeFailed(const std::string& path, int format) {
+    if (imaging::lastError() == imaging::Error::NoPixels) {
+        orderedUserInterface(ui_).showMessage(
+            settings::formatMessage(settings::LoadLocalizedString(settings::strings::kPictureNoPixels), {path}),
+            "Lumetra Pro", platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+        return false;
+    }
     if (imaging::lastError() == imaging::Error::TooLarge) {
         const std::string text =
             settings::formatMessage(settings::LoadLocalizedString(settings::strings::kPictureTooLarge),

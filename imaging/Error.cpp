@@ -30,6 +30,8 @@ const char* errorMessage(Error error) {
         return "picture too large";
     case Error::OverBudget:
         return "picture needs more memory than allowed";
+    case Error::NoPixels:
+        return "picture has no pixels";
     }
     return "unknown error";
 }

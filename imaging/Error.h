@@ -17,6 +17,7 @@ enum class Error : int {
     Unsupported = 8,  ///< a valid variant this library does not read
     TooLarge = 9,     ///< the picture exceeds the size limits
     OverBudget = 10,  ///< decoding it would take more memory than the picture may use (MemoryBudget)
+    NoPixels = 11,    ///< the header declares a picture with a side of no pixels
 };
 
 /// A short English description of the code.

@@ -166,6 +166,9 @@ enum StringId : int {
     kPictureNotRegularFile = 3153,
     kPictureTooLarge = 3154,
 
+    // Damaged headers and metadata: what a picture cannot have or carry (3170-3199)
+    kPictureNoPixels = 3170,
+
     // The summary, its details and the progress window
     kBrowserNotStarted = 3200,
     kMailNotStarted = 3201,

@@ -158,7 +158,7 @@ bool parseHeader(std::span<const std::uint8_t> b, Header& h, Error& err) {
         return false;
     if (h.pixelOffset < afterHeader)
         return false;
-    err = Error::TooLarge;
+    err = sizeRefusal(h.width, h.height);
     return dimensionsAllowed(h.width, h.height);
 }
 

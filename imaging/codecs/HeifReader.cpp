@@ -185,7 +185,7 @@ std::optional<Image> decode(const ByteInput& input) {
     const int width = heif_image_handle_get_width(handle);
     const int height = heif_image_handle_get_height(handle);
     if (!dimensionsAllowed(width, height))
-        return fail(Error::TooLarge);
+        return fail(sizeRefusal(width, height));
     // A grid states its canvas apart from the declared size, and libheif
     // allocates that canvas before it looks at the tiles: hold it to the
     // declared size (before any crop or turn), so that a few hundred bytes

@@ -87,7 +87,7 @@ std::optional<Image> decode(std::span<const std::uint8_t> bytes) {
     const int width = config.input.width;
     const int height = config.input.height;
     if (!dimensionsAllowed(width, height))
-        return fail(Error::TooLarge);
+        return fail(sizeRefusal(width, height));
     if (config.input.has_animation)
         return firstFrame(bytes, width, height);
 

@@ -134,6 +134,10 @@ TEST_F(CFileManagerTest, ReadFailuresShowTheirMessage) {
         const auto head = bmpHead(70000, 16);
         wide.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
         wide << std::string(256, '\0');
+        std::ofstream empty(dir.file("zero.bmp"), std::ios::binary);
+        const auto none = bmpHead(0, 16);
+        empty.write(reinterpret_cast<const char*>(none.data()), static_cast<std::streamsize>(none.size()));
+        empty << std::string(256, '\0');
     }
     const std::string jpeg = dir.file("cut.jpg");
     {
@@ -155,6 +159,8 @@ TEST_F(CFileManagerTest, ReadFailuresShowTheirMessage) {
         {dir.file("wide.bmp"),
          "Cannot read picture file (%s). It is larger than a picture may be: at most 65535 "
          "pixels a side and 256 megapixels."},
+        {dir.file("zero.bmp"),
+         "Cannot read picture file (%s). It has no pixels: its header gives it a width or height of 0."},
     };
     for (const Case& c : cases) {
         ui.messages.clear();

@@ -319,6 +319,26 @@ TEST_P(HeifReading, AStreamFarLargerThanTheDeclaredSizeIsRefused) {
     EXPECT_NE(imaging::lastError(), Error::None);
 }
 
+TEST_P(HeifReading, ADeclaredSizeOfNoPixelsIsSaidToBeThat) {
+    const Bytes file = encodeHeif(makePattern(64, 48), options());
+    // Width 0, height 0, then each alone, in every size box of the file.
+    for (const auto& [width, height] : {std::pair{true, true}, std::pair{true, false}, std::pair{false, true}}) {
+        Bytes empty = file;
+        const std::string_view bytes(reinterpret_cast<const char*>(empty.data()), empty.size());
+        for (std::size_t ispe = bytes.find("ispe"); ispe != std::string_view::npos;
+             ispe = bytes.find("ispe", ispe + 4)) {
+            for (std::size_t i = 0; i < 4; ++i) {
+                if (width)
+                    empty[ispe + 8 + i] = 0;
+                if (height)
+                    empty[ispe + 12 + i] = 0;
+            }
+        }
+        EXPECT_FALSE(readHeif(empty));
+        EXPECT_EQ(imaging::lastError(), Error::NoPixels) << width << height;
+    }
+}
+
 TEST_P(HeifReading, DamagedFilesFailCleanly) {
     const Bytes file = encodeHeif(makePattern(40, 24), options());
     ASSERT_FALSE(file.empty());
