@@ -172,6 +172,7 @@ constexpr StringTable::Entry kEntries[] = {
      "Cannot read picture file (%s). It is larger than a picture may be: at most %s pixels a side and %s "
      "megapixels."},
     {kPictureNoPixels, "Cannot read picture file (%s). It has no pixels: its header gives it a width or height of 0."},
+    {kMessageAboutFile, "%s (%s)"},
 
     {kBrowserNotStarted, "No web browser could be started to open\n%s"},
     {kMailNotStarted, "No mail program could be started. Please write to %s."},

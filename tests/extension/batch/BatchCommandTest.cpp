@@ -94,6 +94,7 @@ private:
         writePicture(at("patch.png"), processor_fixtures::patchPicture(), imaging::kFormatPng);
         writePicture(at("logo.png"), makePhoto(40, 20), imaging::kFormatPng);
         writePicture(at("huge.png"), makePhoto(100, 100), imaging::kFormatPng);
+        writePicture(at("sliver.png"), makePhoto(2000, 10), imaging::kFormatPng);
         writePicture(at("turned.jpg"), makePhoto(64, 48), imaging::kFormatJpeg);
         processor_fixtures::tagJpeg(at("turned.jpg"), 6, false, at("thumb.jpg"));
         fs::remove(at("thumb.jpg"));
@@ -243,6 +244,10 @@ const CommandCase kWhereItStood[] = {
      {}, {"photo.jpg: does not fit in 1 KB"}, {}, {"out/photo.jpg"}},
     {"WidthAloneWithoutAspectIsRefused", {"resize", "--keep-aspect", "off", "--width", "800", "photo.jpg"}, 2,
      {}, {"--width alone needs --keep-aspect on"}, {}, {"~/Pictures/Lumetra Pro/photo.jpg", "photo_800x0.jpg"}},
+    {"SliverKeepsAPixel", {"resize", "--width", "40", "--height", "30", "--dest", "out", "--name", "suffix", "sliver.png"}, 0,
+     {"out/sliver_40x1.png"}, {}, {"out/sliver_40x1.png=40x1"}, {}},
+    {"SliverByOnePercent", {"resize", "--percent", "1", "--dest", "out", "--name", "suffix", "sliver.png"}, 0,
+     {"out/sliver_20x1.png"}, {}, {"out/sliver_20x1.png=20x1"}, {}},
     {"WidthAloneFitsTheWidth", {"resize", "--width", "600", "--dest", "out", "--name", "suffix", "photo.jpg", "tall.png"}, 0,
      {"out/photo_600x400.jpg", "out/tall.png"}, {"tall.png: left as it is"},
      {"out/photo_600x400.jpg=600x400", "out/tall.png=200x300"}, {"out/tall_200x300.png"}},
