@@ -17,6 +17,7 @@
 #include "settings/MessageFormat.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -28,8 +29,9 @@ namespace {
 using imaging::Image;
 
 // The text a failed write leaves in the record: a reason for the codes a
-// user can act on, then the code itself.
-std::string writeErrorText(imaging::Error error) {
+// user can act on, the code itself, then the system's reason when a system
+// call failed ("Read-only file system", "No space left on device").
+std::string writeErrorText(imaging::Error error, int systemError = 0) {
     const int code = static_cast<int>(error);
     std::string text;
     switch (error) {
@@ -45,7 +47,10 @@ std::string writeErrorText(imaging::Error error) {
     default:
         break;
     }
-    return text + " : -err.code- " + std::to_string(code);
+    text += " : -err.code- " + std::to_string(code);
+    if (systemError != 0)
+        text += std::string(" (") + std::strerror(systemError) + ")";
+    return text;
 }
 
 // Picture formats people have but the product does not read: they get the
@@ -80,7 +85,7 @@ bool refusedByBatch(const std::string& path, PictureRecord& record) {
 
 bool finishWrite(bool ok, const std::string& path, PictureRecord& record) {
     if (!ok) {
-        record.errorText = writeErrorText(imaging::IS40_GetLastError());
+        record.errorText = writeErrorText(imaging::IS40_GetLastError(), imaging::lastSystemError());
         return false;
     }
     if (OutputClaims* claims = OutputClaims::active())
@@ -343,6 +348,8 @@ bool CFileManager::WriteTiff1Bit(const std::string& path, PictureRecord& record)
 
 bool CFileManager::writeEncoded(const std::string& path, PictureRecord& record,
                                 const std::function<std::uint64_t(imaging::Dest&)>& encode) {
+    // The reason of an earlier failure is not this write's.
+    imaging::setLastError(imaging::Error::None);
     if (holdsPictureOrder()) {
         // The picture's turn: straight into the file.
         if (refusedByBatch(path, record))

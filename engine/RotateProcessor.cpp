@@ -16,6 +16,7 @@
 #include "imaging/jpeg/JpegMarker.h"
 #include "imaging/jpeg/JpegTransform.h"
 
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -197,7 +198,11 @@ bool RotateProcessor::RotateLossless(BatchJob& job, std::size_t index, int angle
     }
     auto dest = exifFailed ? nullptr : imaging::Dest::openFile(result);
     if (!dest || !dest->write(turned) || !dest->close()) {
-        job.logWriteFailure(result, kLosslessWriteError);
+        // With the system's reason when the file system refused.
+        const int reason = exifFailed ? 0 : imaging::lastSystemError();
+        job.logWriteFailure(result, reason == 0 ? std::string(kLosslessWriteError)
+                                                : std::string(kLosslessWriteError) + " (" +
+                                                      std::strerror(reason) + ")");
         job.leaveUnchanged = true;
         return false;
     }

@@ -25,7 +25,14 @@ const char* errorMessage(Error error);
 
 /// The last error recorded on this thread (None when the last call worked).
 Error lastError();
-/// Records `error` as this thread's last error.
+/// Records `error` as this thread's last error; the system error stays only
+/// for WriteFailed (a writer passing on the failure of its output).
 void setLastError(Error error);
+
+/// The errno behind this thread's last error when a system call caused it
+/// (EROFS, ENOSPC, EACCES, ...), else 0.
+int lastSystemError();
+/// Records the errno behind the last error, after setLastError.
+void setLastSystemError(int error);
 
 } // namespace imaging

@@ -18,6 +18,7 @@
 
 #include "platform/fs/UniqueFd.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -57,6 +58,9 @@ public:
 
     bool ok() const { return fd_.valid() && error_ == ReplaceError::None; }
     ReplaceError error() const { return error_; }
+    /// The errno of the system call that failed first (EROFS, ENOSPC,
+    /// EACCES, ...); 0 when none did or the failure is no system call's.
+    int systemError() const { return systemError_; }
     /// The file that will be replaced: `path` with its links followed.
     const std::string& target() const { return target_; }
 
@@ -88,7 +92,10 @@ private:
     bool createNamed(mode_t mode);
     bool linkUnnamed();
     bool keepOwnerAndMode();
-    void setError(ReplaceError error);
+    /// Records the first failure with the errno of the call that caused it
+    /// (`systemError`, errno when left out).
+    void setError(ReplaceError error, int systemError);
+    void setError(ReplaceError error) { setError(error, errno); }
 
     std::string target_;
     std::string folder_;
@@ -96,6 +103,7 @@ private:
     UniqueFd fd_;
     ReplaceOptions options_;
     ReplaceError error_ = ReplaceError::None;
+    int systemError_ = 0;
     int registrySlot_ = -1;
     bool committed_ = false;
     std::uint64_t written_ = 0;

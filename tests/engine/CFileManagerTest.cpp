@@ -3,6 +3,7 @@
 #include "OddFiles.h"
 #include "PictureBombs.h"
 #include "TempDir.h"
+#include "Unprivileged.h"
 #include "imaging/IS40Files.h"
 #include "imaging/IS40Jpeg.h"
 #include "imaging/io/Source.h"
@@ -13,6 +14,10 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using engine::CFileManager;
 using engine::PictureRecord;
@@ -187,7 +192,7 @@ TEST_F(CFileManagerTest, FailedWritesLeaveTheTargetAloneAndSayWhy) {
 
     PictureRecord out = recordOf(tinyPicture(), 4);
     EXPECT_FALSE(files.WritePicture(dir.file("no/such/folder/x.png"), out));
-    EXPECT_EQ(out.errorText, "Cannot write to file. : -err.code- 4");
+    EXPECT_EQ(out.errorText, "Cannot write to file. : -err.code- 4 (No such file or directory)");
 
     PictureRecord unknown = recordOf(tinyPicture(), 0);
     EXPECT_FALSE(files.WritePicture(dir.file("x.bin"), unknown));
@@ -445,5 +450,73 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SparseCase{"NotAPicture", bytesOf("just some notes\n"), "). The file may be corrupted!"},
                     SparseCase{"BitmapLargerThanTheBudget", bmpHead(16000, 16000), "). It would need 3"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A failed write names the system's reason after the code. Each case runs
+// in a child process with a file system of its own (a small tmpfs in a
+// private mount namespace), or as an ordinary user, and hands back the
+// record's text through a pipe.
+struct ReasonCase {
+    const char* label;
+    const char* mountOptions; // null: no mount, the child drops to an ordinary user
+    int pictureSide;
+    const char* reason;
+};
+
+class WriteFailureReasons : public ::testing::TestWithParam<ReasonCase> {};
+
+TEST_P(WriteFailureReasons, FollowTheCode) {
+    const ReasonCase& c = GetParam();
+    TempDir dir;
+    const std::string folder = dir.file("fs");
+    std::filesystem::create_directories(folder);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        if (c.mountOptions) {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k") != 0 ||
+                (std::string(c.mountOptions) == "ro" &&
+                 ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0))
+                ::_exit(125);
+        } else if (::geteuid() == 0 && (::setgid(testing_support::kUnprivilegedId) != 0 ||
+                                         ::setuid(testing_support::kUnprivilegedId) != 0)) {
+            ::_exit(125);
+        }
+        platform::ScriptedUserInterface ui;
+        CFileManager files(ui);
+        PictureRecord record;
+        record.image = noise(c.pictureSide, c.pictureSide);
+        record.format = 1; // BMP: its size is known in advance
+        const bool written = files.WritePicture(folder + "/out.bmp", record);
+        const std::string text = written ? "written" : record.errorText;
+        (void)!::write(pipeFds[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 125)
+        GTEST_SKIP() << "no private file system or ordinary user here";
+    EXPECT_EQ(text, std::string("Cannot write to file. : -err.code- 4 (") + c.reason + ")");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriteFailureReasons,
+                         ::testing::Values(ReasonCase{"ReadOnly", "ro", 8, "Read-only file system"},
+                                           ReasonCase{"Full", "rw", 200, "No space left on device"},
+                                           ReasonCase{"NotYours", nullptr, 8, "Permission denied"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace

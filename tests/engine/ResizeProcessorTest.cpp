@@ -193,7 +193,7 @@ TEST_F(ResizeProcessorTest, FailedWritesAreLoggedAndKeepTheDecidedPath) {
     EXPECT_FALSE(run(j));
     EXPECT_TRUE(j.leaveUnchanged);
     EXPECT_EQ(j.pictures[0], dir.file("missing-folder/a_10x10.png"));
-    EXPECT_EQ(j.errorLog, "\r\n" + dir.file("missing-folder/a_10x10.png") + " : Cannot write to file. : -err.code- 4");
+    EXPECT_EQ(j.errorLog, "\r\n" + dir.file("missing-folder/a_10x10.png") + " : Cannot write to file. : -err.code- 4 (No such file or directory)");
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing-folder")));
 }
 
