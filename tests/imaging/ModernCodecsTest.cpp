@@ -94,6 +94,10 @@ TEST(ModernFormatDetection, BrandsOfTheFtypBoxDecide) {
 
 // ---- WebP ---------------------------------------------------------------
 
+std::uint32_t codec_le32(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+}
+
 TEST(WebpCodec, LosslessRoundTripKeepsEveryPixel) {
     for (const auto& [w, h] : {std::pair{3, 2}, {1, 1}, {17, 9}}) {
         const Image img = makePattern(w, h);
@@ -385,6 +389,40 @@ TEST(WebpCodec, DamagedAndOversizedFilesFailCleanly) {
     const imaging::MemoryBudget::Scope budget(2000);
     EXPECT_FALSE(imaging::WebpReader::read(encodeWebp(makePattern(64, 64), 80)));
     EXPECT_EQ(imaging::lastError(), Error::OverBudget);
+}
+
+// A small WebP whose header is made to claim 9000 x 9000: the data cannot
+// hold that picture, and the reader must say so before it allocates the
+// 243 MB such a picture takes (the crash-input test watches the memory).
+TEST(WebpCodec, AHeaderPromisingMoreThanTheDataHoldsIsRefused) {
+    struct Case {
+        const char* label;
+        int quality; // 100: lossless
+    };
+    for (const Case c : {Case{"lossless", 100}, Case{"lossy", 60}}) {
+        SCOPED_TRACE(c.label);
+        Bytes file = encodeWebp(makePattern(64, 64), c.quality);
+        ASSERT_GE(file.size(), 30u);
+        ASSERT_EQ(std::string(file.begin() + 12, file.begin() + 15), "VP8");
+        constexpr std::uint32_t kSide = 9000;
+        if (c.quality == 100) {
+            // 14 bits of width - 1 and of height - 1 after the signature byte.
+            std::uint32_t bits = codec_le32(&file[21]);
+            bits = (bits & ~((1u << 28) - 1)) | (kSide - 1) | (kSide - 1) << 14;
+            for (int i = 0; i < 4; ++i)
+                file[21 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bits >> (8 * i));
+        } else {
+            // Width and height, 14 bits each, after the frame tag and start code.
+            for (const std::size_t at : {std::size_t{26}, std::size_t{28}}) {
+                file[at] = kSide & 0xFF;
+                file[at + 1] = (kSide >> 8) & 0x3F;
+            }
+        }
+        const imaging::MemoryBudget::Scope budget(imaging::MemoryBudget::kDefaultBytes);
+        EXPECT_FALSE(imaging::WebpReader::read(file));
+        EXPECT_TRUE(imaging::lastError() == Error::Truncated || imaging::lastError() == Error::Corrupt)
+            << imaging::errorMessage(imaging::lastError());
+    }
 }
 
 // ---- AVIF writing -------------------------------------------------------
