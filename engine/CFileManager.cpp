@@ -3,6 +3,7 @@
 #include "engine/CExif.h"
 #include "engine/JpegSizeSearch.h"
 #include "engine/OutputClaims.h"
+#include "engine/PictureNotes.h"
 #include "engine/PictureOrder.h"
 #include "imaging/FormatCode.h"
 #include "imaging/IS40Files.h"
@@ -10,6 +11,7 @@
 #include "imaging/IS40ReadImage.h"
 #include "imaging/Limits.h"
 #include "imaging/colour/ColourTransform.h"
+#include "imaging/colour/IccProfile.h"
 #include "imaging/io/FileProbe.h"
 #include "platform/ui/UserInterface.h"
 #include "settings/CMyRegistry.h"
@@ -112,6 +114,9 @@ int orientationOf(const imaging::Source& src, const std::string& path, int forma
 }
 
 void fillRecord(PictureRecord& record, Image image, int format, const std::string& path, int orientation) {
+    if (const std::size_t dropped = imaging::droppedIccProfileBytes())
+        PictureNotes::add(settings::formatMessage(settings::LoadLocalizedString(settings::strings::kProfileDropped),
+                                                  {path, std::to_string((dropped + (1u << 20) - 1) >> 20)}));
     record.image = std::move(image);
     record.format = format;
     record.sourcePath = path;
@@ -172,6 +177,8 @@ bool CFileManager::decodeFailed(const std::string& path, int format) {
 }
 
 std::unique_ptr<imaging::Source> CFileManager::openPicture(const std::string& path, int wanted, int& format) {
+    // A note left by an earlier read is not this picture's.
+    (void)imaging::droppedIccProfileBytes();
     imaging::FileProbe probe = imaging::FileProbe::open(path);
     format = probe.format;
     // A folder, a pipe or a device is said to be one: "may be corrupted"

@@ -169,6 +169,7 @@ enum StringId : int {
     // Damaged headers and metadata: what a picture cannot have or carry (3170-3199)
     kPictureNoPixels = 3170,
     kMessageAboutFile = 3171, ///< a message of the operation's own, then the picture it is about
+    kProfileDropped = 3172,
 
     // The summary, its details and the progress window
     kBrowserNotStarted = 3200,

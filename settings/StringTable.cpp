@@ -173,6 +173,8 @@ constexpr StringTable::Entry kEntries[] = {
      "megapixels."},
     {kPictureNoPixels, "Cannot read picture file (%s). It has no pixels: its header gives it a width or height of 0."},
     {kMessageAboutFile, "%s (%s)"},
+    {kProfileDropped,
+     "%s: its colour profile of %s MB was dropped (a profile may take at most 4 MB); its colours are taken as sRGB"},
 
     {kBrowserNotStarted, "No web browser could be started to open\n%s"},
     {kMailNotStarted, "No mail program could be started. Please write to %s."},

@@ -8,6 +8,7 @@
 #include "engine/CropProcessor.h"
 #include "engine/EffectsProcessor.h"
 #include "engine/OutputNaming.h"
+#include "engine/PictureNotes.h"
 #include "engine/PictureOrder.h"
 #include "engine/RenameProcessor.h"
 #include "engine/ResizeProcessor.h"
@@ -132,11 +133,15 @@ public:
         const std::size_t logged = job.errorLog.size();
         const std::size_t copies = engine::unchangedCopiesOnThisThread();
 
+        (void)engine::PictureNotes::take();
         const bool done = inner_.processPicture(job, index);
+        const std::vector<std::string> notes = engine::PictureNotes::take();
 
         const bool copied = engine::unchangedCopiesOnThisThread() > copies;
         // The report is output too: in picture order, whoever did the work.
         engine::runInPictureOrder([&] {
+            for (const std::string& note : notes)
+                console_.note(note);
             PictureOutcome outcome = classify(job, index, source, shown, done, logged, copied);
             if (outcome.kind == Kind::Failed)
                 ++failures_;

@@ -166,7 +166,7 @@ std::optional<Image> decode(const ByteInput& in) {
     png_bytep profileData = nullptr;
     png_uint_32 profileLength = 0;
     if (png_get_iCCP(s.png, s.info, &profileName, &profileCompression, &profileData, &profileLength) != 0 &&
-        iccProfileFits({profileData, profileLength}, 3))
+        keepIccProfile({profileData, profileLength}, 3))
         profile.assign(profileData, profileData + profileLength);
 
     int passes = 1;

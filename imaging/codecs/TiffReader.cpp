@@ -515,7 +515,7 @@ void keepProfile(TIFF* tif, Image& img) {
     std::uint32_t length = 0;
     const std::uint8_t* data = nullptr;
     if (TIFFGetField(tif, TIFFTAG_ICCPROFILE, &length, &data) && data &&
-        iccProfileFits({data, length}, img.bitsPerPixel == 1 ? 1 : 3))
+        keepIccProfile({data, length}, img.bitsPerPixel == 1 ? 1 : 3))
         img.iccProfile.assign(data, data + length);
 }
 

@@ -209,7 +209,7 @@ std::optional<Image> WebpReader::read(std::span<const std::uint8_t> bytes) {
         if (!img)
             return std::nullopt;
         auto profile = chunk(MemoryInput(bytes), "ICCP");
-        if (iccProfileFits(profile, 3))
+        if (keepIccProfile(profile, 3))
             img->iccProfile = std::move(profile);
         setLastError(Error::None);
         return img;

@@ -296,7 +296,7 @@ Image JpegDecoder::decode(const ByteInput& input, int scaleEighths) {
     if (const auto header =
             JpegHeader::parse(memory ? *memory : std::span<const std::uint8_t>(streamedHeader))) {
         std::vector<std::uint8_t> profile = readJpegIccProfile(*header);
-        if (iccProfileFits(profile, 3))
+        if (keepIccProfile(profile, 3))
             img.iccProfile = std::move(profile);
     }
     setLastError(Error::None);

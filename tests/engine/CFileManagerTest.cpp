@@ -4,7 +4,9 @@
 #include "PictureBombs.h"
 #include "TempDir.h"
 #include "Unprivileged.h"
+#include "engine/PictureNotes.h"
 #include "imaging/IS40Files.h"
+#include "imaging/colour/IccProfile.h"
 #include "imaging/IS40Jpeg.h"
 #include "imaging/io/Source.h"
 #include "platform/ui/ScriptedUserInterface.h"
@@ -454,6 +456,42 @@ INSTANTIATE_TEST_SUITE_P(
 } // namespace
 
 namespace {
+
+TEST(CFileManagerNotes, AProfileDroppedForItsSizeIsNotedWithTheFile) {
+    TempDir dir;
+    platform::ScriptedUserInterface ui;
+    CFileManager files(ui);
+    for (const std::size_t size : {std::size_t{200000}, std::size_t{5} << 20}) {
+        // Only the header matters to the checks: size, colour space, signature.
+        PictureRecord out;
+        out.image = gradient(16, 16);
+        out.image.iccProfile.assign(size, 0);
+        auto& p = out.image.iccProfile;
+        for (int i = 0; i < 4; ++i)
+            p[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (24 - 8 * i));
+        std::copy_n("RGB ", 4, p.begin() + 16);
+        std::copy_n("acsp", 4, p.begin() + 36);
+        out.format = 3;
+        out.jpegQuality = 80;
+        const std::string path = dir.file("profile-" + std::to_string(size) + ".jpg");
+        ASSERT_TRUE(files.WritePicture(path, out)) << out.errorText;
+
+        (void)engine::PictureNotes::take();
+        PictureRecord in;
+        ASSERT_TRUE(files.ReadPicture(path, in));
+        const auto notes = engine::PictureNotes::take();
+        if (size <= imaging::kMaxIccProfileBytes) {
+            EXPECT_EQ(in.image.iccProfile.size(), size);
+            EXPECT_TRUE(notes.empty());
+        } else {
+            EXPECT_TRUE(in.image.iccProfile.empty());
+            ASSERT_EQ(notes.size(), 1u);
+            EXPECT_EQ(notes[0], path + ": its colour profile of 5 MB was dropped (a profile may take at most 4 MB); "
+                                       "its colours are taken as sRGB");
+        }
+        EXPECT_TRUE(ui.messages.empty()) << "a note, not a failure";
+    }
+}
 
 // A failed write names the system's reason after the code. Each case runs
 // in a child process with a file system of its own (a small tmpfs in a

@@ -13,6 +13,7 @@
 #include "imaging/codecs/FormatDetection.h"
 #include "imaging/codecs/HeifReader.h"
 #include "imaging/codecs/WebpReader.h"
+#include "imaging/colour/IccProfile.h"
 #include "imaging/codecs/WebpWriter.h"
 #include "imaging/colour/ColourTransform.h"
 #include "imaging/exif/ExifReader.h"
@@ -253,6 +254,35 @@ TEST_P(HeifReading, TheProfileTravelsWithThePixels) {
     const auto got = readHeif(encodeHeif(makePattern(16, 16), o));
     ASSERT_TRUE(got);
     EXPECT_EQ(got->iccProfile, o.iccProfile);
+
+    // One over 4 MB is no real profile: dropped, and the drop noted.
+    o.iccProfile = icc_fixtures::makeProfile("Huge", "RGB ", 5u << 20);
+    (void)imaging::droppedIccProfileBytes();
+    const auto huge = readHeif(encodeHeif(makePattern(16, 16), o));
+    ASSERT_TRUE(huge);
+    EXPECT_TRUE(huge->iccProfile.empty());
+    EXPECT_EQ(imaging::droppedIccProfileBytes(), o.iccProfile.size());
+}
+
+// libheif reads a box's payload a few bytes at a time; the file must not be
+// read that way (a 16 MB colour box took 16 million reads, 13 s a picture).
+TEST_P(HeifReading, ALargeBoxIsReadInFewReads) {
+    struct CountingInput final : imaging::ByteInput {
+        explicit CountingInput(const Bytes& b) : inner(b) {}
+        std::uint64_t size() const override { return inner.size(); }
+        long long read(std::uint64_t offset, void* to, std::size_t count) const override {
+            ++reads;
+            return inner.read(offset, to, count);
+        }
+        imaging::MemoryInput inner;
+        mutable int reads = 0;
+    };
+    HeifOptions o = options();
+    o.iccProfile = icc_fixtures::makeProfile("Huge", "RGB ", 5u << 20);
+    const Bytes file = encodeHeif(makePattern(16, 16), o);
+    const CountingInput input(file);
+    ASSERT_TRUE(imaging::HeifReader::read(input));
+    EXPECT_LT(input.reads, 1000);
 }
 
 // AVIF files state their colours in an nclx box more often than by a
