@@ -284,6 +284,19 @@ std::optional<Image> HeifReader::read(const ByteInput& input) {
     }
 }
 
+std::optional<std::pair<int, int>> HeifReader::size(const ByteInput& input) {
+    try {
+        OpenFile file(input);
+        if (file.error != Error::None)
+            return fail(file.error), std::nullopt;
+        return std::pair{heif_image_handle_get_width(file.primary.get()),
+                         heif_image_handle_get_height(file.primary.get())};
+    } catch (const std::bad_alloc&) {
+        setLastError(Error::OutOfMemory);
+        return std::nullopt;
+    }
+}
+
 std::vector<std::uint8_t> HeifReader::exif(const ByteInput& input) {
     // An EXIF block larger than this is hostile: no camera writes one.
     constexpr std::size_t kMaxExif = 4u << 20;
