@@ -30,6 +30,9 @@ struct BatchJob {
     int addSuffix = 0;        ///< 1: new name with the operation's suffix
     int maxFileSizeOn = 0;    ///< 1: fit JPEG output under maxFileSizeKB
     int maxFileSizeKB = 512;
+    /// 1: no write goes over a file that exists; such a picture is left as
+    /// it is (OutputClaims refuses the write).
+    int noClobber = 0;
 
     // Resize.
     int resizeType = 3; ///< 1 640x480, 2 800x600, 3 1024x768, 4 handheld, 5 custom

@@ -5,6 +5,7 @@
 #include "engine/OutputClaims.h"
 #include "engine/PictureNotes.h"
 #include "engine/PictureOrder.h"
+#include "engine/PictureTurn.h"
 #include "imaging/FormatCode.h"
 #include "imaging/IS40Files.h"
 #include "imaging/IS40Jpeg.h"
@@ -90,8 +91,14 @@ bool finishWrite(bool ok, const std::string& path, PictureRecord& record) {
         record.errorText = writeErrorText(imaging::IS40_GetLastError(), imaging::lastSystemError());
         return false;
     }
-    if (OutputClaims* claims = OutputClaims::active())
-        claims->wrote(path);
+    if (OutputClaims* claims = OutputClaims::active()) {
+        // The size as a viewer shows the file: a JPEG result may keep a
+        // turning orientation tag.
+        const bool turned = PictureTurn::forOrientation(record.orientation).swapsSides();
+        const int w = static_cast<int>(record.width());
+        const int h = static_cast<int>(record.height());
+        claims->wrote(path, turned ? h : w, turned ? w : h);
+    }
     return true;
 }
 

@@ -63,6 +63,7 @@ void sweepOutputFolders(const BatchJob& job) {
 
 OutputClaims::OutputClaims(BatchJob& job) : shared_(std::make_shared<Shared>()), job_(job) {
     shared_->pictures = job.pictures;
+    shared_->noClobber = job.noClobber != 0;
     for (std::size_t i = 0; i < shared_->pictures.size(); ++i)
         if (const auto id = idOf(shared_->pictures[i]))
             shared_->listed.emplace(*id, i);
@@ -77,6 +78,18 @@ const std::string& OutputClaims::currentPicture() const {
     return job_.position < shared_->pictures.size() ? shared_->pictures[job_.position] : none;
 }
 
+ClaimNote& OutputClaims::noteHere() {
+    if (notePosition_ != job_.position) {
+        note_ = {};
+        notePosition_ = job_.position;
+    }
+    return note_;
+}
+
+const ClaimNote& OutputClaims::note() {
+    return noteHere();
+}
+
 std::optional<std::string> OutputClaims::refuse(const std::string& target) {
     waitForPictureOrder();
     const std::lock_guard lock(shared_->mutex);
@@ -85,38 +98,56 @@ std::optional<std::string> OutputClaims::refuse(const std::string& target) {
         return std::nullopt; // nothing there yet, so nobody's picture
     const std::string& own = currentPicture();
     const auto ownId = idOf(own);
-    if (ownId && *ownId == *id)
-        return std::nullopt; // the picture replaces itself
+    ClaimNote& note = noteHere();
     std::string reason;
-    if (const auto w = shared_->written.find(*id); w != shared_->written.end()) {
-        if (w->second == job_.position)
-            return std::nullopt; // its own earlier output
+    const auto w = shared_->written.find(*id);
+    if (w != shared_->written.end() && w->second == job_.position)
+        return std::nullopt; // its own earlier output
+    const bool itself = ownId && *ownId == *id;
+    if (itself && !shared_->noClobber) {
+        note.replaced = target; // the picture replaces itself
+        return std::nullopt;
+    }
+    if (!itself && w != shared_->written.end()) {
+        note.refusal = ClaimNote::Refusal::WrittenBefore;
+        note.writtenFor = shared_->pictures[w->second];
         reason =
             settings::formatMessage(settings::LoadLocalizedString(settings::strings::kAlreadyWrittenInBatch),
                                     {shared_->pictures[w->second], own});
-    } else if (shared_->listed.count(*id) != 0) {
+    } else if (!itself && shared_->listed.count(*id) != 0) {
+        note.refusal = ClaimNote::Refusal::OtherPicture;
         reason = settings::formatMessage(
             settings::LoadLocalizedString(settings::strings::kOtherPictureOfBatch), {own});
+    } else if (shared_->noClobber) {
+        note.refusal = ClaimNote::Refusal::Exists;
+        reason = settings::formatMessage(settings::LoadLocalizedString(settings::strings::kExistsNotReplaced),
+                                         {own});
     } else {
+        note.replaced = target; // a file of no picture's
         return std::nullopt;
     }
+    note.refused = target;
     if (job_.position < job_.pictures.size())
         job_.pictures[job_.position] = own;
     return reason;
 }
 
-void OutputClaims::wrote(const std::string& target) {
+void OutputClaims::wrote(const std::string& target, int width, int height) {
     waitForPictureOrder();
     const std::lock_guard lock(shared_->mutex);
     if (const auto id = idOf(target))
         shared_->written[*id] = job_.position;
+    ClaimNote& note = noteHere();
+    note.width = width;
+    note.height = height;
 }
 
 OutputClaims* OutputClaims::active() {
     return t_active;
 }
 
-OutputClaims::Activation::Activation(OutputClaims& claims) : previous_(t_active) {
+OutputClaims::Activation::Activation(OutputClaims& claims)
+    : previous_(t_active), createOnly_(claims.shared_->noClobber) {
     t_active = &claims;
 }
 

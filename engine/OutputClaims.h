@@ -12,11 +12,17 @@
 // A run that works on several pictures at once gives each worker a view on
 // the same claims bound to the worker's copy of the job; every question waits
 // for the asking picture's turn, so clashes are decided in picture order.
+// A job with noClobber also has no write go over a file that exists, and
+// makes the writes on the claims' thread create files only (an atomic
+// no-replace rename), so another process's file that appears meanwhile is
+// not replaced either.
 
 #include "engine/BatchJob.h"
+#include "platform/fs/AtomicReplace.h"
 
 #include <map>
 #include <memory>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -34,6 +40,27 @@ void dropRepeatedPictures(BatchJob& job);
 /// writes to (the custom folder and the pictures' folders).
 void sweepOutputFolders(const BatchJob& job);
 
+/// What the claims saw of the writes of one picture, for reports that say
+/// what a run replaced or refused.
+struct ClaimNote {
+    enum class Refusal {
+        None,
+        OtherPicture,  ///< the target is another picture of the batch
+        WrittenBefore, ///< the target is another picture's result
+        Exists,        ///< noClobber: the target exists
+    };
+    /// A file that was there when a write of the picture was let go over
+    /// it; "" when none.
+    std::string replaced;
+    Refusal refusal = Refusal::None;
+    std::string refused;    ///< the target of the refused write
+    std::string writtenFor; ///< WrittenBefore: the picture whose result the target is
+    /// Size, as displayed, of the picture last written; 0 when not known
+    /// (a file copied unchanged).
+    int width = 0;
+    int height = 0;
+};
+
 class OutputClaims {
 public:
     /// Notes the identities of the job's pictures as they are now.
@@ -49,8 +76,12 @@ public:
     /// file and the picture. The picture's entry then points at the picture
     /// itself again, as for any picture left as it is.
     std::optional<std::string> refuse(const std::string& target);
-    /// Records that the picture at job.position produced `target`.
-    void wrote(const std::string& target);
+    /// Records that the picture at job.position produced `target`, a
+    /// picture `width` x `height` as displayed (0 when not known).
+    void wrote(const std::string& target, int width = 0, int height = 0);
+    /// What was decided so far for the picture at job.position (reset when
+    /// the position changes). Read on the thread that processes it.
+    const ClaimNote& note();
 
     /// The claims of the batch running on this thread; nullptr outside a run.
     static OutputClaims* active();
@@ -65,6 +96,7 @@ public:
 
     private:
         OutputClaims* previous_;
+        platform::AtomicReplace::CreateOnlyScope createOnly_;
     };
 
 private:
@@ -78,12 +110,17 @@ private:
         std::vector<std::string> pictures;     ///< the entries as the run began
         std::map<FileId, std::size_t> listed;  ///< picture files, by index
         std::map<FileId, std::size_t> written; ///< results so far, by the index that wrote them
+        bool noClobber = false;
     };
     static std::optional<FileId> idOf(const std::string& path);
     const std::string& currentPicture() const;
 
+    ClaimNote& noteHere();
+
     std::shared_ptr<Shared> shared_;
     BatchJob& job_;
+    ClaimNote note_;
+    std::size_t notePosition_ = SIZE_MAX;
 };
 
 } // namespace engine

@@ -133,7 +133,10 @@ bool leavePictureUnchanged(BatchJob& job, std::size_t index, std::string_view fo
     const std::string target = unchangedCopyTarget(source, folder);
     job.leaveUnchanged = true;
     waitForPictureOrder();
-    if (OutputClaims* claims = OutputClaims::active()) {
+    std::error_code ec;
+    // Left beside itself, the picture is not written at all.
+    const bool itself = std::filesystem::equivalent(source, target, ec);
+    if (OutputClaims* claims = itself ? nullptr : OutputClaims::active()) {
         if (const auto reason = claims->refuse(target)) {
             job.logWriteFailure(target, *reason);
             return false;

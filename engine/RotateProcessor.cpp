@@ -13,6 +13,7 @@
 #include "imaging/MemoryBudget.h"
 #include "imaging/exif/ExifReader.h"
 #include "imaging/io/Dest.h"
+#include "imaging/io/Source.h"
 #include "imaging/jpeg/JpegMarker.h"
 #include "imaging/jpeg/JpegTransform.h"
 
@@ -206,8 +207,12 @@ bool RotateProcessor::RotateLossless(BatchJob& job, std::size_t index, int angle
         job.leaveUnchanged = true;
         return false;
     }
-    if (claims)
-        claims->wrote(result);
+    if (claims) {
+        // Written upright: the header's size is the size shown.
+        const auto src = imaging::Source::openMemory(turned);
+        const auto dims = src ? imaging::IS40_GetJPGDims(*src) : std::nullopt;
+        claims->wrote(result, dims ? dims->width : 0, dims ? dims->height : 0);
+    }
     job.leaveUnchanged = false;
     return true;
 }

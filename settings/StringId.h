@@ -251,6 +251,22 @@ enum StringId : int {
     kBatchProgress = 3570,
     kBatchNamesRefused = 3571,
 
+    // quorvix batch: existing files, file lists and machine-readable results
+    kExistsNotReplaced = 3572,
+    kBatchLeftExists = 3573,
+    kBatchLeftOtherPicture = 3574,
+    kBatchLeftWrittenBefore = 3575,
+    kBatchReplaces = 3576,
+    kBatchRemoves = 3577,
+    kBatchDashIsNoFile = 3578,
+
+    // A menu command chosen for files none of which is a picture
+    kNoPictureCaption = 3600,
+    kNoPictureOne = 3601,
+    kNoPictureMany = 3602,
+    kNoPictureMore = 3603,
+    kNoPictureFormats = 3604,
+
     // Newer picture formats in the output format lists
     kFormatWebp = 3800,
     kFormatAvif = 3801,

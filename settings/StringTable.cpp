@@ -258,6 +258,22 @@ constexpr StringTable::Entry kEntries[] = {
     {kBatchTiming, "%s (%s ms)"},
     {kBatchProgress, "[%s/%s] %s %s"},
     {kBatchNamesRefused, "the new names are refused; nothing was renamed"},
+
+    {kExistsNotReplaced, "exists already and is not replaced; %s was left as it is"},
+    {kBatchLeftExists, "%s: left as it is: %s exists already (--no-clobber)"},
+    {kBatchLeftOtherPicture, "%s: left as it is: its result %s would replace another picture of this batch"},
+    {kBatchLeftWrittenBefore, "%s: left as it is: its result %s was already written for %s"},
+    {kBatchReplaces, "%s, replaces %s"},
+    {kBatchRemoves, "%s, removes %s"},
+    {kBatchDashIsNoFile, "%s: No such file or directory (--files-from - reads names from standard input)"},
+
+    {kNoPictureCaption, "Lumetra Pro"},
+    {kNoPictureOne, "\"%s\" is not a picture Lumetra Pro can read."},
+    {kNoPictureMany, "None of these files is a picture Lumetra Pro can read:"},
+    {kNoPictureMore, "and %d more"},
+    {kNoPictureFormats, "Lumetra Pro reads BMP, JPEG, PNG, PCX, TIFF, TGA, WebP, HEIC/HEIF and AVIF pictures, "
+                        "recognised by their content, not their names."},
+
     {kFormatWebp, "WEBP"},
     {kFormatAvif, "AVIF"},
 };

@@ -277,10 +277,20 @@ std::string Config::shippedFile() {
     // Never the current folder: whoever owns it would choose the service.
     if (ec)
         return {};
-    const auto beside = self.parent_path() / "tessaport.conf";
+    return shippedFileFor(self.parent_path().string());
+}
+
+std::string Config::shippedFileFor(const std::string& programFolder) {
+    const std::filesystem::path folder(programFolder);
+    std::error_code ec;
+    const auto beside = folder / "tessaport.conf";
     if (std::filesystem::is_regular_file(beside, ec))
         return beside.string();
-    return (self.parent_path() / LUMETRA_BIN_TO_CONF / "tessaport.conf").lexically_normal().string();
+    const auto settings = (folder / LUMETRA_BIN_TO_CONF / "tessaport.conf").lexically_normal();
+    const auto data = (folder / LUMETRA_BIN_TO_DATA / "tessaport.conf").lexically_normal();
+    if (!std::filesystem::is_regular_file(settings, ec) && std::filesystem::is_regular_file(data, ec))
+        return data.string();
+    return settings.string();
 }
 
 Config Config::load(const std::optional<ApiCredentials>& stored) {

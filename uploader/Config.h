@@ -73,9 +73,12 @@ struct Config {
     /// The user's file: <config folder>/lumetra-pro/tessaport.conf.
     static std::string userFile();
     /// The shipped file: beside the running program (a build tree), else in
-    /// the installation's settings folder; empty when the program's own
-    /// location is unknown.
+    /// the installation's settings folder, else in its data folder (the
+    /// Debian package keeps it there: a package's files in /etc would stay
+    /// after it is removed); empty when the program's own location is unknown.
     static std::string shippedFile();
+    /// The shipped file of the program in `programFolder`, by the same rules.
+    static std::string shippedFileFor(const std::string& programFolder);
 };
 
 } // namespace tessaport

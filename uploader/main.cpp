@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::puts("tessaport (Lumetra Pro 2.5)");
+        std::puts("tessaport (Lumetra Pro) " LUMETRA_VERSION);
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--set-credentials") == 0) {

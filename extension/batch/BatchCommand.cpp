@@ -7,6 +7,7 @@
 #include "engine/ConvertProcessor.h"
 #include "engine/CropProcessor.h"
 #include "engine/EffectsProcessor.h"
+#include "engine/OutputClaims.h"
 #include "engine/OutputNaming.h"
 #include "engine/PictureNotes.h"
 #include "engine/PictureOrder.h"
@@ -19,7 +20,10 @@
 #include "extension/batch/BatchHelp.h"
 #include "extension/batch/BatchInputs.h"
 #include "extension/batch/BatchPlan.h"
+#include "extension/batch/PlannedClaims.h"
+#include "extension/batch/ResultFolders.h"
 #include "imaging/FormatCode.h"
+#include "platform/fs/FileAccess.h"
 #include "settings/DefaultOutputFolder.h"
 #include "settings/LoadLocalizedString.h"
 #include "settings/MessageFormat.h"
@@ -28,8 +32,11 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <sys/stat.h>
 
 namespace extension {
 
@@ -38,6 +45,7 @@ namespace {
 using batch::BatchConsole;
 using batch::BatchSettings;
 using batch::PictureOutcome;
+using batch::ResultFolders;
 using engine::OperationKind;
 using Kind = PictureOutcome::Kind;
 namespace strings = settings::strings;
@@ -110,16 +118,46 @@ strings::StringId leftAsItIsNote(OperationKind op) {
     }
 }
 
+// The folder results go into when it is not the pictures' own: the
+// destination folder. Resize and Crop choose it by sameAsSource, the
+// others by whether there is one.
+std::string destinationFolder(const engine::BatchJob& job) {
+    if (job.operation == OperationKind::Rename)
+        return {};
+    const bool bySwitch = job.operation == OperationKind::Resize || job.operation == OperationKind::Crop;
+    return !bySwitch || !job.sameAsSource ? job.customFolder : std::string();
+}
+
+// A conversion beside its source under the same name takes the source's place.
+bool removesSource(const engine::BatchJob& job) {
+    return job.operation == OperationKind::Convert && job.customFolder.empty() && !job.addSuffix;
+}
+
+std::string refusalMessage(const engine::ClaimNote& note, const std::string& shown) {
+    switch (note.refusal) {
+    case engine::ClaimNote::Refusal::Exists:
+        return message(strings::kBatchLeftExists, {shown, note.refused});
+    case engine::ClaimNote::Refusal::OtherPicture:
+        return message(strings::kBatchLeftOtherPicture, {shown, note.refused});
+    case engine::ClaimNote::Refusal::WrittenBefore:
+        return message(strings::kBatchLeftWrittenBefore, {shown, note.refused, note.writtenFor});
+    case engine::ClaimNote::Refusal::None:
+        break;
+    }
+    return {};
+}
+
 // Runs the real processor on each picture and tells the console what became
 // of it: written, left as it is by the operation's rule (the processors
-// copy such a picture unchanged into the destination, and only then), or
-// failed, with the processor's message or one said here for the failures
-// the processors leave silent.
+// copy such a picture unchanged into the destination, and only then), left
+// because its result would replace a file it must not, or failed, with the
+// processor's message or one said here for the failures the processors
+// leave silent.
 class ReportingProcessor final : public engine::PictureProcessor {
 public:
     ReportingProcessor(engine::PictureProcessor& inner, BatchConsole& console, const BatchSettings& settings,
-                       const std::vector<std::string>& shown)
-        : inner_(inner), console_(console), settings_(settings), shown_(shown) {}
+                       const std::vector<std::string>& shown, const ResultFolders* folders)
+        : inner_(inner), console_(console), settings_(settings), shown_(shown), folders_(folders) {}
 
     bool processPicture(engine::BatchJob& job, std::size_t index) override {
         const std::string source = job.pictures[index];
@@ -130,6 +168,8 @@ public:
             batch::setPercentBox(job, *settings_.size.percent, size ? size->first : 1,
                                  size ? size->second : 1);
         }
+        if (folders_)
+            job.customFolder = folders_->folderFor(index);
         const std::size_t logged = job.errorLog.size();
         const std::size_t copies = engine::unchangedCopiesOnThisThread();
 
@@ -138,12 +178,14 @@ public:
         const std::vector<std::string> notes = engine::PictureNotes::take();
 
         const bool copied = engine::unchangedCopiesOnThisThread() > copies;
+        engine::OutputClaims* claims = engine::OutputClaims::active();
+        const engine::ClaimNote note = claims ? claims->note() : engine::ClaimNote{};
         // The report is output too: in picture order, whoever did the work.
         engine::runInPictureOrder([&] {
-            for (const std::string& note : notes)
-                console_.note(note);
-            PictureOutcome outcome = classify(job, index, source, shown, done, logged, copied);
-            if (outcome.kind == Kind::Failed)
+            for (const std::string& pictureNote : notes)
+                console_.note(pictureNote);
+            PictureOutcome outcome = classify(job, index, source, shown, done, logged, copied, note);
+            if (outcome.kind == Kind::Failed || outcome.kind == Kind::Refused)
                 ++failures_;
             console_.report(shown, outcome, std::chrono::steady_clock::now() - start);
         });
@@ -156,12 +198,29 @@ public:
 
 private:
     PictureOutcome classify(const engine::BatchJob& job, std::size_t index, const std::string& source,
-                            const std::string& shown, bool done, std::size_t logged, bool copied) const {
+                            const std::string& shown, bool done, std::size_t logged, bool copied,
+                            const engine::ClaimNote& note) const {
         const std::string& entry = job.pictures[index];
-        if (done)
-            return {Kind::Written, entry, {}};
+        if (done) {
+            PictureOutcome outcome(Kind::Written, entry, {});
+            outcome.replaced = note.replaced;
+            outcome.width = note.width;
+            outcome.height = note.height;
+            std::error_code ec;
+            if (removesSource(job) && entry != source && !fs::exists(source, ec))
+                outcome.removed = shown;
+            return outcome;
+        }
+        if (note.refusal != engine::ClaimNote::Refusal::None)
+            return {Kind::Refused, {}, refusalMessage(note, shown)};
         if (console_.messagesShownForPicture() > 0)
             return {Kind::Failed, {}, {}};
+        std::error_code ec;
+        if (job.noClobber && job.errorLog.size() > logged && entry != source && fs::exists(entry, ec)) {
+            // Another process made the file while this one wrote its own:
+            // the write that would have replaced it was refused.
+            return {Kind::Refused, {}, message(strings::kBatchLeftExists, {shown, entry})};
+        }
         if (job.errorLog.size() > logged) {
             // "\r\n", the result path, " : ", the writer's text.
             std::string text = batch::BatchConsole::oneLine(job.errorLog.substr(logged));
@@ -173,11 +232,13 @@ private:
         const OperationKind op = job.operation;
         if (copied &&
             (op == OperationKind::Resize || op == OperationKind::Rotate || op == OperationKind::Convert)) {
-            std::error_code ec;
             if (entry != source && !fs::exists(entry, ec))
                 return {Kind::Failed, {}, message(strings::kBatchCopyFailed, {shown, entry})};
-            return {Kind::LeftAsItIs, entry == source ? std::string() : entry,
-                    message(leftAsItIsNote(op), {shown})};
+            PictureOutcome outcome(Kind::LeftAsItIs, entry == source ? std::string() : entry,
+                                   message(leftAsItIsNote(op), {shown}));
+            if (!outcome.written.empty())
+                outcome.replaced = note.replaced;
+            return outcome;
         }
         if (copied && op == OperationKind::CaptionFrame)
             return {Kind::Failed, {}, message(strings::kBatchGraphicFailed, {shown, entry})};
@@ -188,6 +249,7 @@ private:
     BatchConsole& console_;
     const BatchSettings& settings_;
     const std::vector<std::string>& shown_;
+    const ResultFolders* folders_;
     int failures_ = 0;
 };
 
@@ -199,11 +261,7 @@ int usageError(std::ostream& err, const std::string& text, const batch::BatchOpe
 // A file an option names that cannot be used: the option, the file and why.
 bool checkOptionFiles(BatchSettings& s, BatchConsole& console) {
     engine::BatchJob& job = s.job;
-    // Resize and Crop choose the folder by sameAsSource, the others by
-    // whether there is one.
-    const bool bySwitch = job.operation == OperationKind::Resize || job.operation == OperationKind::Crop;
-    const bool customFolder = !job.customFolder.empty() && (!bySwitch || !job.sameAsSource);
-    if (customFolder && job.operation != OperationKind::Rename) {
+    if (!destinationFolder(job).empty()) {
         std::error_code ec;
         // The default output folder is made on first use, as the dialogs do,
         // with the pictures folder when an account has none yet.
@@ -224,7 +282,41 @@ bool checkOptionFiles(BatchSettings& s, BatchConsole& console) {
         // The same checks as the pictures get, named after the option.
         const batch::BatchInputs graphic = batch::collectInputs({c.graphicPath}, false);
         if (!graphic.problems.empty()) {
-            console.error("--graphic: " + graphic.problems.front());
+            console.error("--graphic: " + graphic.problems.front().message);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Adds the names of each --files-from list to `files`; false, with the
+// message said, when a list cannot be read.
+bool addListedFiles(const batch::BatchFlags& flags, std::istream* input, BatchConsole& console,
+                    std::vector<std::string>& files) {
+    const auto add = [&files](std::vector<std::string> names) {
+        files.insert(files.end(), std::make_move_iterator(names.begin()), std::make_move_iterator(names.end()));
+    };
+    for (const std::string& list : flags.filesFrom) {
+        if (list == "-") {
+            if (input)
+                add(batch::readNameList(*input, flags.nulNames));
+            continue;
+        }
+        struct stat st {};
+        int error = ::stat(list.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+        std::ifstream in;
+        if (error == 0) {
+            in.open(list, std::ios::binary);
+            if (!in)
+                error = errno != 0 ? errno : EACCES;
+        }
+        if (error == 0) {
+            add(batch::readNameList(in, flags.nulNames));
+            if (in.bad())
+                error = EIO;
+        }
+        if (error != 0) {
+            console.error(message(strings::kBatchOptionFile, {"--files-from", list, std::strerror(error)}));
             return false;
         }
     }
@@ -271,26 +363,42 @@ int runRename(BatchSettings& s, const std::vector<std::string>& shown, BatchCons
     const engine::NewNames names =
         engine::BuildNewNames(job.pictures, s.rename.mask, s.rename.caseChoice, s.rename.counter);
     explainRefusals(names, shown, console);
-    const auto line = [&](std::size_t i) {
-        const std::string& name = names.names[i];
-        const bool refused = name.rfind(engine::renameErrorName(), 0) == 0;
-        const std::string folder = engine::splitPath(shown[i]).folder;
-        return message(strings::kBatchResultLine, {shown[i], refused ? name : folder + name});
+    const auto refused = [&](std::size_t i) { return names.names[i].rfind(engine::renameErrorName(), 0) == 0; };
+    const auto newPath = [&](std::size_t i) {
+        return refused(i) ? names.names[i] : engine::splitPath(shown[i]).folder + names.names[i];
+    };
+    const auto line = [&](std::size_t i) { return message(strings::kBatchResultLine, {shown[i], newPath(i)}); };
+    // With --json, each name is an object: the new one, or why it is refused.
+    const auto reportName = [&](std::size_t i, bool accepted) {
+        if (accepted)
+            console.report(shown[i], {Kind::Written, newPath(i), {}}, {});
+        else
+            console.report(shown[i], {Kind::Failed, {}, line(i)}, {});
     };
     if (s.flags.dryRun) {
-        for (std::size_t i = 0; i < names.names.size(); ++i)
-            console.result(line(i));
+        for (std::size_t i = 0; i < names.names.size(); ++i) {
+            if (s.flags.json)
+                reportName(i, names.accepted && !refused(i));
+            else
+                console.result(line(i));
+        }
+        console.finish();
         return names.accepted && problems == 0 ? kExitOk : kExitFailed;
     }
     if (!names.accepted) {
-        for (std::size_t i = 0; i < names.names.size(); ++i)
-            console.error(line(i));
+        for (std::size_t i = 0; i < names.names.size(); ++i) {
+            if (s.flags.json)
+                reportName(i, false);
+            else
+                console.error(line(i));
+        }
+        console.finish();
         console.error(settings::LoadLocalizedString(strings::kBatchNamesRefused));
         return kExitFailed;
     }
     job.newNames = names.names;
     auto processor = processorFor(OperationKind::Rename, ui);
-    ReportingProcessor reporting(*processor, console, s, shown);
+    ReportingProcessor reporting(*processor, console, s, shown, nullptr);
     engine::BatchRunner::run(job, reporting, console, nullptr, s.flags.jobs);
     console.finish();
     console.summary(settings::formatMessage(settings::LoadLocalizedString(strings::kSummaryMessage),
@@ -298,10 +406,39 @@ int runRename(BatchSettings& s, const std::vector<std::string>& shown, BatchCons
     return reporting.failures() + problems == 0 ? kExitOk : kExitFailed;
 }
 
+// --dry-run: each picture's plan, settled as the run's claims would settle it.
+int runDry(BatchSettings& s, const std::vector<std::string>& shown, const ResultFolders* folders,
+           BatchConsole& console, int problems) {
+    const engine::BatchJob& job = s.job;
+    // One copy of the options for all pictures; the list itself is not needed.
+    engine::BatchJob plan = job;
+    plan.pictures.clear();
+    batch::PlannedClaims claims(job.pictures, job.noClobber != 0);
+    int failures = problems;
+    console.begin(static_cast<int>(job.pictures.size()));
+    for (std::size_t i = 0; i < job.pictures.size(); ++i) {
+        const std::string& source = job.pictures[i];
+        console.working(i, source);
+        const auto start = std::chrono::steady_clock::now();
+        if (folders)
+            plan.customFolder = folders->folderFor(i);
+        PictureOutcome outcome = batch::planPicture(plan, source, shown[i], s.size.percent, console);
+        claims.settle(i, shown[i], outcome);
+        if (outcome.kind == Kind::Written && removesSource(plan) && outcome.written != source &&
+            platform::mayRemove(source))
+            outcome.removed = shown[i];
+        if (outcome.kind == Kind::Failed || outcome.kind == Kind::Refused)
+            ++failures;
+        console.report(shown[i], outcome, std::chrono::steady_clock::now() - start);
+    }
+    console.finish();
+    return failures == 0 ? kExitOk : kExitFailed;
+}
+
 } // namespace
 
 int runBatchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                    BatchTerminal terminal) {
+                    BatchTerminal terminal, std::istream* input) {
     const auto line = batch::BatchCommandLine::parse(args);
     switch (line.outcome) {
     case batch::BatchCommandLine::Outcome::Help:
@@ -339,14 +476,18 @@ int runBatchCommand(const std::vector<std::string>& args, std::ostream& out, std
     if (!checkOptionFiles(s, console))
         return kExitFailed;
 
-    const batch::BatchInputs inputs = batch::collectInputs(line.files, s.flags.recursive);
-    for (const std::string& problem : inputs.problems)
-        console.error(problem);
+    std::vector<std::string> files = line.files;
+    if (!addListedFiles(s.flags, input, console, files))
+        return kExitFailed;
+    engine::BatchJob& job = s.job;
+    const std::string destination = destinationFolder(job);
+    const bool keepFolders = s.flags.recursive && !s.flags.flat && !destination.empty();
+    const batch::BatchInputs inputs = batch::collectInputs(files, s.flags.recursive, keepFolders);
+    console.inputProblems(inputs.problems);
     for (const std::string& note : inputs.notes)
         console.note(note);
     const int problems = static_cast<int>(inputs.problems.size());
 
-    engine::BatchJob& job = s.job;
     const std::vector<std::string>& shown = inputs.pictures;
     console.setShownNames(shown);
     // Result paths are printed, so make them independent of the current folder.
@@ -357,24 +498,16 @@ int runBatchCommand(const std::vector<std::string>& args, std::ostream& out, std
     if (job.operation == OperationKind::Rename)
         return runRename(s, shown, console, problems, console);
 
-    if (s.flags.dryRun) {
-        int failures = problems;
-        console.begin(static_cast<int>(job.pictures.size()));
-        for (std::size_t i = 0; i < job.pictures.size(); ++i) {
-            console.working(i, job.pictures[i]);
-            const auto start = std::chrono::steady_clock::now();
-            const PictureOutcome outcome =
-                batch::planPicture(job, job.pictures[i], shown[i], s.size.percent, console);
-            if (outcome.kind == Kind::Failed)
-                ++failures;
-            console.report(shown[i], outcome, std::chrono::steady_clock::now() - start);
-        }
-        console.finish();
-        return failures == 0 ? kExitOk : kExitFailed;
-    }
+    std::optional<ResultFolders> folders;
+    if (keepFolders)
+        folders.emplace(destination, inputs.subfolders);
+    if (s.flags.dryRun)
+        return runDry(s, shown, folders ? &*folders : nullptr, console, problems);
 
+    if (folders)
+        folders->make();
     auto processor = processorFor(job.operation, console);
-    ReportingProcessor reporting(*processor, console, s, shown);
+    ReportingProcessor reporting(*processor, console, s, shown, folders ? &*folders : nullptr);
     engine::BatchRunner::run(job, reporting, console, nullptr, s.flags.jobs);
     console.finish();
     console.summary(settings::formatMessage(settings::LoadLocalizedString(strings::kSummaryMessage),

@@ -19,8 +19,9 @@ struct BatchTerminal {
 
 /// Runs the command whose arguments follow "batch". Returns 0 when every
 /// picture was processed or left as it is by the operation's rule, 1 when
-/// any failed, 2 on a usage error.
+/// any was not, 2 on a usage error. `input` is standard input, read for
+/// --files-from - (none: nothing to read there).
 int runBatchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                    BatchTerminal terminal = {});
+                    BatchTerminal terminal = {}, std::istream* input = nullptr);
 
 } // namespace extension

@@ -46,8 +46,12 @@ std::string allowedValues(const BatchOption& option) {
         return "1 to 1024";
     if (n == "max-size")
         return "off or a number of KB";
-    if (n == "font" || n == "graphic" || n == "dest")
+    if (n == "font" || n == "graphic" || n == "dest" || n == "files-from")
         return "a non-empty " + std::string(option.argument);
+    if (option.argument == "on|off")
+        return "on or off; also yes or no, true or false, 1 or 0";
+    if (n == "format")
+        return "jpg, bmp, tiff, png, pcx, tga, webp, avif; also jpeg, jpe, tif, targa";
     std::string text(option.argument);
     for (std::size_t at = 0; (at = text.find('|', at)) != std::string::npos;)
         text.replace(at, 1, ", ");
@@ -171,8 +175,12 @@ BatchCommandLine BatchCommandLine::parse(const std::vector<std::string>& args) {
         }
     }
     line.flags = scratch.flags;
-    if (line.files.empty() && !line.flags.printSettings) {
+    if (line.files.empty() && line.flags.filesFrom.empty() && !line.flags.printSettings) {
         line.error = "no files given";
+        return line;
+    }
+    if (line.flags.json && line.flags.print0) {
+        line.error = "--json and --print0 exclude each other (JSON lines end with a newline)";
         return line;
     }
     line.outcome = Outcome::Run;

@@ -1,9 +1,12 @@
 #include "extension/batch/BatchConsole.h"
 
+#include "extension/batch/JsonLine.h"
 #include "settings/LoadLocalizedString.h"
 #include "settings/MessageFormat.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <cstdio>
 #include <ostream>
 
@@ -86,32 +89,112 @@ void BatchConsole::begin(int total) {
 void BatchConsole::working(std::size_t index, const std::string& picture) {
     index_ = index;
     messagesBeforePicture_ = messages_;
+    lastMessage_.clear();
     current_ = shown_ && index < shown_->size() ? (*shown_)[index] : picture;
     drawProgress();
 }
 
+void BatchConsole::inputProblems(const std::vector<InputProblem>& problems) {
+    for (const InputProblem& p : problems)
+        error(p.message);
+    if (flags_.json)
+        problems_ = problems;
+}
+
+std::string BatchConsole::withReplacements(std::string what, const PictureOutcome& outcome) {
+    if (!outcome.replaced.empty())
+        what = message(strings::kBatchReplaces, {what, outcome.replaced});
+    if (!outcome.removed.empty())
+        what = message(strings::kBatchRemoves, {what, outcome.removed});
+    return what;
+}
+
 void BatchConsole::report(const std::string& shown, const PictureOutcome& outcome,
                           std::chrono::steady_clock::duration elapsed) {
-    if (!outcome.written.empty()) {
+    using Kind = PictureOutcome::Kind;
+    const bool failed = outcome.kind == Kind::Failed || outcome.kind == Kind::Refused;
+    if (flags_.json) {
+        printProblemsBefore(reported_);
+        std::string reason = outcome.message;
+        if (reason.empty() && failed && messagesShownForPicture() > 0)
+            reason = lastMessage_;
+        printJson(shown, outcome, reason);
+    } else if (!outcome.written.empty()) {
         clearProgress();
         out_ << outcome.written << (flags_.print0 ? '\0' : '\n') << std::flush;
     }
+    ++reported_;
     if (!outcome.message.empty()) {
-        if (outcome.kind == PictureOutcome::Kind::Failed)
+        if (failed)
             error(outcome.message);
         else if (!flags_.verbose) // the verbose line below says the same
             note(outcome.message);
     }
+    const bool replaces = !outcome.replaced.empty() || !outcome.removed.empty();
+    if (flags_.dryRun && !flags_.verbose && replaces)
+        note(withReplacements(message(strings::kBatchResultLine, {shown, outcome.written}), outcome));
     if (flags_.verbose) {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
         std::string what;
-        if (outcome.kind == PictureOutcome::Kind::Written)
+        if (outcome.kind == Kind::Written)
             what = message(strings::kBatchResultLine, {shown, outcome.written});
         else if (!outcome.message.empty())
             what = outcome.message;
         else
             what = message(strings::kBatchNotProcessed, {shown});
-        detail(message(strings::kBatchTiming, {what, std::to_string(ms)}));
+        detail(message(strings::kBatchTiming, {withReplacements(what, outcome), std::to_string(ms)}));
+    }
+}
+
+namespace {
+
+const char* statusWord(PictureOutcome::Kind kind) {
+    switch (kind) {
+    case PictureOutcome::Kind::Written:
+        return "processed";
+    case PictureOutcome::Kind::LeftAsItIs:
+        return "skipped-by-rule";
+    case PictureOutcome::Kind::Refused:
+        return "left";
+    case PictureOutcome::Kind::Failed:
+        break;
+    }
+    return "failed";
+}
+
+std::optional<long long> known(int side) {
+    return side > 0 ? std::optional<long long>(side) : std::nullopt;
+}
+
+} // namespace
+
+void BatchConsole::printJson(const std::string& source, const PictureOutcome& outcome, const std::string& reason) {
+    // The messages name the file first; the object names it already.
+    std::string why = oneLine(reason);
+    const std::string lead = source + ": ";
+    if (why.compare(0, lead.size(), lead) == 0)
+        why.erase(0, lead.size());
+    JsonLine line;
+    line.add("source", source)
+        .addOrNull("result", outcome.written)
+        .add("status", statusWord(outcome.kind))
+        .addOrNull("reason", why)
+        .add("width", known(outcome.width))
+        .add("height", known(outcome.height))
+        .addOrNull("replaced", outcome.replaced)
+        .addOrNull("removed", outcome.removed);
+    // One write, so lines of processes sharing a pipe never interleave.
+    const std::string text = line.finish();
+    clearProgress();
+    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out_.flush();
+}
+
+void BatchConsole::printProblemsBefore(std::size_t picture) {
+    for (; problemsPrinted_ < problems_.size() && problems_[problemsPrinted_].before <= picture; ++problemsPrinted_) {
+        const InputProblem& p = problems_[problemsPrinted_];
+        PictureOutcome failed;
+        printJson(p.file, failed, p.message);
     }
 }
 
@@ -121,12 +204,14 @@ void BatchConsole::result(const std::string& line) {
 }
 
 void BatchConsole::finish() {
+    printProblemsBefore(SIZE_MAX);
     clearProgress();
 }
 
 platform::Answer BatchConsole::showMessage(const std::string& text, const std::string&,
                                            platform::MessageButtons buttons, platform::MessageIcon) {
     ++messages_;
+    lastMessage_ = text;
     printLine(text, true);
     switch (buttons) {
     case platform::MessageButtons::Ok:

@@ -1,14 +1,16 @@
 #pragma once
 // What `quorvix batch` prints while it works. Standard output gets only the
 // files written (or, for --dry-run, those that would be), each as soon as
-// it is done; standard error gets messages, notes, the summary and, on a
-// terminal, one progress line rewritten in place. No message carries a
-// carriage return: the product's texts are cut into plain lines.
+// it is done, or with --json one JSON object a picture; standard error gets
+// messages, notes, the summary and, on a terminal, one progress line
+// rewritten in place. No message carries a carriage return: the product's
+// texts are cut into plain lines.
 //
 // It is also the user interface the processors talk to: their message
 // boxes become lines on standard error.
 
 #include "engine/ProgressView.h"
+#include "extension/batch/BatchInputs.h"
 #include "extension/batch/BatchSettings.h"
 #include "platform/ui/UserInterface.h"
 
@@ -21,14 +23,27 @@ namespace extension::batch {
 
 /// What became of one picture.
 struct PictureOutcome {
-    enum class Kind { Written, LeftAsItIs, Failed };
+    enum class Kind {
+        Written,
+        LeftAsItIs, ///< by the operation's rule; counts as done
+        Refused,    ///< its result would have replaced a file it must not; not processed
+        Failed,
+    };
+    PictureOutcome() = default;
+    PictureOutcome(Kind k, std::string file, std::string text)
+        : kind(k), written(std::move(file)), message(std::move(text)) {}
+
     Kind kind = Kind::Failed;
     /// The file written, or copied unchanged into the destination; empty
     /// when nothing was written.
     std::string written;
-    /// The note (LeftAsItIs) or error (Failed) to print; empty when the
-    /// message was already printed while the picture was processed.
+    /// The note (LeftAsItIs) or error (Refused, Failed) to print; empty when
+    /// the message was already printed while the picture was processed.
     std::string message;
+    std::string replaced; ///< a file that was there and `written` went over
+    std::string removed;  ///< the source, when the run deleted it
+    int width = 0;        ///< of the picture written, as displayed; 0 when not known
+    int height = 0;
 };
 
 class BatchConsole final : public platform::UserInterface, public engine::ProgressView {
@@ -52,12 +67,21 @@ public:
     /// The names the pictures go by in messages and the progress line, in
     /// run order (as given, not the full paths the run works on).
     void setShownNames(const std::vector<std::string>& shown) { shown_ = &shown; }
-    /// Prints what became of picture `shown`, which took `elapsed`.
+    /// Prints the files that cannot be processed on standard error now;
+    /// with --json, their objects come among the pictures' in the order
+    /// given.
+    void inputProblems(const std::vector<InputProblem>& problems);
+    /// Prints what became of picture `shown`, which took `elapsed`. Called
+    /// once for each picture, in picture order.
     void report(const std::string& shown, const PictureOutcome& outcome,
                 std::chrono::steady_clock::duration elapsed);
+    /// `what` ("a -> b") with the files the picture's result replaces or
+    /// removes.
+    static std::string withReplacements(std::string what, const PictureOutcome& outcome);
     /// A line of the command's result on standard output (rename --dry-run).
     void result(const std::string& line);
-    /// Clears the progress line; call before the summary.
+    /// Clears the progress line (and, with --json, prints the objects of
+    /// the files given after the last picture); call before the summary.
     void finish();
 
     /// How many message boxes the processors have shown so far.
@@ -93,6 +117,8 @@ public:
 
 private:
     void printLine(const std::string& line, bool prefixed);
+    void printJson(const std::string& source, const PictureOutcome& outcome, const std::string& reason);
+    void printProblemsBefore(std::size_t picture);
     void clearProgress();
     void drawProgress();
 
@@ -108,6 +134,10 @@ private:
     std::size_t drawn_ = 0; ///< characters of the progress line on screen
     int messages_ = 0;
     int messagesBeforePicture_ = 0;
+    std::string lastMessage_; ///< the last message box's text, for --json
+    std::vector<InputProblem> problems_;
+    std::size_t problemsPrinted_ = 0; ///< of problems_, as JSON
+    std::size_t reported_ = 0;        ///< pictures reported so far
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 

@@ -25,7 +25,7 @@ extern "C" __attribute__((visibility("default"))) int QuorvixRunBatch(int argc,
                                                                       const char* const* argv) noexcept {
     try {
         const std::vector<std::string> args(argv, argv + argc);
-        return extension::runBatchCommand(args, std::cout, std::cerr, standardErrorTerminal());
+        return extension::runBatchCommand(args, std::cout, std::cerr, standardErrorTerminal(), &std::cin);
     } catch (const std::exception& e) {
         std::cerr << "quorvix batch: " << e.what() << "\n";
         return 1;

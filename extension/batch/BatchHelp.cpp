@@ -29,14 +29,46 @@ constexpr std::string_view kOrientationNote =
     "to show it turned is sized, cropped, captioned and flipped as a viewer shows it. A JPEG result keeps "
     "the tag; a result in a format that cannot carry one is written upright.";
 
+constexpr std::string_view kValuesNote =
+    "On/off options also take yes/no, true/false and 1/0, and words such as jpg, exif, sepia or top-left "
+    "may be written in any case.";
+
+constexpr std::string_view kJsonNote =
+    "With --json, standard output holds one JSON object a line for each picture, in the order given (files "
+    "that cannot be processed among them), each printed as soon as the picture is finished: source (the "
+    "name as given), result (the full path written, or null), status (processed; skipped-by-rule: left as "
+    "it is by the operation's rule, which counts as done; left: not written because its result would "
+    "replace a file it must not, see --no-clobber; failed), reason (the message, or null), width and "
+    "height of the picture written, as displayed (null when nothing was encoded, as for a copy), replaced "
+    "(the file that was there and was written over, or null) and removed (the source a conversion took "
+    "the place of, or null). Bytes of a name that are not UTF-8 are written as \\udcXX escapes "
+    "(Python's surrogateescape), so the name can be got back.";
+
+constexpr std::string_view kParallelNote =
+    "Several processes, on one machine or many, share the work as GNU parallel hands each a slice of one "
+    "list; with --no-clobber a result another process wrote first is never replaced (that picture is "
+    "left, exit status 1), the --json lines of the slices can be joined as they are, and each slice's "
+    "exit status and standard error say what failed in it:";
+
+constexpr std::string_view kParallelExample =
+    "cd Photos && find . -name '*.jpg' -print0 |\n"
+    "  parallel --pipe --recend '\\0' -N 500 --sshlogin 4/: \\\n"
+    "    --joblog ~/slices.log --results ~/slices/{#}/ \\\n"
+    "    quorvix batch resize --long-edge 1600 -r --dest /shared/out \\\n"
+    "    --no-clobber --json -0 --files-from -\n"
+    "cat ~/slices/*/stdout > results.jsonl   # one JSON line a picture\n"
+    "awk 'NR > 1 && $7 != 0' ~/slices.log  # failed slices; ~/slices/N/stderr says why";
+
 struct ExitCode {
     int code;
     std::string_view meaning;
 };
 constexpr ExitCode kExitCodes[] = {
     {0, "every picture was processed, or left as it is by the operation's rule"},
-    {1, "a picture failed: missing, a folder, not a picture, unreadable, not written, too large for "
-        "--max-size, not renamed (and rename --dry-run: names refused)"},
+    {1, "a picture was not processed: missing, a folder, not a picture, unreadable, not written, left "
+        "because its result would replace a file (--no-clobber, or another picture of the batch), too large "
+        "for --max-size, not renamed (and rename --dry-run: names refused), or a --files-from list cannot be "
+        "read"},
     {2, "the command line is wrong"},
 };
 
@@ -186,8 +218,11 @@ std::string generalHelp() {
         if (o.group == OptionGroup::General)
             text += optionLines(o, {});
     text += "\n" + wrap("Run 'quorvix batch OPERATION --help' for the options of an operation.", "", 0);
-    text += "\n" + wrap(kDefaultsNote, "", 0) + "\n" + wrap(kOutputNote, "", 0) + "\n" +
-            wrap(kOrientationNote, "", 0) + "\n" + exitStatusText();
+    text += "\n" + wrap(kDefaultsNote, "", 0) + "\n" + wrap(kValuesNote, "", 0) + "\n" + wrap(kOutputNote, "", 0) +
+            "\n" + wrap(kOrientationNote, "", 0) + "\n" + exitStatusText();
+    text += "\n" + wrap("The manual page (man quorvix-batch) describes the JSON lines and how several processes "
+                        "share a batch with GNU parallel.",
+                        "", 0);
     return text;
 }
 
@@ -203,8 +238,8 @@ std::string operationHelp(const BatchOperation& op) {
             text += "\n" + groupTitle(g, &op) + "\n" + lines;
     }
     text += "\nExample:\n  quorvix batch " + std::string(op.example) + "\n" + wrap(op.exampleNote, "  ", 2);
-    text += "\n" + wrap(kDefaultsNote, "", 0) + "\n" + wrap(kOutputNote, "", 0) + "\n" +
-            wrap(kOrientationNote, "", 0) + "\n" + exitStatusText();
+    text += "\n" + wrap(kDefaultsNote, "", 0) + "\n" + wrap(kValuesNote, "", 0) + "\n" + wrap(kOutputNote, "", 0) +
+            "\n" + wrap(kOrientationNote, "", 0) + "\n" + exitStatusText();
     return text;
 }
 
@@ -224,8 +259,8 @@ std::string manPage() {
          roff(settings::LoadLocalizedString(settings::strings::kVersionNumber)) + "\" \"User Commands\"\n";
     m += ".SH NAME\nquorvix\\-batch \\- run a Lumetra Pro operation over picture files\n";
     m += ".SH SYNOPSIS\n.B quorvix batch\n.I OPERATION\n[\\fIOPTION\\fR]... \\fIFILE\\fR...\n";
-    m += ".SH DESCRIPTION\n" + roff(kIntro) + "\n.PP\n" + roff(kDefaultsNote) + "\n.PP\n" +
-         roff(kOutputNote) + "\n.PP\n" + roff(kOrientationNote) + "\n";
+    m += ".SH DESCRIPTION\n" + roff(kIntro) + "\n.PP\n" + roff(kDefaultsNote) + "\n.PP\n" + roff(kValuesNote) +
+         "\n.PP\n" + roff(kOutputNote) + "\n.PP\n" + roff(kOrientationNote) + "\n";
     m += ".SH OPERATIONS\n";
     for (const BatchOperation& op : batchOperations())
         m += ".TP\n.B " + roff(op.name) + "\n" + roff(op.description) + "\n";
@@ -253,13 +288,27 @@ std::string manPage() {
             m += ".TP\n" + manOptionHeader(o) + "\n" + roff(body) + "\n";
         }
     }
+    m += ".SH \"JSON OUTPUT\"\n" + roff(kJsonNote) + "\n";
+    m += ".SH \"SEVERAL PROCESSES\"\n" + roff(kParallelNote) + "\n.PP\n.EX\n" + roff(kParallelExample) +
+         "\n.EE\n.PP\n" +
+         roff("With -r the folders below the current one are kept (./2019/a.jpg goes to "
+              "/shared/out/2019/a.jpg), so pictures of one name in different folders do not meet. Each "
+              "slice's line in the job log has its exit status in the seventh column. A machine named with "
+              "--sshlogin (4/:,8/server2 adds eight slots on server2) needs quorvix and the same paths, on a "
+              "shared folder.") +
+         "\n";
     m += ".SH \"EXIT STATUS\"\n";
     for (const ExitCode& e : kExitCodes)
         m += ".TP\n.B " + std::to_string(e.code) + "\n" + roff(e.meaning) + "\n";
     m += ".SH EXAMPLES\n";
     for (const BatchOperation& op : batchOperations())
         m += ".TP\n.B quorvix batch " + roff(op.example) + "\n" + roff(op.exampleNote) + "\n";
-    m += ".SH \"SEE ALSO\"\n\\fBquorvix\\fR \\-\\-help\n";
+    m += ".SH FILES\n.TP\n.I share/bash\\-completion/completions/quorvix\n.TQ\n.I share/zsh/site\\-functions/_quorvix\n"
+         ".TQ\n.I share/fish/vendor_completions.d/quorvix.fish\n" +
+         roff("Completion of the commands, operations, options, their values and the files, for bash, zsh and "
+              "fish, below the installation's prefix.") +
+         "\n";
+    m += ".SH \"SEE ALSO\"\n\\fBquorvix\\fR(1), \\fBparallel\\fR(1), \\fBquorvix\\fR \\-\\-help\n";
     return m;
 }
 

@@ -44,14 +44,25 @@ bool readInt(std::string_view text, long long low, long long high, int& out) {
     return true;
 }
 
+// Words are read in any case: people type JPG as often as jpg.
+bool sameWord(std::string_view text, std::string_view word) {
+    return text.size() == word.size() && std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+}
+
 bool readOnOff(std::string_view text, int& out) {
-    if (text == "on" || text == "yes" || text == "1")
-        out = 1;
-    else if (text == "off" || text == "no" || text == "0")
-        out = 0;
-    else
-        return false;
-    return true;
+    for (const std::string_view on : {"on", "yes", "true", "1"})
+        if (sameWord(text, on)) {
+            out = 1;
+            return true;
+        }
+    for (const std::string_view off : {"off", "no", "false", "0"})
+        if (sameWord(text, off)) {
+            out = 0;
+            return true;
+        }
+    return false;
 }
 
 int hexDigit(char c) {
@@ -98,7 +109,7 @@ bool readInts(std::string_view text, std::span<int> out, std::span<const std::pa
 
 // "off", "WIDTH" or "WIDTH,#RRGGBB" for a frame ring.
 bool readRing(std::string_view text, engine::FrameRing& ring) {
-    if (text == "off") {
+    if (sameWord(text, "off")) {
         ring.enabled = 0;
         return true;
     }
@@ -117,7 +128,7 @@ template <std::size_t N>
 bool readChoice(std::string_view text, const std::array<std::pair<std::string_view, int>, N>& choices,
                 int& out) {
     for (const auto& [name, value] : choices)
-        if (text == name) {
+        if (sameWord(text, name)) {
             out = value;
             return true;
         }
@@ -147,18 +158,22 @@ const std::array<std::pair<std::string_view, int>, 10> kPresets{{{"640x480", 1},
                                                                  {"3", 3},
                                                                  {"4", 4},
                                                                  {"5", 5}}};
-const std::array<std::pair<std::string_view, int>, 4> kAngles{
-    {{"90", 90}, {"-90", -90}, {"180", 180}, {"exif", 0}}};
-const std::array<std::pair<std::string_view, int>, 10> kFormats{{{"jpg", imaging::kFormatJpeg},
-                                                                 {"jpeg", imaging::kFormatJpeg},
+// 270 and the negative turns are other names for the same three turns.
+const std::array<std::pair<std::string_view, int>, 7> kAngles{
+    {{"90", 90}, {"-90", -90}, {"180", 180}, {"exif", 0}, {"270", -90}, {"-270", 90}, {"-180", 180}}};
+// The names --help lists first, then the usual other spellings.
+const std::array<std::pair<std::string_view, int>, 12> kFormats{{{"jpg", imaging::kFormatJpeg},
                                                                  {"bmp", imaging::kFormatBmp},
                                                                  {"tiff", imaging::kFormatTiff},
-                                                                 {"tif", imaging::kFormatTiff},
                                                                  {"png", imaging::kFormatPng},
                                                                  {"pcx", imaging::kFormatPcx},
                                                                  {"tga", imaging::kFormatTga},
                                                                  {"webp", imaging::kFormatWebp},
-                                                                 {"avif", imaging::kFormatAvif}}};
+                                                                 {"avif", imaging::kFormatAvif},
+                                                                 {"jpeg", imaging::kFormatJpeg},
+                                                                 {"jpe", imaging::kFormatJpeg},
+                                                                 {"tif", imaging::kFormatTiff},
+                                                                 {"targa", imaging::kFormatTga}}};
 const std::array<std::pair<std::string_view, int>, 4> kEffectNames{{{"grayscale", engine::kEffectGrayscale},
                                                                     {"invert", engine::kEffectInvert},
                                                                     {"sepia", engine::kEffectSepia},
@@ -203,15 +218,15 @@ bool setDest(V v, S& s) {
 }
 
 bool setName(V v, S& s) {
-    if (v != "same" && v != "suffix")
+    if (!sameWord(v, "same") && !sameWord(v, "suffix"))
         return false;
     // Crop keeps its own naming switch; --name sets it the same way.
-    s.job.addSuffix = s.job.cropAddSuffix = v == "suffix" ? 1 : 0;
+    s.job.addSuffix = s.job.cropAddSuffix = sameWord(v, "suffix") ? 1 : 0;
     return true;
 }
 
 bool setMaxSize(V v, S& s) {
-    if (v == "off") {
+    if (sameWord(v, "off")) {
         s.job.maxFileSizeOn = 0;
         return true;
     }
@@ -416,17 +431,17 @@ const BatchOption kOptions[] = {
      "Leave a picture smaller than the size asked for as it is (copied to the destination; it counts as done).",
      [](V v, S& s) { return readOnOff(v, s.job.doNotEnlarge); }, [](const S& s) { return onOff(s.job.doNotEnlarge); }},
     // rotate
-    {"angle", 0, "90|-90|180|exif", kRotate, OptionGroup::Operation,
-     "Turn clockwise (90), counter-clockwise (-90), upside down (180), or upright as the picture's EXIF "
-     "orientation says (exif; a picture without one is left as it is).",
+    {"angle", 0, "90|-90|180|270|exif", kRotate, OptionGroup::Operation,
+     "Turn clockwise (90), counter-clockwise (-90, also 270), upside down (180), or upright as the picture's "
+     "EXIF orientation says (exif; a picture without one is left as it is).",
      setAngle, [](const S& s) { return choiceName(kAngles, s.job.rotateAngle); }},
     {"lossless", 0, "on|off", kRotate, OptionGroup::Operation,
      "Turn JPEG pictures by rearranging their compressed data, without re-encoding; other pictures fail.",
      [](V v, S& s) { return readOnOff(v, s.job.losslessRotate); }, [](const S& s) { return onOff(s.job.losslessRotate); }},
     // convert
     {"format", 0, "jpg|bmp|tiff|png|pcx|tga|webp|avif", kConvert, OptionGroup::Operation,
-     "The format to write; the extension follows it (.tiff for TIFF). WebP and AVIF use --quality as JPEG "
-     "does; WebP at quality 100 is lossless. Pictures with a colour profile written as BMP, PCX or TGA, "
+     "The format to write (also jpeg, jpe, tif and targa, in any case); the extension follows it (.tiff "
+     "for TIFF). WebP and AVIF use --quality as JPEG does; WebP at quality 100 is lossless. Pictures with a colour profile written as BMP, PCX or TGA, "
      "which cannot hold one, are converted to sRGB.",
      setFormat, [](const S& s) { return choiceName(kFormats, s.job.outputFormat); }},
     {"skip-same", 0, "on|off", kConvert, OptionGroup::Operation,
@@ -538,11 +553,34 @@ const BatchOption kOptions[] = {
      "Keep JPEG results at most KB kilobytes by choosing the quality; a picture that cannot get that small "
      "fails.",
      setMaxSize, [](const S& s) { return s.job.maxFileSizeOn ? number(s.job.maxFileSizeKB) : std::string("off"); }},
+    {"no-clobber", 0, "", kWriting, OptionGroup::Output,
+     "Never write over a file that exists, the picture itself included: such a picture is left as it is, "
+     "with a message, and counts as not processed. Also a file another program puts there meanwhile is "
+     "kept.",
+     [](V, S& s) { s.job.noClobber = 1; return true; }, nullptr},
     // general
     {"recursive", 'r', "", kAll, OptionGroup::General,
-     "Take the pictures inside each FOLDER given, and inside its subfolders, in name order; other files "
-     "there are passed over.",
+     "Take the pictures inside each FOLDER given, and inside its subfolders, in name order (other files "
+     "there are passed over). Results in a --dest folder keep the folders below the FOLDER (see --flat).",
      [](V, S& s) { return setFlag(s.flags.recursive); }, nullptr},
+    {"flat", 0, "", kAll, OptionGroup::General,
+     "With -r, write every result straight into the destination folder. Without it, a result keeps the "
+     "folders of its picture below the FOLDER given (Photos/2019/a.jpg into out/2019/a.jpg), or those of a "
+     "relative FILE name (2019/a.jpg likewise); folders are made as needed.",
+     [](V, S& s) { return setFlag(s.flags.flat); }, nullptr},
+    {"files-from", 0, "FILE", kAll, OptionGroup::General,
+     "Also take the files named in FILE, one a line, after those on the command line; - reads the names "
+     "from standard input. May be given more than once.",
+     [](V v, S& s) {
+         if (v.empty())
+             return false;
+         s.flags.filesFrom.emplace_back(v);
+         return true;
+     }, nullptr},
+    {"null", '0', "", kAll, OptionGroup::General,
+     "Names in --files-from end with a NUL character, as find -print0 writes them, so any name can be "
+     "passed.",
+     [](V, S& s) { return setFlag(s.flags.nulNames); }, nullptr},
     {"dry-run", 'n', "", kAll, OptionGroup::General,
      "Change nothing: list the files that would be written (rename: each \"old -> new\", or the text of the "
      "check that refuses the names).",
@@ -557,6 +595,10 @@ const BatchOption kOptions[] = {
     {"print0", 0, "", kAll, OptionGroup::General,
      "End each path on standard output with a NUL character instead of a newline.",
      [](V, S& s) { return setFlag(s.flags.print0); }, nullptr},
+    {"json", 0, "", kAll, OptionGroup::General,
+     "Standard output gets one JSON object a line for each picture instead of the file list, as it is "
+     "finished and in picture order (see JSON OUTPUT in the manual page).",
+     [](V, S& s) { return setFlag(s.flags.json); }, nullptr},
     {"jobs", 'j', "N", kAll, OptionGroup::General,
      "Work on up to N pictures at once; the default is one per core. Files, messages and their order are the same for any N.",
      [](V v, S& s) { return readInt(v, 1, 1024, s.flags.jobs); }, nullptr},
@@ -673,6 +715,44 @@ std::string operationNames(OperationSet set) {
         text += names[i];
     }
     return text;
+}
+
+namespace {
+
+// The names of a choice that are words, not the numbers standing for them.
+template <std::size_t N>
+std::vector<std::string_view> wordNames(const std::array<std::pair<std::string_view, int>, N>& choices) {
+    std::vector<std::string_view> words;
+    for (const auto& [name, value] : choices)
+        if (name.find_first_not_of("0123456789") != std::string_view::npos)
+            words.push_back(name);
+    return words;
+}
+
+} // namespace
+
+ValueCompletion valueCompletion(const BatchOption& option) {
+    ValueCompletion c;
+    if (option.name == "preset")
+        c.words = wordNames(kPresets);
+    else if (option.name == "position")
+        c.words = wordNames(kPositions);
+    if (!c.words.empty() || !option.takesValue())
+        return c;
+    // Otherwise the argument says it: literal words, and FOLDER or a file.
+    std::string_view rest = option.argument;
+    while (!rest.empty()) {
+        const std::size_t bar = rest.find('|');
+        const std::string_view token = rest.substr(0, bar);
+        rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+        if (token == "FOLDER")
+            c.files = ValueCompletion::Files::Folders;
+        else if (token == "PATH" || token == "FILE")
+            c.files = ValueCompletion::Files::Any;
+        else if (token.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") == std::string_view::npos)
+            c.words.push_back(token);
+    }
+    return c;
 }
 
 std::span<const int> captionFontSizes() {

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace extension::batch {
 
@@ -77,6 +78,14 @@ const BatchOperation* findOperation(std::string_view name);
 const BatchOperation& operationInfo(engine::OperationKind kind);
 /// "resize, rotate and convert": the operations of a set, for messages.
 std::string operationNames(OperationSet set);
+
+/// What a shell offers for an option's value: the words it may be (each
+/// value by its first name) and whether files or folders go there.
+struct ValueCompletion {
+    std::vector<std::string_view> words;
+    enum class Files { None, Any, Folders } files = Files::None;
+};
+ValueCompletion valueCompletion(const BatchOption& option);
 
 /// The caption font sizes --size accepts, in pixels.
 std::span<const int> captionFontSizes();

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace extension::batch {
 
@@ -23,6 +24,10 @@ struct BatchFlags {
     bool verbose = false;       ///< one line per picture with its timing
     bool recursive = false;     ///< folders given stand for the pictures inside
     bool print0 = false;        ///< results separated by NUL instead of newline
+    bool flat = false;          ///< with recursive: every result straight into the destination
+    bool json = false;          ///< one JSON object a picture on standard output
+    bool nulNames = false;      ///< names in the lists end with NUL, not newline
+    std::vector<std::string> filesFrom; ///< lists of file names to read ("-": standard input)
     int jobs = 0;               ///< pictures worked on at once; 0: one per core
 };
 

@@ -64,4 +64,73 @@ std::string CommandQuoting::desktopString(std::string_view text) {
     return value;
 }
 
+std::optional<std::string> CommandQuoting::fromDesktopExecArgument(std::string_view quoted) {
+    // Undo the string escapes, then the quoting; the result counts only
+    // when quoting it again gives back exactly what was read.
+    std::string unescaped;
+    for (std::size_t i = 0; i < quoted.size(); ++i) {
+        const char c = quoted[i];
+        if ((c == '%' || c == '\\') && i + 1 < quoted.size() && quoted[i + 1] == c)
+            ++i;
+        unescaped += c;
+    }
+    std::string argument;
+    if (unescaped.size() >= 2 && unescaped.front() == '"' && unescaped.back() == '"') {
+        for (std::size_t i = 1; i + 1 < unescaped.size(); ++i) {
+            if (unescaped[i] == '\\' && i + 2 < unescaped.size())
+                ++i;
+            argument += unescaped[i];
+        }
+    } else {
+        argument = unescaped;
+    }
+    if (desktopExecArgument(argument) != quoted)
+        return std::nullopt;
+    return argument;
+}
+
+std::optional<std::string> CommandQuoting::fromShellArgument(std::string_view quoted) {
+    if (quoted.size() < 2 || quoted.front() != '\'' || quoted.back() != '\'')
+        return std::nullopt;
+    std::string argument;
+    for (std::size_t i = 1; i + 1 < quoted.size(); ++i) {
+        if (quoted.substr(i, 4) == "'\\''") {
+            argument += '\'';
+            i += 3;
+        } else {
+            argument += quoted[i];
+        }
+    }
+    if (shellArgument(argument) != quoted)
+        return std::nullopt;
+    return argument;
+}
+
+std::string CommandQuoting::menuCommand(std::string_view quotedProgram, std::uint32_t offset) {
+    return std::string(quotedProgram) + " invoke " + std::to_string(offset) + " %F";
+}
+
+std::optional<CommandQuoting::MenuCommand> CommandQuoting::parseMenuCommand(std::string_view command,
+                                                                           bool desktop) {
+    constexpr std::string_view kInvoke = " invoke ";
+    constexpr std::string_view kFiles = " %F";
+    if (!command.ends_with(kFiles))
+        return std::nullopt;
+    command.remove_suffix(kFiles.size());
+    const std::size_t at = command.rfind(kInvoke);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view digits = command.substr(at + kInvoke.size());
+    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    const std::string_view quoted = command.substr(0, at);
+    std::optional<std::string> program = desktop ? fromDesktopExecArgument(quoted) : fromShellArgument(quoted);
+    if (!program)
+        return std::nullopt;
+    MenuCommand parsed;
+    parsed.program = std::move(*program);
+    parsed.offset = static_cast<std::uint32_t>(std::stoul(std::string(digits)));
+    return parsed;
+}
+
 } // namespace hosts

@@ -2,7 +2,10 @@
 
 #include "hosts/desktop/CommandQuoting.h"
 
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <sstream>
 
 namespace hosts {
 
@@ -23,11 +26,37 @@ std::string twoDigits(std::uint32_t n) {
 
 } // namespace
 
+std::string FileManagerMenus::dolphinActionName(const MenuEntry& entry, const std::vector<MenuEntry>& entries) {
+    std::uint32_t lastSeparator = 0;
+    for (const MenuEntry& e : entries)
+        if (e.separator)
+            lastSeparator = e.offset;
+    // Both spellings are below "_SEPARATOR_" or above it in byte order.
+    const std::string prefix = entry.offset < lastSeparator ? "Lumetra-" : "lumetra-";
+    return prefix + twoDigits(entry.offset) + "-" + entry.key;
+}
+
+std::string FileManagerMenus::registeredProgram(const std::string& text, bool dolphin) {
+    std::istringstream lines(text);
+    std::string line;
+    std::string program;
+    while (std::getline(lines, line)) {
+        if (line.rfind("Exec=", 0) != 0)
+            continue;
+        const auto command = CommandQuoting::parseMenuCommand(std::string_view(line).substr(5), dolphin);
+        if (!command || std::filesystem::path(command->program).filename() != "quorvix" ||
+            (!program.empty() && command->program != program))
+            return {};
+        program = command->program;
+    }
+    return program;
+}
+
 std::string FileManagerMenus::dolphinServiceMenu(const std::string& quorvix,
                                                  const std::vector<MenuEntry>& entries) {
     std::string actions;
     for (const MenuEntry& e : entries)
-        actions += (e.separator ? std::string("_SEPARATOR_") : e.key) + ";";
+        actions += (e.separator ? std::string(kDolphinSeparator) : dolphinActionName(e, entries)) + ";";
     std::string text = "[Desktop Entry]\n"
                        "Type=Service\n"
                        "Name=Lumetra Pro\n"
@@ -47,11 +76,11 @@ std::string FileManagerMenus::dolphinServiceMenu(const std::string& quorvix,
     for (const MenuEntry& e : entries) {
         if (e.separator)
             continue;
-        text += "\n[Desktop Action " + e.key + "]\n";
+        text += "\n[Desktop Action " + dolphinActionName(e, entries) + "]\n";
         text += "Name=" + CommandQuoting::desktopString(e.text) + "\n";
         if (!e.icon.empty())
             text += "Icon=" + e.icon + "\n";
-        text += "Exec=" + program + " invoke " + std::to_string(e.offset) + " %F\n";
+        text += "Exec=" + CommandQuoting::menuCommand(program, e.offset) + "\n";
     }
     return text;
 }
@@ -74,8 +103,8 @@ FileManagerMenus::nemoActions(const std::string& quorvix, const std::vector<Menu
             CommandQuoting::desktopString(e.text) +
             "\n"
             "Exec=" +
-            program + " invoke " + std::to_string(e.offset) +
-            " %F\n"
+            CommandQuoting::menuCommand(program, e.offset) +
+            "\n"
             "Selection=NotNone\n"
             "Mimetypes=" +
             mimeList() + "\n";

@@ -21,15 +21,6 @@ public:
     /// The local paths of the selection, in its order; files without a
     /// local path are left out.
     static std::vector<std::string> localPaths(GList* files);
-    /// True when one of `paths` holds a picture; stops at the first one.
-    static bool anyPicture(const std::vector<std::string>& paths);
-    /// The program the items start: `quorvix` beside this module (a build
-    /// tree), else in the installation's program folder; empty when neither
-    /// exists.
-    static std::string quorvixProgram();
-    /// The argument vector an item starts.
-    static std::vector<std::string> commandFor(const std::string& quorvix, unsigned offset,
-                                               const std::vector<std::string>& paths);
 };
 
 } // namespace hosts::nautilus

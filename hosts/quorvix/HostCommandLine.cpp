@@ -60,6 +60,16 @@ HostCommandLine HostCommandLine::parse(const std::vector<std::string>& args) {
     } else if (first == "register" || first == "unregister") {
         line.mode = first == "register" ? Mode::Register : Mode::Unregister;
         for (std::size_t i = 1; i < args.size(); ++i) {
+            if (line.mode == Mode::Unregister && args[i].rfind("--moved-from", 0) == 0) {
+                const std::string& arg = args[i];
+                if (arg.size() > 13 && arg[12] == '=')
+                    line.movedFrom = arg.substr(13);
+                else if (arg == "--moved-from" && i + 1 < args.size())
+                    line.movedFrom = args[++i];
+                else
+                    return usageError("--moved-from needs the folder the installation was moved from");
+                continue;
+            }
             const Scope scope = args[i] == "--user"     ? Scope::User
                                 : args[i] == "--system" ? Scope::System
                                                         : Scope::Default;
@@ -91,14 +101,17 @@ std::string HostCommandLine::usage() {
            "                                        run an operation without windows;\n"
            "                                        see 'quorvix batch --help'\n"
            "       quorvix register [--user|--system]   add the menu to the file managers\n"
-           "       quorvix unregister [--user|--system] take it out again\n"
+           "       quorvix unregister [--user|--system] [--moved-from=DIR]\n"
+           "                                        take it out again\n"
            "       quorvix --help | --version\n"
            "\n"
            "Menu offsets: 0 Rotate, 1 Resize, 2 Caption & Frame, 3 Effects/Filters, 4 Rename,\n"
            "5 Format conversion, 7 Crop, 9 Upload to Flickr, 11 About, 12 Help.\n"
            "Files that are not pictures (by content) are left out.\n"
-           "register and unregister work for the current user, or with --system (as root,\n"
-           "the default for root) for every user.\n"
+           "register works for the current user, or with --system (as root, the default\n"
+           "for root) for every user. unregister takes back what names this installation:\n"
+           "the user's part, and as root also the system's; --moved-from=DIR also what it\n"
+           "registered before it was moved here from DIR.\n"
            "Exit status: 0 done, 1 nothing to do or the command could not run, 2 usage error.\n";
 }
 

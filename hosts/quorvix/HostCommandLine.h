@@ -18,6 +18,8 @@ struct HostCommandLine {
     std::vector<std::string> files;
     /// For register and unregister: --user, --system or neither.
     Scope scope = Scope::Default;
+    /// For unregister: --moved-from=DIR, where the installation was before.
+    std::string movedFrom;
     /// Everything after "batch".
     std::vector<std::string> batchArgs;
     /// What is wrong, for UsageError.

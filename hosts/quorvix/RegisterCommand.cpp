@@ -1,7 +1,8 @@
 #include "hosts/quorvix/RegisterCommand.h"
 
 #include "extension/ModuleEntryPoints.h"
-#include "hosts/desktop/DesktopIntegration.h"
+#include "extension/ModuleLocation.h"
+#include "extension/registration/ServerRegistration.h"
 #include "hosts/quorvix/HelpLocation.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/registry/RegistryKey.h"
@@ -9,6 +10,7 @@
 #include "settings/CMyRegistry.h"
 #include "settings/LoadLocalizedString.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -18,8 +20,14 @@
 #ifndef LUMETRA_BIN_TO_NAUTILUS
 #define LUMETRA_BIN_TO_NAUTILUS "../lib/lumetra-pro/nautilus"
 #endif
+#ifndef LUMETRA_BIN_TO_THUNAR
+#define LUMETRA_BIN_TO_THUNAR "../lib/lumetra-pro/thunar"
+#endif
 #ifndef LUMETRA_BIN_TO_XDGDATA
 #define LUMETRA_BIN_TO_XDGDATA "../share"
+#endif
+#ifndef LUMETRA_BIN_TO_PREFIX
+#define LUMETRA_BIN_TO_PREFIX ".."
 #endif
 
 namespace hosts {
@@ -41,9 +49,9 @@ bool hasAnyValue(const platform::RegistryFile& hive, const std::string& path) {
     return false;
 }
 
-// Takes back "AppPath" when it names this installation's help, and the
-// settings root with it when that leaves the root empty (an empty root
-// would still count as an earlier run).
+// Takes back "AppPath" when it names `folder`, and the settings root with
+// it when that leaves the root empty (an empty root would still count as an
+// earlier run).
 void forgetHelpLocation(const std::string& folder) {
     if (folder.empty())
         return;
@@ -62,24 +70,56 @@ void forgetHelpLocation(const std::string& folder) {
     });
 }
 
+// The library the user's hive names as the menu object's server; empty
+// when none is registered.
+std::string registeredLibrary() {
+    const auto hive = platform::RegistryStore::load(platform::Hive::ClassesRoot);
+    const auto value =
+        hive->value(extension::ServerRegistration::classKey() + "\\InprocServer32", std::string_view());
+    return value && value->kind == platform::ValueKind::Text ? value->text : std::string();
+}
+
+std::string ownPrefix(const std::string& programFolder) {
+    std::error_code ec;
+    return fs::weakly_canonical(fs::path(programFolder) / LUMETRA_BIN_TO_PREFIX, ec).string();
+}
+
 } // namespace
 
-std::string RegisterCommand::nautilusModule(const std::string& programFolder) {
+std::string RegisterCommand::moduleBeside(const std::string& programFolder, const std::string& relative,
+                                          const std::string& file) {
     if (programFolder.empty())
         return {};
     std::error_code ec;
     for (const fs::path& candidate :
-         {fs::path(programFolder) / fs::path(DesktopIntegration::kNautilusLink),
-          fs::path(programFolder) / LUMETRA_BIN_TO_NAUTILUS / DesktopIntegration::kNautilusLink}) {
+         {fs::path(programFolder) / file, fs::path(programFolder) / relative / file}) {
         if (fs::is_regular_file(candidate, ec))
             return fs::weakly_canonical(candidate, ec).string();
     }
     return {};
 }
 
+DesktopIntegration::Installation RegisterCommand::installation(const std::string& programFolder) {
+    DesktopIntegration::Installation self;
+    self.quorvix = (fs::path(programFolder) / "quorvix").string();
+    self.nautilusModule = moduleBeside(programFolder, LUMETRA_BIN_TO_NAUTILUS, DesktopIntegration::kNautilusLink);
+    self.thunarModule = moduleBeside(programFolder, LUMETRA_BIN_TO_THUNAR, DesktopIntegration::kThunarLink);
+    return self;
+}
+
 std::string RegisterCommand::installedDataFolder(const std::string& programFolder) {
     std::error_code ec;
     return fs::weakly_canonical(fs::path(programFolder) / LUMETRA_BIN_TO_XDGDATA, ec).string();
+}
+
+std::string RegisterCommand::formerPath(const std::string& path, const std::string& prefix,
+                                        const std::string& formerPrefix) {
+    if (path.empty() || prefix.empty())
+        return {};
+    const fs::path relative = fs::path(path).lexically_relative(prefix);
+    if (relative.empty() || *relative.begin() == "..")
+        return {};
+    return (fs::path(formerPrefix) / relative).lexically_normal().string();
 }
 
 void RegisterCommand::tidySettingsFolder() {
@@ -103,40 +143,83 @@ void RegisterCommand::tidySettingsFolder() {
     fs::remove(folder, ec);
 }
 
-int RegisterCommand::run(bool remove, HostCommandLine::Scope scope, std::ostream& err) {
-    const bool root = ::geteuid() == 0;
-    const bool system =
-        scope == HostCommandLine::Scope::System || (scope == HostCommandLine::Scope::Default && root);
-    if (system && !root) {
-        err << "quorvix: " << (remove ? "unregistering" : "registering")
-            << " for every user needs root; use --user for yourself\n";
+RegisterCommand::Request RegisterCommand::request(bool remove, HostCommandLine::Scope scope,
+                                                  const std::string& movedFrom) {
+    Request r;
+    r.remove = remove;
+    r.scope = scope;
+    r.movedFrom = movedFrom;
+    r.programFolder = HelpLocation::programFolder();
+    r.library = extension::ModuleLocation::file();
+    r.root = ::geteuid() == 0;
+    r.userPlaces = DesktopIntegration::forUser();
+    r.systemPlaces = DesktopIntegration::forSystem(installedDataFolder(r.programFolder));
+    return r;
+}
+
+int RegisterCommand::run(const Request& r, std::ostream& err) {
+    using Scope = HostCommandLine::Scope;
+    const char* verb = r.remove ? "unregistering" : "registering";
+    if (r.scope == Scope::System && !r.root) {
+        err << "quorvix: " << verb << " for every user needs root; use --user for yourself\n";
         return kExitNotAllowed;
     }
-    const std::string programFolder = HelpLocation::programFolder();
-    const DesktopIntegration::Places places =
-        system ? DesktopIntegration::forSystem(installedDataFolder(programFolder))
-               : DesktopIntegration::forUser();
+    // Without a scope root registers for the system, a user for themselves;
+    // unregistering takes back the user's part and, as root, the system's.
+    const bool system = r.scope == Scope::System || (r.scope == Scope::Default && r.root);
+    const bool user = r.scope == Scope::User || (r.scope == Scope::Default && (r.remove || !r.root));
+
+    const DesktopIntegration::Installation self = installation(r.programFolder);
+    std::vector<DesktopIntegration::Installation> owners = {self};
+    std::vector<std::string> libraries = {r.library};
+    std::vector<std::string> helpFolders = {HelpLocation::appFolder(r.programFolder)};
     std::vector<std::string> problems;
     bool ok = true;
-    if (remove) {
-        ok = DesktopIntegration::remove(places, problems);
-        if (platform::FAILED(DllUnregisterServer())) {
-            problems.push_back("the menu object's registration could not be removed");
+
+    if (r.remove && !r.movedFrom.empty()) {
+        const std::string prefix = ownPrefix(r.programFolder);
+        const std::string former = fs::path(r.movedFrom).lexically_normal().string();
+        const auto moved = [&](const std::string& path) { return formerPath(path, prefix, former); };
+        DesktopIntegration::Installation before{moved(self.quorvix), moved(self.nautilusModule),
+                                                moved(self.thunarModule)};
+        std::error_code ec;
+        if (before.quorvix.empty() || fs::path(r.movedFrom).is_relative()) {
+            problems.push_back("--moved-from needs the absolute folder the installation was moved from");
             ok = false;
+        } else if (fs::exists(before.quorvix, ec)) {
+            err << "quorvix: " << before.quorvix << " is still installed; what names it is left to it\n";
+        } else {
+            owners.push_back(before);
+            libraries.push_back(moved(r.library));
+            helpFolders.push_back(moved(helpFolders.front()));
         }
-        forgetHelpLocation(HelpLocation::appFolder(programFolder));
-        tidySettingsFolder();
+    }
+
+    if (r.remove) {
+        if (system)
+            ok = DesktopIntegration::remove(r.systemPlaces, owners, problems) && ok;
+        if (user) {
+            ok = DesktopIntegration::remove(r.userPlaces, owners, problems) && ok;
+            const std::string registered = registeredLibrary();
+            if (!registered.empty() && std::find(libraries.begin(), libraries.end(), registered) != libraries.end() &&
+                platform::FAILED(DllUnregisterServer())) {
+                problems.push_back("the menu object's registration could not be removed");
+                ok = false;
+            }
+            for (const std::string& folder : helpFolders)
+                forgetHelpLocation(folder);
+            tidySettingsFolder();
+        }
+    } else if (system) {
+        ok = DesktopIntegration::install(r.systemPlaces, self, problems);
     } else {
         if (platform::FAILED(DllRegisterServer())) {
             problems.push_back("the menu object could not be registered");
             ok = false;
         }
-        if (!HelpLocation::record(HelpLocation::appFolder(programFolder)))
+        if (!HelpLocation::record(helpFolders.front()))
             problems.push_back("the help pages were not found beside the program");
-        const std::string quorvix = (fs::path(programFolder) / "quorvix").string();
-        ok = DesktopIntegration::install(places, quorvix,
-                                         system ? nautilusModule(programFolder) : std::string(), problems) &&
-             ok;
+        ok = DesktopIntegration::install(r.userPlaces, self, problems) && ok;
     }
     for (const std::string& problem : problems)
         err << "quorvix: " << problem << "\n";

@@ -6,9 +6,11 @@
 #include "extension/ModuleEntryPoints.h"
 #include "hosts/quorvix/HelpLocation.h"
 #include "hosts/quorvix/HostCommandLine.h"
+#include "hosts/quorvix/NoPictureMessage.h"
 #include "hosts/quorvix/PopupMenu.h"
 #include "hosts/quorvix/RegisterCommand.h"
 #include "hosts/quorvix/ShellSession.h"
+#include "platform/ui/QtUserInterface.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -41,6 +43,17 @@ int usageError(const std::string& text) {
     complain(text);
     std::fputs("Try 'quorvix --help'.\n", stderr);
     return kExitUsage;
+}
+
+// None of `files` is a picture: said on stderr, and in a message box when
+// the command came from a file manager's menu (there is no terminal then).
+int noPicture(const std::vector<std::string>& files, bool windows) {
+    complain("none of the files is a picture Lumetra Pro can open");
+    if (windows && !files.empty()) {
+        platform::QtUserInterface ui;
+        hosts::NoPictureMessage::show(ui, files);
+    }
+    return kExitFailed;
 }
 
 bool haveDisplay() {
@@ -100,10 +113,8 @@ int runPopup(int argc, char** argv, const HostCommandLine& line) {
     if (!startSession(session, line.files, anyPicture, exitCode))
         return exitCode;
     platform::Menu root;
-    if (!anyPicture || session.queryMenu(root) <= 0) {
-        complain("none of the files is a picture Lumetra Pro can open");
-        return kExitFailed;
-    }
+    if (!anyPicture || session.queryMenu(root) <= 0)
+        return noPicture(line.files, true);
     const platform::MenuItem* entry = ShellSession::findEntry(root, extension::CResizeShellExt::kEntryText);
     if (!entry)
         return kExitFailed;
@@ -140,10 +151,8 @@ int runInvoke(int argc, char** argv, const HostCommandLine& line) {
     // The picture commands and the upload work on pictures; About and Help
     // run without.
     const bool needsPictures = line.offset <= kUploadOffset;
-    if (needsPictures && !anyPicture) {
-        complain("none of the files is a picture Lumetra Pro can open");
-        return kExitFailed;
-    }
+    if (needsPictures && !anyPicture)
+        return noPicture(line.files, app != nullptr);
     hosts::HelpLocation::beforeCommand(line.offset);
     if (session.invoke(line.offset) == platform::E_INVALIDARG)
         return usageError(std::to_string(line.offset) + " is not a command of the menu");
@@ -165,7 +174,7 @@ int run(int argc, char** argv) {
         std::fputs(HostCommandLine::usage().c_str(), stdout);
         return kExitOk;
     case HostCommandLine::Mode::Version:
-        std::puts("Lumetra Pro 2.5");
+        std::puts("quorvix (Lumetra Pro) " LUMETRA_VERSION);
         return kExitOk;
     case HostCommandLine::Mode::UsageError:
         return usageError(line.error);
@@ -179,8 +188,10 @@ int run(int argc, char** argv) {
         return runPopup(argc, argv, line);
     case HostCommandLine::Mode::Register:
     case HostCommandLine::Mode::Unregister:
-        return hosts::RegisterCommand::run(line.mode == HostCommandLine::Mode::Unregister, line.scope,
-                                           std::cerr);
+        return hosts::RegisterCommand::run(
+            hosts::RegisterCommand::request(line.mode == HostCommandLine::Mode::Unregister, line.scope,
+                                            line.movedFrom),
+            std::cerr);
     }
     return kExitUsage;
 }

@@ -1,5 +1,6 @@
 #include "platform/fs/AtomicReplace.h"
 
+#include "platform/fs/RenameNoReplace.h"
 #include "platform/fs/TemporaryFiles.h"
 
 #include <atomic>
@@ -28,6 +29,7 @@ constexpr std::size_t kLegacyRandom = 6;
 constexpr int kMaxLinks = 40;
 
 std::atomic<bool> g_unnamedAllowed{true};
+thread_local bool t_createOnly = false;
 
 bool isNameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -145,11 +147,22 @@ const char* describe(ReplaceError error) {
         return "cannot be created in its folder";
     case ReplaceError::WriteFailed:
         return "could not be written";
+    case ReplaceError::Exists:
+        return "exists already";
     }
     return "could not be written";
 }
 
-AtomicReplace::AtomicReplace(const std::string& path, ReplaceOptions options) : options_(options) {
+AtomicReplace::CreateOnlyScope::CreateOnlyScope(bool createOnly) : previous_(t_createOnly) {
+    t_createOnly = createOnly;
+}
+
+AtomicReplace::CreateOnlyScope::~CreateOnlyScope() {
+    t_createOnly = previous_;
+}
+
+AtomicReplace::AtomicReplace(const std::string& path, ReplaceOptions options)
+    : options_(options), createOnly_(t_createOnly) {
     ReplaceError error = ReplaceError::None;
     if (path.empty() || !followLinks(path, target_, error)) {
         setError(path.empty() ? ReplaceError::CannotCreate : error, path.empty() ? ENOENT : errno);
@@ -158,6 +171,10 @@ AtomicReplace::AtomicReplace(const std::string& path, ReplaceOptions options) : 
     folder_ = folderOf(target_);
     struct stat st {};
     const bool exists = ::lstat(target_.c_str(), &st) == 0;
+    if (exists && createOnly_) {
+        setError(ReplaceError::Exists);
+        return;
+    }
     if (exists && !S_ISREG(st.st_mode)) {
         setError(ReplaceError::NotAFile, 0);
         return;
@@ -312,6 +329,11 @@ bool AtomicReplace::commit() {
         setError(ReplaceError::WriteFailed, 0);
         return false;
     }
+    struct stat st {};
+    if (createOnly_ && ::lstat(target_.c_str(), &st) == 0) {
+        setError(ReplaceError::Exists);
+        return false;
+    }
     if (!keepOwnerAndMode())
         return false;
     if (::fsync(fd_.get()) != 0) {
@@ -322,7 +344,12 @@ bool AtomicReplace::commit() {
         setError(ReplaceError::WriteFailed);
         return false;
     }
-    if (::rename(tempPath_.c_str(), target_.c_str()) != 0) {
+    if (createOnly_) {
+        if (const int error = renameNoReplace(tempPath_, target_); error != 0) {
+            setError(error == EEXIST ? ReplaceError::Exists : ReplaceError::WriteFailed);
+            return false;
+        }
+    } else if (::rename(tempPath_.c_str(), target_.c_str()) != 0) {
         setError(ReplaceError::WriteFailed);
         return false;
     }

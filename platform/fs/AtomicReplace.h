@@ -12,6 +12,9 @@
 //   (created when the link dangles), the link itself stays as it is;
 // - the replaced file keeps its mode, and its owner and group where the user
 //   may set them (set-id bits are dropped when the owner cannot be kept).
+// Writes can be made to create files only (see CreateOnlyScope): then a path
+// where something exists is refused, and the final rename refuses atomically
+// a file that another process put there meanwhile.
 // Named temporary files are removed when SIGINT or SIGTERM ends the process
 // (see TemporaryFiles), and sweepStaleTemporaries() removes the ones a killed
 // process left behind.
@@ -34,6 +37,7 @@ enum class ReplaceError {
     LinkLoop,       ///< symbolic links that never end in a file
     CannotCreate,   ///< the folder takes no new file (missing, read-only, full)
     WriteFailed,    ///< writing, syncing or renaming failed
+    Exists,         ///< creating only, and something is at the path already
 };
 
 /// A short English description for diagnostics.
@@ -84,6 +88,18 @@ public:
     /// True for names our temporary files carry (also those of older versions).
     static bool isTemporaryName(const std::string& name);
 
+    /// While one lives, replacements made on its thread create files only.
+    class CreateOnlyScope {
+    public:
+        explicit CreateOnlyScope(bool createOnly = true);
+        ~CreateOnlyScope();
+        CreateOnlyScope(const CreateOnlyScope&) = delete;
+        CreateOnlyScope& operator=(const CreateOnlyScope&) = delete;
+
+    private:
+        bool previous_;
+    };
+
     /// Tests only: false forces named temporary files even where unnamed ones
     /// work, so a test can watch them.
     static void allowUnnamedTemporaries(bool allow);
@@ -106,6 +122,7 @@ private:
     int systemError_ = 0;
     int registrySlot_ = -1;
     bool committed_ = false;
+    bool createOnly_ = false;
     std::uint64_t written_ = 0;
 };
 

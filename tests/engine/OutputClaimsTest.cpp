@@ -134,6 +134,7 @@ struct ClashCase {
     int skipSameFormat = 1;
     int lossless = 0;
     int smallBox = 1; ///< resize to 8 x 8; 0: a 1024 x 768 box the pictures are too small for
+    int noClobber = 0;
     int processed = 0;
     int skipped = 0;
     std::vector<std::string> after;                          ///< every file afterwards, "path:colour"
@@ -161,6 +162,7 @@ TEST_P(BatchClashes, LaterPictureIsLeftAsItIsAndLogged) {
     job.resizeType = c.smallBox ? 5 : 3;
     job.customWidth = 8;
     job.customHeight = 8;
+    job.noClobber = c.noClobber;
     if (*c.customFolder)
         fs::create_directories(job.customFolder);
 
@@ -293,7 +295,70 @@ INSTANTIATE_TEST_SUITE_P(Cases, BatchClashes,
                                                      .skipped = 1,
                                                      .after = {"a/x.png:R", "b/x.png:B"},
                                                      .entries = {"a/x.png", "b/x.png"},
-                                                     .logged = {{"b/x.png", "a/x.png"}}}),
+                                                     .logged = {{"b/x.png", "a/x.png"}}},
+                                           // --no-clobber: no file that is there is written over.
+                                           ClashCase{.name = "NoClobberKeepsAFileOfNoPicture",
+                                                     .operation = OperationKind::Resize,
+                                                     .files = {"a.jpg:R", "b.jpg:B", "out/a.jpg:G"},
+                                                     .listed = {"a.jpg", "b.jpg"},
+                                                     .customFolder = "out",
+                                                     .noClobber = 1,
+                                                     .processed = 1,
+                                                     .skipped = 1,
+                                                     .after = {"a.jpg:R", "b.jpg:B", "out/a.jpg:G", "out/b.jpg:B"},
+                                                     .entries = {"a.jpg", "out/b.jpg"},
+                                                     .logged = {{"out/a.jpg", "a.jpg"}}},
+                                           ClashCase{.name = "NoClobberKeepsThePictureItself",
+                                                     .operation = OperationKind::Rotate,
+                                                     .files = {"a.png:R"},
+                                                     .listed = {"a.png"},
+                                                     .noClobber = 1,
+                                                     .skipped = 1,
+                                                     .after = {"a.png:R"},
+                                                     .entries = {"a.png"},
+                                                     .logged = {{"a.png", "a.png"}}},
+                                           ClashCase{.name = "NoClobberLossless",
+                                                     .operation = OperationKind::Rotate,
+                                                     .files = {"a.jpg:R", "out/a.jpg:G"},
+                                                     .listed = {"a.jpg"},
+                                                     .customFolder = "out",
+                                                     .lossless = 1,
+                                                     .noClobber = 1,
+                                                     .skipped = 1,
+                                                     .after = {"a.jpg:R", "out/a.jpg:G"},
+                                                     .entries = {"a.jpg"},
+                                                     .logged = {{"out/a.jpg", "a.jpg"}}},
+                                           ClashCase{.name = "NoClobberUnchangedCopy",
+                                                     .operation = OperationKind::Resize,
+                                                     .files = {"a.jpg:R", "out/a.jpg:G"},
+                                                     .listed = {"a.jpg"},
+                                                     .customFolder = "out",
+                                                     .smallBox = 0,
+                                                     .noClobber = 1,
+                                                     .skipped = 1,
+                                                     .after = {"a.jpg:R", "out/a.jpg:G"},
+                                                     .entries = {"a.jpg"},
+                                                     .logged = {{"out/a.jpg", "a.jpg"}}},
+                                           ClashCase{.name = "NoClobberLeavesThePictureBesideItself",
+                                                     .operation = OperationKind::Resize,
+                                                     .files = {"a.jpg:R"},
+                                                     .listed = {"a.jpg"},
+                                                     .smallBox = 0,
+                                                     .noClobber = 1,
+                                                     .skipped = 1,
+                                                     .after = {"a.jpg:R"},
+                                                     .entries = {"a.jpg"},
+                                                     .logged = {}},
+                                           ClashCase{.name = "NoClobberConvertKeepsItsSource",
+                                                     .operation = OperationKind::Convert,
+                                                     .files = {"a.jpg:R", "a.png:G", "b.jpg:B"},
+                                                     .listed = {"a.jpg", "b.jpg"},
+                                                     .noClobber = 1,
+                                                     .processed = 1,
+                                                     .skipped = 1,
+                                                     .after = {"a.jpg:R", "a.png:G", "b.png:B"},
+                                                     .entries = {"a.jpg", "b.png"},
+                                                     .logged = {{"a.png", "a.jpg"}}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A file listed more than once, by any spelling, is processed once: a

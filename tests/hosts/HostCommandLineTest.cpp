@@ -72,6 +72,7 @@ TEST(HostCommandLineRegisterTest, TakesOneScopeAndNothingElse) {
         std::vector<std::string> args;
         Mode mode;
         Scope scope;
+        std::string movedFrom = {};
     } cases[] = {
         {{"register"}, Mode::Register, Scope::Default},
         {{"register", "--user"}, Mode::Register, Scope::User},
@@ -80,11 +81,17 @@ TEST(HostCommandLineRegisterTest, TakesOneScopeAndNothingElse) {
         {{"register", "--user", "--system"}, Mode::UsageError, Scope::Default},
         {{"unregister", "a.jpg"}, Mode::UsageError, Scope::Default},
         {{"--", "register"}, Mode::Popup, Scope::Default},
+        {{"unregister", "--moved-from=/opt/old", "--user"}, Mode::Unregister, Scope::User, "/opt/old"},
+        {{"unregister", "--moved-from", "/opt/old"}, Mode::Unregister, Scope::Default, "/opt/old"},
+        {{"unregister", "--moved-from"}, Mode::UsageError, Scope::Default},
+        {{"unregister", "--moved-from="}, Mode::UsageError, Scope::Default},
+        {{"register", "--moved-from=/opt/old"}, Mode::UsageError, Scope::Default},
     };
     for (const auto& c : cases) {
         const auto line = hosts::HostCommandLine::parse(c.args);
         EXPECT_EQ(line.mode, c.mode) << testing::PrintToString(c.args);
         EXPECT_EQ(line.scope, c.scope) << testing::PrintToString(c.args);
+        EXPECT_EQ(line.movedFrom, c.movedFrom) << testing::PrintToString(c.args);
     }
 }
 

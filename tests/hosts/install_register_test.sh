@@ -1,17 +1,36 @@
 #!/bin/sh
 # A fresh account: scripts/install --user (which registers), the files it
-# puts in place, the installed program at work, then scripts/uninstall and
-# nothing left. Usage: install_register_test.sh SOURCE_DIR BUILD_DIR
+# puts in place, the installed program at work, the program that opens a
+# picture unchanged, then scripts/uninstall and nothing left; and the same
+# for an installation moved elsewhere before it is uninstalled.
+# Usage: install_register_test.sh SOURCE_DIR BUILD_DIR
 set -eu
 src=$1
 build=$2
 home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
+sys=$(mktemp -d)
+trap 'rm -rf "$home" "$sys"' EXIT
 export HOME="$home"
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CONFIG_DIRS LUMETRA_PRO_CONFIG_DIR DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION
 export LUMETRA_SKIP_BUILD=1 BUILD_DIR="$build"
 
 listing() { (cd "$home" && find . \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort); }
+
+# The system has a picture viewer, and the desktop's database knows it.
+mkdir -p "$sys/applications"
+cat > "$sys/applications/viewer.desktop" <<'END'
+[Desktop Entry]
+Type=Application
+Name=Viewer
+Exec=true %U
+MimeType=image/jpeg;image/png;
+END
+update-desktop-database -q "$sys/applications"
+export XDG_DATA_DIRS="$sys"
+openers() { for t in image/jpeg image/png; do xdg-mime query default "$t"; gio mime "$t"; done; }
+openers > "$build/openers-before.txt"
+grep -q viewer.desktop "$build/openers-before.txt"
 
 "$src/scripts/install" --user >/dev/null
 
@@ -29,8 +48,11 @@ cat > "$build/install-expected.txt" <<'END'
 .local/lib/lumetra-pro/libquorvix.so.2.5
 .local/lib/lumetra-pro/nautilus/liblumetra-pro-nautilus.so
 .local/lib/lumetra-pro/tessaport
+.local/lib/lumetra-pro/thunar/liblumetra-pro-thunar.so
 .local/share/applications/lumetra-pro-tessaport.desktop
 .local/share/applications/lumetra-pro.desktop
+.local/share/bash-completion/completions/quorvix
+.local/share/fish/vendor_completions.d/quorvix.fish
 .local/share/icons/hicolor/128x128/apps/lumetra-pro-tessaport.png
 .local/share/icons/hicolor/128x128/apps/lumetra-pro.png
 .local/share/icons/hicolor/16x16/apps/lumetra-pro-caption.png
@@ -81,10 +103,13 @@ cat > "$build/install-expected.txt" <<'END'
 .local/share/nemo/actions/lumetra-pro-09-upload.nemo_action
 .local/share/nemo/actions/lumetra-pro-11-about.nemo_action
 .local/share/nemo/actions/lumetra-pro-12-help.nemo_action
+.local/share/zsh/site-functions/_quorvix
 END
 # Without the GNOME Files development files no module is built.
 [ -f "$build/bin/liblumetra-pro-nautilus.so" ] ||
   sed -i '/nautilus\/liblumetra-pro-nautilus.so/d' "$build/install-expected.txt"
+[ -f "$build/bin/liblumetra-pro-thunar.so" ] ||
+  sed -i '/thunar\/liblumetra-pro-thunar.so/d' "$build/install-expected.txt"
 diff -u "$build/install-expected.txt" "$build/install-listing.txt"
 
 # The installed program runs from its own folder, not from the build tree.
@@ -97,11 +122,29 @@ rm "$home/a.jpg"
 grep -qx "\"AppPath\"=\"$home/.local/share/lumetra-pro\"" "$home/.config/lumetra-pro/HKEY_CURRENT_USER.reg"
 grep -qx "@=\"$home/.local/lib/lumetra-pro/libquorvix.so.2.5\"" "$home/.config/lumetra-pro/HKEY_CLASSES_ROOT.reg"
 grep -q "^Exec=$home/.local/bin/quorvix invoke 1 %F\$" "$home/.local/share/kio/servicemenus/lumetra-pro.desktop"
+grep -q "<command>'$home/.local/bin/quorvix' invoke 1 %F</command>" "$home/.config/Thunar/uca.xml"
 
+# Installing changes no program that opens a picture, also once the
+# desktop's database is rebuilt (the next package installation does it).
+update-desktop-database -q "$home/.local/share/applications"
+openers > "$build/openers-after.txt"
+diff -u "$build/openers-before.txt" "$build/openers-after.txt"
+
+nothing_left() {
+  left=$(listing)
+  if [ -n "$left" ]; then
+    echo "left behind after unregister and uninstall $1:" >&2
+    echo "$left" >&2
+    exit 1
+  fi
+}
 "$src/scripts/uninstall" --user >/dev/null
-left=$(listing)
-if [ -n "$left" ]; then
-  echo "left behind after unregister and uninstall:" >&2
-  echo "$left" >&2
-  exit 1
-fi
+nothing_left ""
+
+# Moved as a whole, an installation is still uninstalled completely,
+# the menus it registered at its first place included.
+"$src/scripts/install" --user --prefix "$home/first" >/dev/null
+grep -q "^Exec=$home/first/bin/quorvix invoke 1 %F\$" "$home/.local/share/kio/servicemenus/lumetra-pro.desktop"
+mv "$home/first" "$home/second"
+"$src/scripts/uninstall" --user --prefix "$home/second" >/dev/null
+nothing_left "of a moved installation"

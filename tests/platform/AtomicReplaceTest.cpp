@@ -92,6 +92,43 @@ TEST_F(AtomicReplaceTest, TargetChangesOnlyOnCommitAndNothingIsLeftBehind) {
     }
 }
 
+// Creating only: a file that is there, or that another process puts there
+// while the new one is written, is never replaced; new files are made.
+TEST_F(AtomicReplaceTest, CreateOnlyNeverReplacesAFileThatAppears) {
+    for (bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporary" : "named temporary");
+        AtomicReplace::allowUnnamedTemporaries(unnamed);
+        const std::string there = dir.file(unnamed ? "there-u.jpg" : "there-n.jpg");
+        const std::string late = dir.file(unnamed ? "late-u.jpg" : "late-n.jpg");
+        const std::string fresh = dir.file(unnamed ? "fresh-u.jpg" : "fresh-n.jpg");
+        put(there, "theirs");
+        const AtomicReplace::CreateOnlyScope createOnly;
+        {
+            AtomicReplace r(there);
+            EXPECT_EQ(r.error(), ReplaceError::Exists);
+        }
+        {
+            AtomicReplace r(late);
+            ASSERT_TRUE(r.ok());
+            ASSERT_TRUE(r.write(bytesOf("ours")));
+            put(late, "theirs"); // another writer wins the race
+            EXPECT_FALSE(r.commit());
+            EXPECT_EQ(r.error(), ReplaceError::Exists);
+        }
+        {
+            AtomicReplace r(fresh);
+            ASSERT_TRUE(r.write(bytesOf("ours")));
+            EXPECT_TRUE(r.commit());
+        }
+        EXPECT_EQ(slurp(there), "theirs");
+        EXPECT_EQ(slurp(late), "theirs");
+        EXPECT_EQ(slurp(fresh), "ours");
+    }
+    EXPECT_EQ(namesIn(dir.path()).size(), 6u) << "a temporary file was left";
+    // The scope ends with its block; replacing works again.
+    EXPECT_TRUE(replaceWith(dir.file("there-u.jpg"), "replaced"));
+}
+
 TEST_F(AtomicReplaceTest, ReplacedFilesKeepTheirModeAndNewFilesFollowTheUmask) {
     for (mode_t mode : {0600, 0640, 0755, 0444 | 0200, 02775}) {
         SCOPED_TRACE(mode);

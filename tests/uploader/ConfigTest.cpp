@@ -239,6 +239,24 @@ TEST(ConfigTest, LayersShippedUserStoredAndEnvironmentSettings) {
     EXPECT_EQ(config.sharedSecret, "0000111122223333");
 }
 
+TEST(ConfigTest, ShippedFileIsBesideTheProgramElseInTheSettingsElseInTheDataFolder) {
+    TempDir dir;
+    const std::string bin = dir.file("usr/bin");
+    std::filesystem::create_directories(bin);
+    EXPECT_EQ(tessaport::Config::shippedFileFor(bin), dir.file("usr/etc/lumetra-pro/tessaport.conf"))
+        << "named in the message when none is there";
+    std::filesystem::create_directories(dir.file("usr/share/lumetra-pro"));
+    std::filesystem::create_directories(dir.file("usr/etc/lumetra-pro"));
+    const std::string data = dir.file("usr/share/lumetra-pro/tessaport.conf");
+    writeFile(data, "scheme=https\n");
+    EXPECT_EQ(tessaport::Config::shippedFileFor(bin), data) << "as the Debian package keeps it";
+    const std::string settings = dir.file("usr/etc/lumetra-pro/tessaport.conf");
+    writeFile(settings, "scheme=https\n");
+    EXPECT_EQ(tessaport::Config::shippedFileFor(bin), settings);
+    writeFile(bin + "/tessaport.conf", "scheme=https\n");
+    EXPECT_EQ(tessaport::Config::shippedFileFor(bin), bin + "/tessaport.conf") << "a build tree";
+}
+
 TEST(ConfigTest, ShippedFileIsCompleteButHoldsNoCredentials) {
     tessaport::Config config;
     ::testing::internal::CaptureStderr();

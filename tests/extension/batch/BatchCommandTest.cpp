@@ -106,6 +106,12 @@ private:
         writePicture(at("album/deep/c.jpg"), makePhoto(320, 200), imaging::kFormatJpeg);
         std::ofstream(at("album/readme.txt")) << "not a picture\n";
         std::ofstream(at("notes.txt")) << "not a picture\n";
+        // A file of no picture's where photo.jpg's result goes in "existing".
+        writePicture(at("existing/photo.jpg"), makePhoto(10, 10), imaging::kFormatJpeg);
+        writePicture(at("twins/a/x.jpg"), makePhoto(40, 30), imaging::kFormatJpeg);
+        writePicture(at("twins/b/x.jpg"), makePhoto(30, 40), imaging::kFormatJpeg);
+        writePicture(at("tree/ok.jpg"), makePhoto(40, 30), imaging::kFormatJpeg);
+        std::ofstream(at("tree/bad/broken.jpg"), std::ios::binary) << "\xFF\xD8\xFF\xE0 cut short";
         fs::create_directories(at("out"));
         fs::create_directories(at("empty"));
         // A folder where a result would go makes that write fail, even for root.
@@ -141,13 +147,15 @@ public:
         std::ofstream(dir_.path() / "config" / "HKEY_CURRENT_USER.reg", std::ios::binary) << registry;
     }
 
-    int run(const std::vector<std::string>& args, std::string& out, std::string& err, bool terminal = false) {
+    int run(const std::vector<std::string>& args, std::string& out, std::string& err, bool terminal = false,
+            const std::string& input = {}) {
         std::vector<std::string> expanded;
         for (const std::string& a : args)
             expanded.push_back(expand(a));
         std::ostringstream o;
         std::ostringstream e;
-        const int status = extension::runBatchCommand(expanded, o, e, {terminal, 100});
+        std::istringstream in(expand(input));
+        const int status = extension::runBatchCommand(expanded, o, e, {terminal, 100}, &in);
         out = o.str();
         err = e.str();
         return status;
@@ -281,8 +289,10 @@ const CommandCase kResize[] = {
     {"DestinationFolderMustExist", {"resize", "--dest", "nowhere", "photo.jpg"}, 1,
      {}, {"--dest nowhere: No such file or directory"}, {}, {"nowhere"}},
     {"RecursiveTakesFolderPicturesInNameOrder", {"resize", "-r", "--width", "100", "--dest", "out", "album"}, 0,
-     {"out/a.png", "out/b.jpg", "out/c.jpg"}, {"3 picture(s) processed successfully, 0 skipped"},
-     {"out/a.png=100x62", "out/c.jpg"}, {"out/readme.txt"}},
+     {"out/a.png", "out/b.jpg", "out/deep/c.jpg"}, {"3 picture(s) processed successfully, 0 skipped"},
+     {"out/a.png=100x62", "out/deep/c.jpg"}, {"out/readme.txt", "out/c.jpg"}},
+    {"RecursiveFlatPutsEveryResultIntoTheFolder", {"resize", "-r", "--flat", "--width", "100", "--dest", "out", "album"}, 0,
+     {"out/a.png", "out/b.jpg", "out/c.jpg"}, {}, {"out/c.jpg"}, {"out/deep"}},
     {"RecursiveOnAFolderWithoutPictures", {"resize", "-r", "--dest", "out", "empty"}, 0,
      {}, {"empty: no pictures in this folder"}, {}, {}},
     {"PrintZeroSeparates", {"resize", "--print0", "--width", "100", "--dest", "out", "photo.jpg", "tall.png"}, 0,
@@ -423,7 +433,7 @@ const CommandCase kCommandLine[] = {
      {"cropAddSuffix=0", "cropEnabled=1", "cropX=1", "cropY=2", "cropWidth=3", "cropHeight=4"}, {}, {}, {}},
     {"CropNameSetsItsSuffix", {"crop", "--rect", "1,2,3,4", "--name", "same", "--print-settings"}, 0, {"cropAddSuffix=0"}, {}, {}, {}},
     {"Version", {"resize", "--version"}, 0, {"quorvix batch (Lumetra Pro) 2.5"}, {}, {}, {}},
-    {"HelpOfAnOperation", {"rotate", "photo.jpg", "-h"}, 0, {"Usage: quorvix batch rotate", "--angle=90|-90|180|exif", "(default: exif)"}, {}, {}, {}},
+    {"HelpOfAnOperation", {"rotate", "photo.jpg", "-h"}, 0, {"Usage: quorvix batch rotate", "--angle=90|-90|180|270|exif", "(default: exif)"}, {}, {}, {}},
     {"HelpWinsOverErrors", {"resize", "--bogus", "--help"}, 0, {"Options of resize"}, {}, {}, {}},
     {"NoOperation", {}, 2, {}, {"no operation given", "Try 'quorvix batch --help'"}, {}, {}},
     {"UnknownOperation", {"shrink", "photo.jpg"}, 2, {}, {"unknown operation 'shrink'"}, {}, {}},
@@ -437,7 +447,7 @@ const CommandCase kCommandLine[] = {
     {"PresetOutOfRange", {"resize", "--preset", "9", "photo.jpg"}, 2, {}, {"invalid value '9' for --preset (allowed: 640x480, 800x600"}, {}, {}},
     {"QualityOutOfRange", {"resize", "--quality", "101", "photo.jpg"}, 2, {}, {"for --quality (allowed: 0..100)"}, {}, {}},
     {"QualityNotANumber", {"resize", "--quality", "7x", "photo.jpg"}, 2, {}, {"invalid value '7x'"}, {}, {}},
-    {"OnOffOnly", {"resize", "--keep-aspect", "maybe", "photo.jpg"}, 2, {}, {"'maybe' for --keep-aspect (allowed: on, off)"}, {}, {}},
+    {"OnOffOnly", {"resize", "--keep-aspect", "maybe", "photo.jpg"}, 2, {}, {"'maybe' for --keep-aspect (allowed: on or off; also yes or no, true or false, 1 or 0)"}, {}, {}},
     {"AngleNotOffered", {"rotate", "--angle", "45", "photo.jpg"}, 2, {}, {"invalid value '45' for --angle"}, {}, {}},
     {"FormatNotOffered", {"convert", "--format", "gif", "photo.jpg"}, 2, {}, {"'gif' for --format"}, {}, {}},
     {"ColourNeedsSixDigits", {"effects", "--color", "#12345", "photo.jpg"}, 2, {}, {"'#12345' for --color (allowed: #RRGGBB)"}, {}, {}},
@@ -457,21 +467,265 @@ const CommandCase kCommandLine[] = {
 };
 // clang-format on
 
+// Files that are there already: replaced and said so, or kept with
+// --no-clobber; the folders below a folder given with -r.
+const CommandCase kExistingFilesAndTrees[] = {
+    {"NoClobberKeepsAFileThatIsThere", {"resize", "--no-clobber", "--width", "100", "--dest", "existing", "photo.jpg", "tall.png"}, 1,
+     {"{work}/existing/tall.png"},
+     {"photo.jpg: left as it is: {work}/existing/photo.jpg exists already (--no-clobber)",
+      "1 picture(s) processed successfully, 1 skipped"},
+     {"existing/photo.jpg=10x10", "existing/tall.png=100x150"}, {}},
+    {"NoClobberKeepsThePictureItself", {"resize", "--no-clobber", "--width", "100", "--dest", "same", "--name", "same", "photo.jpg"}, 1,
+     {}, {"photo.jpg: left as it is: {work}/photo.jpg exists already"}, {"photo.jpg=1200x800"}, {}},
+    {"NoClobberIsNoteworthyEvenWhenQuiet", {"resize", "-q", "--no-clobber", "--dest", "existing", "photo.jpg"}, 1,
+     {}, {"photo.jpg: left as it is"}, {"existing/photo.jpg=10x10"}, {}},
+    {"NoClobberKeepsAnExistingCopy", {"resize", "--no-clobber", "--width", "2000", "--dest", "existing", "photo.jpg"}, 1,
+     {}, {"exists already (--no-clobber)"}, {"existing/photo.jpg=10x10"}, {}, {"left as it is: smaller"}},
+    {"NoClobberWritesNewFiles", {"convert", "--no-clobber", "--format", "png", "--dest", "same", "photo.jpg"}, 0,
+     {"{work}/photo.png"}, {}, {"photo.png"}, {"photo.jpg"}},
+    {"VerboseSaysWhatIsReplaced", {"resize", "-v", "--width", "100", "--dest", "existing", "photo.jpg"}, 0,
+     {"{work}/existing/photo.jpg"}, {"photo.jpg -> {work}/existing/photo.jpg, replaces {work}/existing/photo.jpg ("},
+     {"existing/photo.jpg=100x66"}, {}},
+    {"VerboseSaysTheSourceIsRemoved", {"convert", "-v", "--format", "png", "--dest", "same", "photo.jpg"}, 0,
+     {"{work}/photo.png"}, {"photo.jpg -> {work}/photo.png, removes photo.jpg ("}, {"photo.png"}, {"photo.jpg"},
+     {"replaces"}},
+    {"VerboseSaysTheOriginalIsReplaced", {"rotate", "-v", "--angle", "180", "--dest", "same", "--name", "same", "tall.png"}, 0,
+     {"{work}/tall.png"}, {"tall.png -> {work}/tall.png, replaces {work}/tall.png ("}, {}, {}},
+    {"DryRunSaysWhatIsReplacedAndRemoved", {"convert", "-n", "--format", "jpg", "--skip-same", "off", "--dest", "same", "tall.png"}, 0,
+     {"{work}/tall.jpg"}, {"quorvix batch: tall.png -> {work}/tall.jpg, removes tall.png"}, {"tall.png"}, {"tall.jpg"}},
+    {"NewFilesAreNotSaidToBeReplaced", {"resize", "-v", "--width", "100", "--dest", "out", "photo.jpg"}, 0,
+     {}, {}, {}, {}, {"replaces"}},
+    {"SameNamesOfTwoFoldersClashWhenFlat", {"resize", "-r", "--flat", "--width", "20", "--dest", "out", "twins"}, 1,
+     {"{work}/out/x.jpg"}, {"twins/b/x.jpg: left as it is: its result {work}/out/x.jpg was already written for {work}/twins/a/x.jpg"},
+     {"out/x.jpg=20x15"}, {}},
+    {"SameNamesOfTwoFoldersKeepTheirFolders", {"resize", "-r", "--width", "20", "--dest", "out", "twins"}, 0,
+     {"{work}/out/a/x.jpg", "{work}/out/b/x.jpg"}, {}, {"out/a/x.jpg=20x15", "out/b/x.jpg=20x26"}, {"out/x.jpg"}},
+    {"RecursiveKeepsTheFoldersOfRelativeNames", {"resize", "-r", "--width", "20", "--dest", "out", "twins/a/x.jpg", "./twins/b/../b/x.jpg", "photo.jpg"}, 0,
+     {"{work}/out/twins/a/x.jpg", "{work}/out/twins/b/x.jpg", "{work}/out/photo.jpg"}, {}, {}, {}},
+    {"NamesClimbingOutStayInTheDestination", {"resize", "-r", "--width", "20", "--dest", "out/", "../work/photo.jpg", "{work}/tall.png"}, 0,
+     {"{work}/out/photo.jpg", "{work}/out/tall.png"}, {}, {}, {"work"}},
+    {"FoldersOfFailedPicturesAreNotLeftBehind", {"resize", "-r", "--width", "20", "--dest", "out", "tree"}, 1,
+     {"{work}/out/ok.jpg"}, {"broken.jpg"}, {"out/ok.jpg"}, {"out/bad"}},
+    {"WithoutRecursiveResultsGoIntoTheFolder", {"resize", "--width", "20", "--dest", "out", "twins/a/x.jpg"}, 0,
+     {"{work}/out/x.jpg"}, {}, {"out/x.jpg"}, {"out/twins"}},
+};
+
+// People type values in any case and by their usual other names.
+const CommandCase kValueAliases[] = {
+    {"Angle270IsMinus90", {"rotate", "--angle", "270", "--print-settings"}, 0, {"rotateAngle=-90"}, {}, {}, {}},
+    {"AngleMinus270Is90", {"rotate", "--angle=-270", "--print-settings"}, 0, {"rotateAngle=90"}, {}, {}, {}},
+    {"AngleExifInCapitals", {"rotate", "--angle", "EXIF", "--print-settings"}, 0, {"rotateAngle=0"}, {}, {}, {}},
+    {"FormatJpgInCapitals", {"convert", "--format", "JPG", "--print-settings"}, 0, {"outputFormat=3"}, {}, {}, {}},
+    {"FormatJpeg", {"convert", "--format", "jpeg", "--print-settings"}, 0, {"outputFormat=3"}, {}, {}, {}},
+    {"FormatJpe", {"convert", "--format", "Jpe", "--print-settings"}, 0, {"outputFormat=3"}, {}, {}, {}},
+    {"FormatTif", {"convert", "--format", "TIF", "--print-settings"}, 0, {"outputFormat=6"}, {}, {}, {}},
+    {"FormatTarga", {"convert", "--format", "targa", "--print-settings"}, 0, {"outputFormat=14"}, {}, {}, {}},
+    {"FormatWebpMixedCase", {"convert", "--format", "WebP", "--print-settings"}, 0, {"outputFormat=15"}, {}, {}, {}},
+    {"OnAsTrue", {"resize", "--keep-aspect=true", "--no-enlarge", "TRUE", "--print-settings"}, 0, {"keepAspect=1", "doNotEnlarge=1"}, {}, {}, {}},
+    {"OnAsYes", {"rotate", "--lossless=Yes", "--print-settings"}, 0, {"losslessRotate=1"}, {}, {}, {}},
+    {"OnAsOne", {"convert", "--skip-same=1", "--print-settings"}, 0, {"skipSameFormat=1"}, {}, {}, {}},
+    {"OnInCapitals", {"caption", "--bold", "ON", "--print-settings"}, 0, {"fontWeight=700"}, {}, {}, {}},
+    {"OffAsFalse", {"resize", "--keep-aspect=false", "--width", "9", "--height", "9", "--print-settings"}, 0, {"keepAspect=0"}, {}, {}, {}},
+    {"OffAsNo", {"convert", "--skip-same", "No", "--print-settings"}, 0, {"skipSameFormat=0"}, {}, {}, {}},
+    {"OffAsZero", {"caption", "--italic=0", "--print-settings"}, 0, {"italic=0"}, {}, {}, {}},
+    {"OffInCapitals", {"crop", "--suffix", "OFF", "--rect", "0,0,1,1", "--print-settings"}, 0, {"cropAddSuffix=0"}, {}, {}, {}},
+    {"ChoiceWordsInAnyCase", {"caption", "--position", "Bottom-Left", "--mark", "TEXT", "--outer", "Off", "--print-settings"}, 0,
+     {"markEnabled=1", "position=3", "outerEnabled=0"}, {}, {}, {}},
+    {"PresetAndNameInCapitals", {"resize", "--preset", "HANDHELD", "--name", "Suffix", "--max-size", "OFF", "--print-settings"}, 0,
+     {"addSuffix=1", "maxFileSizeOn=0", "resizeType=4"}, {}, {}, {}},
+    {"EffectAndCaseInCapitals", {"effects", "--effect", "Sepia", "--flip", "V", "--print-settings"}, 0, {"effect=4", "flipOption=2"}, {}, {}, {}},
+    {"OnOffNotAWord", {"resize", "--keep-aspect", "2", "photo.jpg"}, 2, {}, {"invalid value '2' for --keep-aspect"}, {}, {}},
+    {"OnOffNotAPrefix", {"resize", "--keep-aspect", "tru", "photo.jpg"}, 2, {}, {"invalid value 'tru'"}, {}, {}},
+    {"AngleStillRefusesOthers", {"rotate", "--angle", "45", "photo.jpg"}, 2, {}, {"(allowed: 90, -90, 180, 270, exif)"}, {}, {}},
+    {"FormatSaysTheAliases", {"convert", "--format", "gif", "photo.jpg"}, 2, {}, {"also jpeg, jpe, tif, targa"}, {}, {}},
+    {"DestSameIsExact", {"resize", "--dest", "SAME", "photo.jpg"}, 1, {}, {"--dest SAME: No such file or directory"}, {}, {}},
+};
+
+// --json: standard output holds exactly one object a picture, in the
+// order given, files that cannot be processed among them.
+struct JsonCase {
+    std::string name;
+    std::vector<std::string> args;
+    int exit = 0;
+    std::vector<std::string> lines; ///< the whole of standard output, "{work}" replaced
+};
+
+void PrintTo(const JsonCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BatchJsonTest : public testing::TestWithParam<JsonCase> {};
+
+TEST_P(BatchJsonTest, OneObjectAPictureAndNothingElse) {
+    const JsonCase& c = GetParam();
+    BatchCommandRun run;
+    std::string out, err;
+    const int status = run.run(c.args, out, err);
+    std::string expected;
+    for (const std::string& line : c.lines)
+        expected += run.expand(line) + "\n";
+    EXPECT_EQ(out, expected) << "stderr:\n" << err;
+    EXPECT_EQ(status, c.exit);
+}
+
+#define JSON_NONE "\"replaced\":null,\"removed\":null}"
+// clang-format off
+const JsonCase kJsonLines[] = {
+    {"ProcessedWithTheSizeWritten", {"resize", "--json", "--width", "300", "--dest", "out", "photo.jpg", "turned.jpg"}, 0,
+     {R"j({"source":"photo.jpg","result":"{work}/out/photo.jpg","status":"processed","reason":null,"width":300,"height":200,)j" JSON_NONE,
+      // Stored 64 x 48 and tagged to be shown turned: 48 x 64 as displayed, which is enlarged no more.
+      R"j({"source":"turned.jpg","result":"{work}/out/turned.jpg","status":"skipped-by-rule","reason":"left as it is: smaller than the size asked for (--no-enlarge off enlarges it)","width":null,"height":null,)j" JSON_NONE}},
+    // Stored 40 x 30 under its turning tag: the size a viewer shows.
+    {"SizeAsDisplayed", {"resize", "--json", "--width", "30", "--no-enlarge", "off", "--dest", "out", "turned.jpg"}, 0,
+     {R"j({"source":"turned.jpg","result":"{work}/out/turned.jpg","status":"processed","reason":null,"width":30,"height":40,)j" JSON_NONE}},
+    {"FailuresInTheOrderGiven", {"resize", "--json", "--width", "30", "--dest", "out", "missing.jpg", "tall.png", "notes.txt", "album", "IMG_1.JPG", "nope"}, 1,
+     {R"j({"source":"missing.jpg","result":null,"status":"failed","reason":"No such file or directory","width":null,"height":null,)j" JSON_NONE,
+      R"j({"source":"tall.png","result":"{work}/out/tall.png","status":"processed","reason":null,"width":30,"height":45,)j" JSON_NONE,
+      R"j({"source":"notes.txt","result":null,"status":"failed","reason":"not a picture in a format Lumetra Pro reads (BMP, JPEG, PNG, PCX, TIFF, TGA, WebP, HEIC, AVIF)","width":null,"height":null,)j" JSON_NONE,
+      R"j({"source":"album","result":null,"status":"failed","reason":"is a folder (use -r to take the pictures in it)","width":null,"height":null,)j" JSON_NONE,
+      R"j({"source":"IMG_1.JPG","result":"{work}/out/IMG_1.JPG","status":"processed","reason":null,"width":30,"height":22,)j" JSON_NONE,
+      R"j({"source":"nope","result":null,"status":"failed","reason":"No such file or directory","width":null,"height":null,)j" JSON_NONE}},
+    // The reader's message, shown while the picture was processed, is its reason.
+    {"UnreadablePicture", {"resize", "--json", "--width", "30", "--dest", "out", "tree/bad/broken.jpg"}, 1,
+     {R"j({"source":"tree/bad/broken.jpg","result":null,"status":"failed","reason":"Unrecognized image format ({work}/tree/bad/broken.jpg), image is skipped","width":null,"height":null,)j" JSON_NONE}},
+    {"LeftByNoClobber", {"resize", "--json", "--width", "30", "--dest", "existing", "--no-clobber", "photo.jpg"}, 1,
+     {R"j({"source":"photo.jpg","result":null,"status":"left","reason":"left as it is: {work}/existing/photo.jpg exists already (--no-clobber)","width":null,"height":null,)j" JSON_NONE}},
+    {"Replaced", {"resize", "--json", "--width", "30", "--dest", "existing", "photo.jpg"}, 0,
+     {R"j({"source":"photo.jpg","result":"{work}/existing/photo.jpg","status":"processed","reason":null,"width":30,"height":20,"replaced":"{work}/existing/photo.jpg","removed":null})j"}},
+    {"ConvertRemovesItsSource", {"convert", "--json", "--format", "png", "--dest", "same", "photo.jpg"}, 0,
+     {R"j({"source":"photo.jpg","result":"{work}/photo.png","status":"processed","reason":null,"width":1200,"height":800,"replaced":null,"removed":"photo.jpg"})j"}},
+    {"LosslessTurn", {"rotate", "--json", "--lossless", "on", "--angle", "90", "--dest", "out", "IMG_1.JPG"}, 0,
+     {R"j({"source":"IMG_1.JPG","result":"{work}/out/IMG_1.JPG","status":"processed","reason":null,"width":24,"height":32,)j" JSON_NONE}},
+    {"SameNamesClash", {"resize", "--json", "-r", "--flat", "--width", "20", "--dest", "out", "twins"}, 1,
+     {R"j({"source":"twins/a/x.jpg","result":"{work}/out/x.jpg","status":"processed","reason":null,"width":20,"height":15,)j" JSON_NONE,
+      R"j({"source":"twins/b/x.jpg","result":null,"status":"left","reason":"left as it is: its result {work}/out/x.jpg was already written for {work}/twins/a/x.jpg","width":null,"height":null,)j" JSON_NONE}},
+    {"DryRunSaysWhatWouldBe", {"convert", "--json", "-n", "--format", "png", "--dest", "same", "photo.jpg", "patch.png", "missing.jpg"}, 1,
+     {R"j({"source":"photo.jpg","result":"{work}/photo.png","status":"processed","reason":null,"width":null,"height":null,"replaced":null,"removed":"photo.jpg"})j",
+      R"j({"source":"patch.png","result":null,"status":"skipped-by-rule","reason":"left as it is: already in the output format","width":null,"height":null,)j" JSON_NONE,
+      R"j({"source":"missing.jpg","result":null,"status":"failed","reason":"No such file or directory","width":null,"height":null,)j" JSON_NONE}},
+    {"Rename", {"rename", "--json", "--mask", "shot_[C]", "IMG_1.JPG", "missing.jpg", "IMG_2.png"}, 1,
+     {R"j({"source":"IMG_1.JPG","result":"{work}/shot_001.jpg","status":"processed","reason":null,"width":null,"height":null,)j" JSON_NONE,
+      R"j({"source":"missing.jpg","result":null,"status":"failed","reason":"No such file or directory","width":null,"height":null,)j" JSON_NONE,
+      R"j({"source":"IMG_2.png","result":"{work}/shot_002.png","status":"processed","reason":null,"width":null,"height":null,)j" JSON_NONE}},
+    {"RenameDryRun", {"rename", "--json", "-n", "--mask", "shot_[C]", "IMG_1.JPG"}, 0,
+     {R"j({"source":"IMG_1.JPG","result":"shot_001.jpg","status":"processed","reason":null,"width":null,"height":null,)j" JSON_NONE}},
+    {"NameStartingWithDashes", {"resize", "--json", "--width", "30", "--dest", "out", "--", "--odd.jpg"}, 0,
+     {R"j({"source":"--odd.jpg","result":"{work}/out/--odd.jpg","status":"processed","reason":null,"width":30,"height":22,)j" JSON_NONE}},
+};
+// clang-format on
+#undef JSON_NONE
+
+INSTANTIATE_TEST_SUITE_P(Cases, BatchJsonTest, testing::ValuesIn(kJsonLines),
+                         [](const testing::TestParamInfo<JsonCase>& info) { return info.param.name; });
+
+TEST(BatchJsonTest, PrintZeroIsRefused) {
+    BatchCommandRun run;
+    std::string out, err;
+    EXPECT_EQ(run.run({"resize", "--json", "--print0", "photo.jpg"}, out, err), 2);
+    EXPECT_NE(err.find("--json and --print0 exclude each other"), std::string::npos) << err;
+}
+
+// --files-from: names from standard input or a file, after those on the
+// command line, one a line or NUL-separated.
+struct ListCase {
+    std::string name;
+    std::vector<std::string> args;
+    std::string input;    ///< standard input
+    std::string listFile; ///< written to list.txt first ("" none)
+    int exit = 0;
+    std::string out;      ///< the whole of standard output, "{work}" replaced
+    std::string err = {}; ///< a fragment of standard error
+};
+
+void PrintTo(const ListCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BatchFileListTest : public testing::TestWithParam<ListCase> {};
+
+TEST_P(BatchFileListTest, TakesTheNamesListed) {
+    const ListCase& c = GetParam();
+    BatchCommandRun run;
+    if (!c.listFile.empty())
+        std::ofstream(run.file("list.txt"), std::ios::binary) << c.listFile;
+    // A name with a line break, which only a NUL-separated list can pass.
+    fs::copy_file(run.file("logo.png"), run.file("two\nlines.png"));
+    std::string out, err;
+    const int status = run.run(c.args, out, err, false, c.input);
+    EXPECT_EQ(out, run.expand(c.out)) << "stderr:\n" << err;
+    EXPECT_EQ(status, c.exit) << err;
+    EXPECT_NE(err.find(run.expand(c.err)), std::string::npos) << err;
+}
+
+const std::string kListed = "{work}/out/photo.jpg\n{work}/out/tall.png\n";
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, BatchFileListTest, testing::Values(
+    ListCase{"StandardInputOneALine", {"resize", "--width", "20", "--dest", "out", "--files-from", "-"},
+             "photo.jpg\n\ntall.png\n", "", 0, kListed},
+    ListCase{"LastLineWithoutNewline", {"resize", "--width", "20", "--dest", "out", "--files-from=-"},
+             "photo.jpg\ntall.png", "", 0, kListed},
+    ListCase{"NulSeparated", {"resize", "--width", "20", "--dest", "out", "-0", "--files-from", "-"},
+             std::string("two\nlines.png\0photo.jpg\0", 25), "", 0,
+             "{work}/out/two\nlines.png\n{work}/out/photo.jpg\n"},
+    ListCase{"NulSeparatedLongForm", {"resize", "--width", "20", "--dest", "out", "--null", "--files-from", "list.txt"},
+             "", std::string("photo.jpg\0tall.png", 18), 0, kListed},
+    ListCase{"AfterTheCommandLine", {"resize", "--width", "20", "--dest", "out", "--files-from", "list.txt", "photo.jpg"},
+             "", "tall.png\n", 0, kListed},
+    ListCase{"TwoLists", {"resize", "--width", "20", "--dest", "out", "--files-from", "-", "--files-from", "list.txt"},
+             "photo.jpg\n", "tall.png\n", 0, kListed},
+    ListCase{"ListedTwiceIsTakenOnce", {"resize", "--width", "20", "--dest", "out", "--files-from", "-", "photo.jpg"},
+             "./photo.jpg\ntall.png\n", "", 0, kListed},
+    ListCase{"MissingNamesFail", {"resize", "--width", "20", "--dest", "out", "--files-from", "-"},
+             "photo.jpg\nmissing.jpg\ntall.png\n", "", 1, kListed, "missing.jpg: No such file or directory"},
+    ListCase{"EmptyListIsNothingToDo", {"resize", "--dest", "out", "--files-from", "-"},
+             "", "", 0, "", "0 picture(s) processed successfully, 0 skipped"},
+    ListCase{"MissingList", {"resize", "--dest", "out", "--files-from", "nolist.txt", "photo.jpg"},
+             "", "", 1, "", "--files-from nolist.txt: No such file or directory"},
+    ListCase{"ListThatIsAFolder", {"resize", "--dest", "out", "--files-from", "album", "photo.jpg"},
+             "", "", 1, "", "--files-from album: Is a directory"},
+    ListCase{"DashAloneIsAFileName", {"resize", "--dest", "out", "-", "photo.jpg"},
+             "tall.png\n", "", 1, "{work}/out/photo.jpg\n", "-: No such file or directory (--files-from - reads names"},
+    ListCase{"ListedFoldersWithRecursive", {"resize", "-r", "--width", "20", "--dest", "out", "-0", "--files-from", "-"},
+             std::string("twins\0./album/deep/c.jpg\0", 25), "", 0,
+             "{work}/out/a/x.jpg\n{work}/out/b/x.jpg\n{work}/out/album/deep/c.jpg\n"}),
+    [](const testing::TestParamInfo<ListCase>& info) { return info.param.name; });
+// clang-format on
+
+TEST(BatchFileListTest, AListIsNeededWhenNoFilesAreGiven) {
+    BatchCommandRun run;
+    std::string out, err;
+    EXPECT_EQ(run.run({"resize", "--null"}, out, err), 2);
+    EXPECT_NE(err.find("no files given"), std::string::npos) << err;
+}
+
 // Several workers change nothing a user sees: the same lines on both
 // outputs, in the same order, and the same files with the same bytes.
-TEST(BatchCommandJobsTest, FourWorkersPrintAndWriteWhatOneDoes) {
-    const auto runWith = [](const std::string& jobs, std::string& out, std::string& err,
-                            std::map<std::string, std::string>& files) {
+class BatchCommandJobsTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(BatchCommandJobsTest, FourWorkersPrintAndWriteWhatOneDoes) {
+    const std::string mode = GetParam();
+    const auto runWith = [&mode](const std::string& jobs, std::string& out, std::string& err,
+                                 std::map<std::string, std::string>& files) {
         BatchCommandRun run;
         std::ofstream(run.file("broken.jpg"), std::ios::binary) << "\xFF\xD8\xFF\xE0 cut short";
-        const int status = run.run({"rotate", "--angle", "90", "--dest", "blocked", "--name", "same", "-j",
-                                    jobs, "photo.jpg", "tall.png", "broken.jpg", "turned.jpg", "IMG_1.JPG",
-                                    "IMG_2.png", "logo.png", "album/b.jpg", "album/a.png"},
+        const int status = run.run({"rotate", mode, "--angle", "90", "--dest", "blocked", "--name", "same", "-j",
+                                    jobs, "photo.jpg", "tall.png", "broken.jpg", "missing.jpg", "turned.jpg",
+                                    "IMG_1.JPG", "IMG_2.png", "logo.png", "album/b.jpg", "album/a.png", "twins/a/x.jpg",
+                                    "twins/b/x.jpg"},
                                    out, err);
         const std::string root = run.work().string();
         for (std::string* text : {&out, &err})
             for (std::size_t at; (at = text->find(root)) != std::string::npos;)
                 text->replace(at, root.size(), "<work>");
+        // Timings (" (12 ms)") differ from run to run.
+        for (std::size_t at = 0; (at = err.find(" (", at)) != std::string::npos;) {
+            const std::size_t digits = err.find_first_not_of("0123456789", at + 2);
+            if (digits != std::string::npos && digits > at + 2 && err.compare(digits, 4, " ms)") == 0)
+                err.erase(at, digits + 4 - at);
+            else
+                ++at;
+        }
         for (const auto& entry : fs::recursive_directory_iterator(run.work()))
             if (entry.is_regular_file()) {
                 std::ifstream in(entry.path(), std::ios::binary);
@@ -494,13 +748,47 @@ TEST(BatchCommandJobsTest, FourWorkersPrintAndWriteWhatOneDoes) {
     EXPECT_NE(err1.find("blocked/photo.jpg"), std::string::npos) << err1;
 }
 
+// The file list, and the JSON lines with their sizes, replacements and refusals.
+INSTANTIATE_TEST_SUITE_P(Output, BatchCommandJobsTest, testing::Values("-v", "--json"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param[2] == 'j' ? "Json" : "Verbose");
+                         });
+
 INSTANTIATE_TEST_SUITE_P(WhereItStood, BatchCommandTest, testing::ValuesIn(kWhereItStood), caseName);
 INSTANTIATE_TEST_SUITE_P(Resize, BatchCommandTest, testing::ValuesIn(kResize), caseName);
 INSTANTIATE_TEST_SUITE_P(Operations, BatchCommandTest, testing::ValuesIn(kOtherOperations), caseName);
 INSTANTIATE_TEST_SUITE_P(CommandLine, BatchCommandTest, testing::ValuesIn(kCommandLine), caseName);
+INSTANTIATE_TEST_SUITE_P(ExistingFilesAndTrees, BatchCommandTest, testing::ValuesIn(kExistingFilesAndTrees), caseName);
+INSTANTIATE_TEST_SUITE_P(ValueAliases, BatchCommandTest, testing::ValuesIn(kValueAliases), caseName);
+
+// What a run's stderr says it replaced, removed or refused to replace: the
+// ", replaces X" and ", removes Y" of the lines naming results (-n notes,
+// -v lines), and the refusals, with the work folder made "{work}".
+std::vector<std::string> replacementsSaid(const std::string& err, const std::string& work) {
+    std::vector<std::string> said;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);) {
+        for (std::size_t at; (at = line.find(work)) != std::string::npos;)
+            line.replace(at, work.size(), "{work}");
+        if (line.find(" -> ") != std::string::npos) {
+            for (const char* what : {", replaces ", ", removes "}) {
+                const std::size_t at = line.find(what);
+                if (at != std::string::npos)
+                    said.push_back(line.substr(at, line.find(" (", at) - at));
+            }
+        } else if (line.rfind("quorvix batch: ", 0) == 0 &&
+                   (line.find("exists already") != std::string::npos ||
+                    line.find("would replace") != std::string::npos ||
+                    line.find("was already written") != std::string::npos)) {
+            said.push_back(line);
+        }
+    }
+    return said;
+}
 
 // --dry-run says what a run writes: the same command, run dry in one folder
-// and for real in another, lists the same files.
+// and for real in another, lists the same files, and says the same files
+// are replaced or removed as the run's -v does.
 struct DryRunCase {
     std::string name;
     std::vector<std::string> args;
@@ -515,9 +803,12 @@ class BatchDryRunTest : public testing::TestWithParam<DryRunCase> {};
 TEST_P(BatchDryRunTest, ListsWhatTheRunWrites) {
     std::vector<std::string> dry = GetParam().args;
     dry.insert(dry.begin() + 1, "--dry-run");
+    std::vector<std::string> real = GetParam().args;
+    real.insert(real.begin() + 1, "-v");
     std::string dryOut, dryErr, realOut, realErr;
     int dryStatus = 0;
     std::vector<std::string> before;
+    std::vector<std::string> drySaid;
     {
         BatchCommandRun run;
         before = processor_fixtures::filesBelow(run.work());
@@ -527,13 +818,16 @@ TEST_P(BatchDryRunTest, ListsWhatTheRunWrites) {
         // Paths are printed in full; the real run happens in another folder.
         for (std::size_t at; (at = dryOut.find(run.work().string())) != std::string::npos;)
             dryOut.replace(at, run.work().string().size(), "{work}");
+        drySaid = replacementsSaid(dryErr, run.work().string());
     }
     BatchCommandRun run;
-    const int realStatus = run.run(GetParam().args, realOut, realErr);
+    const int realStatus = run.run(real, realOut, realErr);
     for (std::size_t at; (at = realOut.find(run.work().string())) != std::string::npos;)
         realOut.replace(at, run.work().string().size(), "{work}");
     EXPECT_EQ(dryOut, realOut) << "dry stderr:\n" << dryErr << "real stderr:\n" << realErr;
     EXPECT_EQ(dryStatus, realStatus);
+    EXPECT_EQ(drySaid, replacementsSaid(realErr, run.work().string()))
+        << "dry stderr:\n" << dryErr << "real stderr:\n" << realErr;
 }
 
 // clang-format off
@@ -555,6 +849,16 @@ const DryRunCase kDryRuns[] = {
     {"CropTurned", {"crop", "--rect", "40,50,20,20", "--dest", "out", "turned.jpg"}},
     {"ResizeTurnedByPercent", {"resize", "--percent", "50", "--dest", "out", "turned.jpg"}},
     {"MissingAndNotAPicture", {"effects", "--dest", "out", "photo.jpg", "nope.jpg", "notes.txt"}},
+    {"ReplacingAFileThatIsThere", {"resize", "--width", "50", "--dest", "existing", "photo.jpg", "tall.png"}},
+    {"ReplacingTheOriginals", {"rotate", "--angle", "90", "--dest", "same", "--name", "same", "photo.jpg", "tall.png"}},
+    {"ConvertRemovingTheSource", {"convert", "--format", "bmp", "--dest", "same", "photo.jpg", "tall.png"}},
+    {"NoClobber", {"resize", "--no-clobber", "--width", "50", "--dest", "existing", "photo.jpg", "tall.png"}},
+    {"NoClobberOnTheOriginal", {"effects", "--no-clobber", "--dest", "same", "--name", "same", "patch.png"}},
+    {"NoClobberUnchangedCopy", {"convert", "--no-clobber", "--format", "jpg", "--dest", "existing", "photo.jpg", "tall.png"}},
+    {"SameNamesIntoOneFolder", {"resize", "-r", "--flat", "--width", "50", "--dest", "out", "twins", "photo.jpg"}},
+    {"OntoAnotherPictureOfTheBatch", {"convert", "--format", "jpg", "--skip-same", "off", "--dest", "existing", "photo.jpg", "existing/photo.jpg"}},
+    {"OntoAnEarlierResult", {"convert", "--format", "jpg", "--skip-same", "off", "--dest", "out", "photo.jpg", "existing/photo.jpg", "tall.png"}},
+    {"TreeKept", {"resize", "-r", "--width", "50", "--dest", "out", "twins", "tree"}},
 };
 // clang-format on
 
