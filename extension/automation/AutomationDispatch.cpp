@@ -71,7 +71,11 @@ public:
     std::int32_t* signedOut(std::uint32_t position) {
         VARIANT& v = at(position);
         if (v.vt == (platform::VT_BYREF | platform::VT_I4) || v.vt == (platform::VT_BYREF | platform::VT_INT))
-            return v.plVal ? v.plVal : refersToNothing<std::int32_t>();
+        {
+            if (!v.plVal)
+                refersToNothing();
+            return v.plVal;
+        }
         fail(position);
         return nullptr;
     }
@@ -79,7 +83,11 @@ public:
         VARIANT& v = at(position);
         if (v.vt == (platform::VT_BYREF | platform::VT_UI4) || v.vt == (platform::VT_BYREF | platform::VT_UINT) ||
             v.vt == (platform::VT_BYREF | platform::VT_I4) || v.vt == (platform::VT_BYREF | platform::VT_INT))
-            return v.pulVal ? v.pulVal : refersToNothing<std::uint32_t>();
+        {
+            if (!v.pulVal)
+                refersToNothing();
+            return v.pulVal;
+        }
         fail(position);
         return nullptr;
     }
@@ -99,10 +107,9 @@ private:
             failedAt_ = slotOf(position);
         }
     }
-    template <class T = void> T* refersToNothing() {
+    void refersToNothing() {
         if (!failed())
             failure_ = platform::E_INVALIDARG;
-        return nullptr;
     }
 
     platform::DISPPARAMS& params_;

@@ -287,8 +287,10 @@ std::optional<Image> HeifReader::read(const ByteInput& input) {
 std::optional<std::pair<int, int>> HeifReader::size(const ByteInput& input) {
     try {
         OpenFile file(input);
-        if (file.error != Error::None)
-            return fail(file.error), std::nullopt;
+        if (file.error != Error::None) {
+            setLastError(file.error);
+            return std::nullopt;
+        }
         return std::pair{heif_image_handle_get_width(file.primary.get()),
                          heif_image_handle_get_height(file.primary.get())};
     } catch (const std::bad_alloc&) {
