@@ -71,7 +71,7 @@ CResizeShellExt::CResizeShellExt(ShellExtServices services, platform::IUnknown* 
 CResizeShellExt::~CResizeShellExt() = default;
 
 HRESULT CResizeShellExt::QueryInterface(const platform::IID& iid, void** object) noexcept {
-    if (platform::isMissing(iid)) {
+    if (platform::isMissing(&iid)) {
         if (object)
             *object = nullptr;
         return platform::E_POINTER;
@@ -90,7 +90,7 @@ std::uint32_t CResizeShellExt::Release() noexcept {
 HRESULT CResizeShellExt::Inner::QueryInterface(const platform::IID& iid, void** object) noexcept {
     if (!object)
         return platform::E_POINTER;
-    if (platform::isMissing(iid)) {
+    if (platform::isMissing(&iid)) {
         *object = nullptr;
         return platform::E_POINTER;
     }

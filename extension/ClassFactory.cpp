@@ -15,7 +15,7 @@ ClassFactory& ClassFactory::instance() {
 platform::HRESULT ClassFactory::QueryInterface(const platform::IID& iid, void** object) noexcept {
     if (!object)
         return platform::E_POINTER;
-    if (platform::isMissing(iid)) {
+    if (platform::isMissing(&iid)) {
         *object = nullptr;
         return platform::E_POINTER;
     }
@@ -32,7 +32,7 @@ platform::HRESULT ClassFactory::CreateInstance(platform::IUnknown* outer, const 
     if (!object)
         return platform::E_POINTER;
     *object = nullptr;
-    if (platform::isMissing(iid))
+    if (platform::isMissing(&iid))
         return platform::E_POINTER;
     // An aggregating object asks for the inner object's own unknown only.
     if (outer && iid != platform::IID_IUnknown)

@@ -29,12 +29,12 @@ using CLSID = GUID;
 
 inline constexpr GUID GUID_NULL{};
 
-/// True when a caller passed no identifier at all. Across the C interface
-/// an identifier reference is a pointer, which a C client may leave null;
-/// the address goes through an empty asm so that the compiler cannot assume
-/// the reference is bound and drop the test.
-inline bool isMissing(const GUID& id) noexcept {
-    const GUID* address = &id;
+/// True when a caller passed no identifier at all: call with the address of
+/// the identifier reference (`isMissing(&iid)`). Across the C interface that
+/// reference is a pointer, which a C client may leave null; the address goes
+/// through an empty asm so that the compiler cannot assume the reference is
+/// bound and drop the test, and no reference is bound to it on the way.
+inline bool isMissing(const GUID* address) noexcept {
     asm("" : "+r"(address));
     return address == nullptr;
 }
