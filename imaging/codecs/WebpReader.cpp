@@ -87,7 +87,8 @@ std::optional<Bitstream> findBitstream(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < 12)
         return std::nullopt;
     std::size_t pos = 12;
-    for (int n = 0; n < 4096 && bytes.size() - pos >= 8; ++n) {
+    // The pad byte after an odd chunk may lie past the end of a cut file.
+    for (int n = 0; n < 4096 && pos <= bytes.size() && bytes.size() - pos >= 8; ++n) {
         const std::uint8_t* header = bytes.data() + pos;
         const std::uint64_t size = codec::le32(header + 4);
         const std::size_t available = bytes.size() - pos - 8;
