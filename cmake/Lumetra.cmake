@@ -43,5 +43,8 @@ function(lumetra_test name)
   # (the sanitizer run in CI: scripts/test --asan).
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300 LABELS ${name})
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300 LABELS ${name}
+    # Originals the tests replace go to a Trash in the build tree, never
+    # the user's own.
+    ENVIRONMENT_MODIFICATION "XDG_DATA_HOME=set:${CMAKE_BINARY_DIR}/test-data")
 endfunction()

@@ -6,6 +6,7 @@
 #include "engine/CaptionSettings.h"
 #include "engine/EffectSettings.h"
 #include "engine/OperationKind.h"
+#include "engine/PictureNotice.h"
 #include "engine/SkipNote.h"
 
 #include <cstddef>
@@ -30,6 +31,13 @@ struct BatchJob {
     int addSuffix = 0;        ///< 1: new name with the operation's suffix
     int maxFileSizeOn = 0;    ///< 1: fit JPEG output under maxFileSizeKB
     int maxFileSizeKB = 512;
+    /// 1: an original is put into the Trash before it is replaced or
+    /// removed (setting "UseTrash").
+    int useTrash = 1;
+    /// 1: every result gets its source's modification time; 0: only a
+    /// result that replaces its source keeps its times (setting
+    /// "KeepFileTimes").
+    int keepFileTimes = 0;
     /// 1: no write goes over a file that exists; such a picture is left as
     /// it is (OutputClaims refuses the write).
     int noClobber = 0;
@@ -75,6 +83,8 @@ struct BatchJob {
     std::vector<SkipNote> skipNotes;
     /// Pictures a cancelled run never reached; neither processed nor skipped.
     int notProcessedCount = 0;
+    /// Notes on processed pictures, in list order.
+    std::vector<PictureNotice> notices;
 
     /// Appends the error-log line of a failed write: CR LF, the result path,
     /// " : ", the writer's error text.

@@ -117,6 +117,7 @@ struct Outcome {
     bool processed = false;
     std::string entry;    ///< the picture's list entry afterwards
     std::string errorLog; ///< lines the picture added
+    std::vector<PictureNotice> notices;
     bool leaveUnchanged = false;
     SkipNote note;
     std::exception_ptr error;
@@ -179,6 +180,7 @@ public:
             }
             job_.pictures[i] = std::move(outcome.entry);
             job_.errorLog += outcome.errorLog;
+            job_.notices.insert(job_.notices.end(), outcome.notices.begin(), outcome.notices.end());
             job_.leaveUnchanged = outcome.leaveUnchanged;
             if (outcome.processed) {
                 ++job_.processedCount;
@@ -307,6 +309,7 @@ private:
         local.position = i;
         local.leaveUnchanged = false;
         local.errorLog.clear();
+        local.notices.clear();
         const std::string picture = local.pictures[i];
         const std::size_t copiesBefore = unchangedCopiesOnThisThread();
         Outcome outcome;
@@ -315,6 +318,7 @@ private:
             outcome.note = skipNoteFor(local, i, picture, 0, copiesBefore);
         outcome.entry = local.pictures[i];
         outcome.errorLog = std::move(local.errorLog);
+        outcome.notices = std::move(local.notices);
         outcome.leaveUnchanged = local.leaveUnchanged;
         return outcome;
     }
@@ -414,11 +418,15 @@ BatchSummary BatchRunner::summarize(const BatchJob& job) {
         lines.push_back(countLine(leftAsItIsLine(job.operation), static_cast<int>(leftAsItIs)));
     if (job.notProcessedCount > 0)
         lines.push_back(countLine(strings::kSummaryNotReached, job.notProcessedCount));
+    if (!job.notices.empty())
+        lines.push_back(countLine(strings::kSummaryNotTrashed, static_cast<int>(job.notices.size())));
     for (const std::string& line : lines)
         s.notes += (s.notes.empty() ? "" : "\n") + line;
 
     for (const SkipNote& note : job.skipNotes)
         s.details.push_back({note.picture, reasonText(note, job.operation)});
+    for (const PictureNotice& notice : job.notices)
+        s.details.push_back({notice.picture, notice.text, true});
     return s;
 }
 

@@ -12,10 +12,12 @@
 
 namespace engine {
 
-/// One picture the summary's details list: its path and why it was not processed.
+/// One picture the summary's details list: its path and why it was not
+/// processed, or what the user should know about it (PictureNotice).
 struct SkipDetail {
     std::string picture;
     std::string reason;
+    bool processed = false; ///< a notice on a picture that was processed
 };
 
 /// What the summary shows after a run.
@@ -30,7 +32,7 @@ struct BatchSummary {
     /// The failed writes' lines as the run collected them, before they were
     /// reduced to the general explanation.
     std::string rawErrorLog;
-    /// Every picture not processed, in list order.
+    /// Every picture not processed, in list order, then the notices.
     std::vector<SkipDetail> details;
 };
 

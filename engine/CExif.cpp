@@ -1,5 +1,6 @@
 #include "engine/CExif.h"
 
+#include "engine/SourcePicture.h"
 #include "imaging/IS40Exif.h"
 #include "imaging/IS40Files.h"
 #include "imaging/IS40Jpeg.h"
@@ -17,85 +18,17 @@ using namespace imaging;
 
 namespace {
 
-// True when every marker segment before the picture data lies inside
-// `b`, so the EXIF block, if any, is there too.
-bool headerInside(std::span<const std::uint8_t> b) {
-    if (b.size() < 2 || b[0] != 0xFF || b[1] != 0xD8)
-        return true; // not a JPEG: the rest of the file would not help
-    std::size_t p = 2;
-    while (p + 4 <= b.size()) {
-        if (b[p] != 0xFF)
-            return true; // damaged: the reader fails on the whole file as well
-        const std::uint8_t m = b[p + 1];
-        if (m == 0xFF) {
-            ++p; // fill byte
-            continue;
-        }
-        if (m == 0xDA || m == 0xD9)
-            return true;
-        if ((m >= 0xD0 && m <= 0xD7) || m == 0x01) {
-            p += 2;
-            continue;
-        }
-        p += 2 + (static_cast<std::size_t>(b[p + 2]) << 8 | b[p + 3]);
-    }
-    return false;
-}
-
-// The start of the file, where the metadata sits: all of it only when the
-// segments run past that.
-std::unique_ptr<Source> headerOf(const std::string& path) {
-    constexpr std::size_t kHeaderBytes = 256 * 1024;
-    auto src = Source::openFilePrefix(path, kHeaderBytes);
-    if (src && !src->complete() && !headerInside(src->bytes()))
-        src = Source::openFile(path);
-    return src;
-}
-
-// WebP and HEIF files hold their EXIF block where their structure says,
-// often after the pixels: they are read as a stream, never whole.
-std::unique_ptr<Source> containerOf(const std::string& path) {
-    auto src = Source::openStream(path);
-    if (!src)
-        return nullptr;
-    const FormatCode format = IS40_GuessFileType(*src);
-    if (format != kFormatWebp && format != kFormatHeic && format != kFormatAvif)
-        return nullptr;
-    return src;
-}
-
-std::unique_ptr<ExifReader> readerFor(const std::string& path) {
-    if (const auto container = containerOf(path))
-        return IS40_EXIFCreateReader(*container);
-    const auto src = headerOf(path);
-    if (!src)
-        return nullptr;
-    return IS40_EXIFCreateReader(*src); // the reader keeps what it needs
-}
-
 // The source's EXIF block (FF E1, length, payload), exactly as the file
-// holds it.
-std::vector<std::uint8_t> rawBlockOf(const std::string& path) {
-    if (const auto container = containerOf(path)) {
-        const auto tiff = IS40_EXIFReadContainerBlock(*container);
-        const std::size_t length = 2 + kExifPrefix.size() + tiff.size();
-        if (tiff.empty() || length > 0xFFFF)
-            return {};
-        std::vector<std::uint8_t> block{0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
-                                        static_cast<std::uint8_t>(length & 0xFF)};
-        block.insert(block.end(), kExifPrefix.begin(), kExifPrefix.end());
-        block.insert(block.end(), tiff.begin(), tiff.end());
-        return block;
-    }
-    const auto src = headerOf(path);
-    const auto header = src ? JpegHeader::parse(src->bytes()) : std::nullopt;
-    const JpegSegment* exif = header ? header->exifSegment() : nullptr;
-    if (!exif)
+// holds it (a WebP's or HEIF file's as a JPEG would hold it).
+std::vector<std::uint8_t> rawBlockOf(engine::SourcePicture& source) {
+    const auto tiff = source.exifBlock();
+    const std::size_t length = 2 + kExifPrefix.size() + tiff.size();
+    if (tiff.empty() || length > 0xFFFF)
         return {};
-    const std::size_t length = exif->payload.size() + 2;
     std::vector<std::uint8_t> block{0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
                                     static_cast<std::uint8_t>(length & 0xFF)};
-    block.insert(block.end(), exif->payload.begin(), exif->payload.end());
+    block.insert(block.end(), kExifPrefix.begin(), kExifPrefix.end());
+    block.insert(block.end(), tiff.begin(), tiff.end());
     return block;
 }
 
@@ -162,8 +95,8 @@ void patchShort(std::vector<std::uint8_t>& block, std::uint16_t tag, std::uint16
 
 } // namespace
 
-bool CExif::CopyExifWithDescription(const std::string& sourcePath) {
-    const auto reader = readerFor(sourcePath);
+bool CExif::CopyExifWithDescription(engine::SourcePicture& source) {
+    const imaging::ExifReader* reader = source.exif();
     if (!reader)
         return false;
     const auto writer = writerWithTagsOf(*reader);
@@ -179,12 +112,12 @@ bool CExif::CopyExifWithDescription(const std::string& sourcePath) {
     }
     // The description does not fit beside everything the source holds: the
     // source's block goes whole, without it.
-    const auto raw = rawBlockOf(sourcePath);
+    const auto raw = rawBlockOf(source);
     return !raw.empty() && queue(raw);
 }
 
-bool CExif::CopyExifSetOrientation(const std::string& sourcePath, std::uint16_t tag, int value) {
-    const auto reader = readerFor(sourcePath);
+bool CExif::CopyExifSetOrientation(engine::SourcePicture& source, std::uint16_t tag, int value) {
+    const imaging::ExifReader* reader = source.exif();
     if (!reader)
         return false;
     const auto writer = writerWithTagsOf(*reader);
@@ -193,7 +126,7 @@ bool CExif::CopyExifSetOrientation(const std::string& sourcePath, std::uint16_t 
     auto block = IS40_EXIFWriteTags(*writer);
     if (!keepsEverything(*reader, block, 0)) {
         // Rewritten, the block would lose part of itself: patch the source's own.
-        block = rawBlockOf(sourcePath);
+        block = rawBlockOf(source);
         if (block->empty())
             return false;
     }
@@ -202,8 +135,8 @@ bool CExif::CopyExifSetOrientation(const std::string& sourcePath, std::uint16_t 
     return queue(*block);
 }
 
-int CExif::ReadExifNumber(const std::string& path, std::uint16_t tag) {
-    const auto reader = readerFor(path);
+int CExif::ReadExifNumber(engine::SourcePicture& source, std::uint16_t tag) {
+    const imaging::ExifReader* reader = source.exif();
     if (!reader)
         return 0;
     const auto text = IS40_EXIFGetString(*reader, tag, 31);
@@ -222,4 +155,19 @@ int CExif::ReadExifNumber(const std::string& path, std::uint16_t tag) {
     if (negative)
         number = -number;
     return static_cast<int>(std::clamp<long long>(number, INT_MIN, INT_MAX));
+}
+
+bool CExif::CopyExifWithDescription(const std::string& sourcePath) {
+    engine::SourcePicture source(sourcePath);
+    return CopyExifWithDescription(source);
+}
+
+bool CExif::CopyExifSetOrientation(const std::string& sourcePath, std::uint16_t tag, int value) {
+    engine::SourcePicture source(sourcePath);
+    return CopyExifSetOrientation(source, tag, value);
+}
+
+int CExif::ReadExifNumber(const std::string& path, std::uint16_t tag) {
+    engine::SourcePicture source(path);
+    return ReadExifNumber(source, tag);
 }

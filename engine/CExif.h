@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+class SourcePicture;
+}
+
 class CExif {
 public:
     /// The description tag written into copied blocks.
@@ -19,14 +23,19 @@ public:
     static constexpr const char* kDescription = "The New Description!";
     static constexpr std::uint16_t kOrientationTag = 274;
 
-    /// Queues the EXIF block of `sourcePath` (UTF-8) with the description
-    /// tag added. True when a block was queued.
-    static bool CopyExifWithDescription(const std::string& sourcePath);
-    /// Queues the EXIF block of `sourcePath` with the 16-bit value of `tag`
-    /// set to `value`, in the block's own byte order; value 0, or a block
+    /// Queues the EXIF block of `source` with the description tag added.
+    /// True when a block was queued.
+    static bool CopyExifWithDescription(engine::SourcePicture& source);
+    /// Queues the EXIF block of `source` with the 16-bit value of `tag` set
+    /// to `value`, in the block's own byte order; value 0, or a block
     /// without the tag, queues the block unchanged. True when queued.
-    static bool CopyExifSetOrientation(const std::string& sourcePath, std::uint16_t tag, int value);
+    static bool CopyExifSetOrientation(engine::SourcePicture& source, std::uint16_t tag, int value);
     /// The tag's value as a number (leading decimal digits of its text, with
     /// an optional sign); 0 when there is no EXIF, no such tag or no digits.
+    static int ReadExifNumber(engine::SourcePicture& source, std::uint16_t tag);
+
+    /// The same for the picture at `path` (UTF-8), opened for the call.
+    static bool CopyExifWithDescription(const std::string& sourcePath);
+    static bool CopyExifSetOrientation(const std::string& sourcePath, std::uint16_t tag, int value);
     static int ReadExifNumber(const std::string& path, std::uint16_t tag);
 };

@@ -6,6 +6,8 @@
 #include "engine/PictureNotes.h"
 #include "engine/PictureOrder.h"
 #include "engine/PictureTurn.h"
+#include "engine/ResultWrite.h"
+#include "engine/SourcePicture.h"
 #include "imaging/FormatCode.h"
 #include "imaging/IS40Files.h"
 #include "imaging/IS40Jpeg.h"
@@ -14,6 +16,9 @@
 #include "imaging/colour/ColourTransform.h"
 #include "imaging/colour/IccProfile.h"
 #include "imaging/io/FileProbe.h"
+#include "imaging/jpeg/JpegMarker.h"
+#include "imaging/metadata/IptcBlock.h"
+#include "imaging/metadata/XmpPacket.h"
 #include "platform/ui/UserInterface.h"
 #include "settings/CMyRegistry.h"
 #include "settings/LoadLocalizedString.h"
@@ -73,61 +78,53 @@ bool otherPictureFormat(std::span<const std::uint8_t> b) {
            starts("ftypavif"sv, 4);
 }
 
-// A running batch never lets one picture replace another of its pictures or
-// results; the reason goes to the record like any write failure.
-bool refusedByBatch(const std::string& path, PictureRecord& record) {
-    OutputClaims* claims = OutputClaims::active();
-    if (!claims)
-        return false;
-    const auto reason = claims->refuse(path);
-    if (!reason)
-        return false;
-    record.errorText = *reason;
-    return true;
+bool finishWrite(bool ok, PictureRecord& record) {
+    if (!ok)
+        record.errorText = writeErrorText(imaging::IS40_GetLastError(), imaging::lastSystemError());
+    return ok;
 }
 
-bool finishWrite(bool ok, const std::string& path, PictureRecord& record) {
-    if (!ok) {
-        record.errorText = writeErrorText(imaging::IS40_GetLastError(), imaging::lastSystemError());
-        return false;
+// The size a viewer shows the written file at: a JPEG result may keep a
+// turning orientation tag.
+std::pair<int, int> shownSize(const PictureRecord& record) {
+    const bool turned = PictureTurn::forOrientation(record.orientation).swapsSides();
+    const int w = static_cast<int>(record.width());
+    const int h = static_cast<int>(record.height());
+    return turned ? std::pair{h, w} : std::pair{w, h};
+}
+
+std::vector<std::uint8_t> withPrefix(std::string_view prefix, std::span<const std::uint8_t> block) {
+    std::vector<std::uint8_t> payload(prefix.begin(), prefix.end());
+    payload.insert(payload.end(), block.begin(), block.end());
+    return payload;
+}
+
+// The XMP packet and IPTC datasets of a JPEG result, queued beside its EXIF
+// block. A packet too large for one segment goes in its compact form; one
+// that is still too large stays out, as does an IPTC block that large.
+void queueJpegMetadata(const imaging::MetadataBlocks& blocks) {
+    if (!blocks.xmp.empty()) {
+        std::string packet = blocks.xmp;
+        if (imaging::kXmpPrefix.size() + packet.size() > imaging::kJpegMaxPayload)
+            packet = imaging::XmpPacket::compact(packet);
+        if (!packet.empty() && imaging::kXmpPrefix.size() + packet.size() <= imaging::kJpegMaxPayload)
+            imaging::IS40_ReplaceJPGOutputMarker(
+                imaging::kJpegApp1,
+                withPrefix(imaging::kXmpPrefix,
+                           {reinterpret_cast<const std::uint8_t*>(packet.data()), packet.size()}));
     }
-    if (OutputClaims* claims = OutputClaims::active()) {
-        // The size as a viewer shows the file: a JPEG result may keep a
-        // turning orientation tag.
-        const bool turned = PictureTurn::forOrientation(record.orientation).swapsSides();
-        const int w = static_cast<int>(record.width());
-        const int h = static_cast<int>(record.height());
-        claims->wrote(path, turned ? h : w, turned ? w : h);
+    if (!blocks.iptc.empty()) {
+        const auto resources = imaging::IptcBlock::toPhotoshop(blocks.iptc);
+        if (!resources.empty() &&
+            imaging::kPhotoshopPrefix.size() + resources.size() <= imaging::kJpegMaxPayload)
+            imaging::IS40_ReplaceJPGOutputMarker(imaging::kJpegApp13,
+                                                 withPrefix(imaging::kPhotoshopPrefix, resources));
     }
-    return true;
 }
 
 // The orientations 2 to 8 turn or mirror; anything else shows as stored.
 int knownOrientation(int value) {
     return value >= 1 && value <= 8 ? value : 1;
-}
-
-// How the picture in `src` is to be shown: the EXIF tag of a JPEG or WebP,
-// the TIFF's own Orientation tag (the same numbers); other formats carry
-// none, and HEIF pictures come out of their reader turned already.
-int orientationOf(const imaging::Source& src, const std::string& path, int format) {
-    if (format == imaging::kFormatJpeg || format == imaging::kFormatWebp)
-        return knownOrientation(CExif::ReadExifNumber(path, CExif::kOrientationTag));
-    if (format == imaging::kFormatTiff) {
-        const auto dims = imaging::IS40_GetTIFFDims(src);
-        return dims ? knownOrientation(dims->info.orientation) : 1;
-    }
-    return 1;
-}
-
-void fillRecord(PictureRecord& record, Image image, int format, const std::string& path, int orientation) {
-    if (const std::size_t dropped = imaging::droppedIccProfileBytes())
-        PictureNotes::add(settings::formatMessage(settings::LoadLocalizedString(settings::strings::kProfileDropped),
-                                                  {path, std::to_string((dropped + (1u << 20) - 1) >> 20)}));
-    record.image = std::move(image);
-    record.format = format;
-    record.sourcePath = path;
-    record.orientation = orientation;
 }
 
 } // namespace
@@ -183,56 +180,77 @@ bool CFileManager::decodeFailed(const std::string& path, int format) {
     return false;
 }
 
-std::unique_ptr<imaging::Source> CFileManager::openPicture(const std::string& path, int wanted, int& format) {
+imaging::Source* CFileManager::checkOpened(SourcePicture& picture, int wanted) {
     // A note left by an earlier read is not this picture's.
     (void)imaging::droppedIccProfileBytes();
-    imaging::FileProbe probe = imaging::FileProbe::open(path);
-    format = probe.format;
+    const std::string& path = picture.path();
+    const platform::FileError error = picture.error();
     // A folder, a pipe or a device is said to be one: "may be corrupted"
     // would send the user looking for the wrong fault.
-    if (probe.error == platform::FileError::IsFolder || probe.error == platform::FileError::NotRegularFile) {
-        const auto id = probe.error == platform::FileError::IsFolder
-                            ? settings::strings::kPictureIsFolder
-                            : settings::strings::kPictureNotRegularFile;
+    if (error == platform::FileError::IsFolder || error == platform::FileError::NotRegularFile) {
+        const auto id = error == platform::FileError::IsFolder ? settings::strings::kPictureIsFolder
+                                                               : settings::strings::kPictureNotRegularFile;
         orderedUserInterface(ui_).showMessage(
             settings::formatMessage(settings::LoadLocalizedString(id), {path}), "Lumetra Pro",
             platform::MessageButtons::Ok, platform::MessageIcon::Warning);
         return nullptr;
     }
-    if (probe.error != platform::FileError::None) {
+    if (error != platform::FileError::None || !picture.source()) {
         readFailed(path, imaging::kFormatUnknown);
         return nullptr;
     }
-    if (wanted != imaging::kFormatUnknown && probe.format != wanted) {
-        readFailed(path, probe.format);
+    if (wanted != imaging::kFormatUnknown && picture.format() != wanted) {
+        readFailed(path, picture.format());
         return nullptr;
     }
-    if (!imaging::isSupportedFormat(probe.format)) {
-        readFailed(path, otherPictureFormat(probe.head) ? -1 : imaging::kFormatUnknown);
+    if (!imaging::isSupportedFormat(picture.format())) {
+        readFailed(path, otherPictureFormat(picture.head()) ? -1 : imaging::kFormatUnknown);
         return nullptr;
     }
-    return imaging::Source::fromDescriptor(std::move(probe.fd), probe.size);
+    return picture.source();
+}
+
+void CFileManager::fillRecord(PictureRecord& record, Image image, SourcePicture& picture) {
+    if (const std::size_t dropped = imaging::droppedIccProfileBytes())
+        PictureNotes::add(settings::formatMessage(settings::LoadLocalizedString(settings::strings::kProfileDropped),
+                                                  {picture.path(), std::to_string((dropped + (1u << 20) - 1) >> 20)}));
+    record.image = std::move(image);
+    record.format = picture.format();
+    record.sourcePath = picture.path();
+    record.orientation = ReadOrientation(picture);
+    record.metadata = picture.metadata();
 }
 
 bool CFileManager::ReadPicture(const std::string& path, PictureRecord& record) {
-    int format = imaging::kFormatUnknown;
-    const auto src = openPicture(path, imaging::kFormatUnknown, format);
+    SourcePicture picture(path);
+    return ReadPicture(picture, record);
+}
+
+bool CFileManager::ReadPicture(SourcePicture& picture, PictureRecord& record) {
+    imaging::Source* src = checkOpened(picture, imaging::kFormatUnknown);
     if (!src)
         return false;
     const imaging::MemoryBudget::Scope budget(PictureMemoryLimit(), operation_);
     auto image = imaging::IS40_ReadImage(*src);
     if (!image)
-        return decodeFailed(path, format);
-    fillRecord(record, std::move(*image), format, path, orientationOf(*src, path, format));
+        return decodeFailed(picture.path(), picture.format());
+    fillRecord(record, std::move(*image), picture);
     return true;
 }
 
 bool CFileManager::ReadPictureForTarget(const std::string& path, PictureRecord& record,
                                         const TargetForSize& targetFor, int& fullWidth, int& fullHeight) {
-    int format = imaging::kFormatUnknown;
-    const auto src = openPicture(path, imaging::kFormatUnknown, format);
+    SourcePicture picture(path);
+    return ReadPictureForTarget(picture, record, targetFor, fullWidth, fullHeight);
+}
+
+bool CFileManager::ReadPictureForTarget(SourcePicture& picture, PictureRecord& record,
+                                        const TargetForSize& targetFor, int& fullWidth, int& fullHeight) {
+    imaging::Source* src = checkOpened(picture, imaging::kFormatUnknown);
     if (!src)
         return false;
+    const std::string& path = picture.path();
+    const int format = picture.format();
     const imaging::MemoryBudget::Scope budget(PictureMemoryLimit(), operation_);
 
     std::optional<Image> image;
@@ -259,44 +277,39 @@ bool CFileManager::ReadPictureForTarget(const std::string& path, PictureRecord& 
     }
     if (!image)
         return decodeFailed(path, format);
-    fillRecord(record, std::move(*image), format, path, orientationOf(*src, path, format));
+    fillRecord(record, std::move(*image), picture);
     return true;
 }
 
 bool CFileManager::ReadTiffKeepingDepth(const std::string& path, PictureRecord& record) {
-    int format = imaging::kFormatUnknown;
-    const auto src = openPicture(path, imaging::kFormatTiff, format);
-    if (!src)
+    SourcePicture picture(path);
+    if (!checkOpened(picture, imaging::kFormatTiff))
         return false;
-    return readTiff(*src, path, record);
+    return readTiff(picture, record);
 }
 
 bool CFileManager::ReadPictureKeepingTiffDepth(const std::string& path, PictureRecord& record) {
-    int format = imaging::kFormatUnknown;
-    const auto src = openPicture(path, imaging::kFormatUnknown, format);
-    if (!src)
-        return false;
-    if (format == imaging::kFormatTiff)
-        return readTiff(*src, path, record);
-    const imaging::MemoryBudget::Scope budget(PictureMemoryLimit(), operation_);
-    auto image = imaging::IS40_ReadImage(*src);
-    if (!image)
-        return decodeFailed(path, format);
-    fillRecord(record, std::move(*image), format, path, orientationOf(*src, path, format));
-    return true;
+    SourcePicture picture(path);
+    return ReadPictureKeepingTiffDepth(picture, record);
 }
 
-bool CFileManager::readTiff(imaging::Source& src, const std::string& path, PictureRecord& record) {
-    const auto dims = imaging::IS40_GetTIFFDims(src);
+bool CFileManager::ReadPictureKeepingTiffDepth(SourcePicture& picture, PictureRecord& record) {
+    if (picture.opened() && picture.format() == imaging::kFormatTiff)
+        return readTiff(picture, record);
+    return ReadPicture(picture, record);
+}
+
+bool CFileManager::readTiff(SourcePicture& picture, PictureRecord& record) {
+    const std::string& path = picture.path();
+    const auto& dims = picture.tiffDims();
     if (!dims)
         return readFailed(path, imaging::kFormatTiff);
     const imaging::MemoryBudget::Scope budget(PictureMemoryLimit(), operation_);
     imaging::Palette palette;
-    auto image = imaging::IS40_ReadTIFF(src, dims->bitsPerPixel == 1 ? 1 : 24, &palette);
+    auto image = imaging::IS40_ReadTIFF(*picture.source(), dims->bitsPerPixel == 1 ? 1 : 24, &palette);
     if (!image)
         return decodeFailed(path, imaging::kFormatTiff);
-    fillRecord(record, std::move(*image), imaging::kFormatTiff, path,
-               knownOrientation(dims->info.orientation));
+    fillRecord(record, std::move(*image), picture);
     record.tiffInfo = dims->info;
     record.palette = std::move(palette);
     return true;
@@ -324,24 +337,27 @@ bool CFileManager::WritePicture(const std::string& path, PictureRecord& record) 
         record.errorText = writeErrorText(imaging::IS40_GetLastError());
         return false;
     }
-    const auto encode = [&record, format](imaging::Dest& dest) -> std::uint64_t {
+    const imaging::MetadataBlocks metadata = record.metadata.forResult(format, record.orientation);
+    if (format == imaging::kFormatJpeg)
+        queueJpegMetadata(metadata);
+    const auto encode = [&record, &metadata, format](imaging::Dest& dest) -> std::uint64_t {
         switch (format) {
         case imaging::kFormatBmp:
             return imaging::IS40_WriteBMP(dest, record.image);
         case imaging::kFormatJpeg:
             return imaging::IS40_WriteJPG(dest, record.image, record.jpegQuality);
         case imaging::kFormatPng:
-            return imaging::IS40_WritePNG(dest, record.image);
+            return imaging::IS40_WritePNGWithMetadata(dest, record.image, metadata);
         case imaging::kFormatPcx:
             return imaging::IS40_WritePCX(dest, record.image);
         case imaging::kFormatTiff:
-            return imaging::IS40_WriteTIFF(dest, record.image, nullptr, 4, nullptr);
+            return imaging::IS40_WriteTIFFWithMetadata(dest, record.image, nullptr, 4, nullptr, metadata);
         case imaging::kFormatTga:
             return imaging::IS40_WriteTGA(dest, record.image);
         case imaging::kFormatWebp:
-            return imaging::IS40_WriteWEBP(dest, record.image, record.jpegQuality);
+            return imaging::IS40_WriteWEBPWithMetadata(dest, record.image, record.jpegQuality, metadata);
         case imaging::kFormatAvif:
-            return imaging::IS40_WriteAVIF(dest, record.image, record.jpegQuality);
+            return imaging::IS40_WriteAVIFWithMetadata(dest, record.image, record.jpegQuality, metadata);
         }
         return 0;
     };
@@ -354,9 +370,12 @@ bool CFileManager::WritePicture(const std::string& path, PictureRecord& record) 
 
 bool CFileManager::WriteTiff1Bit(const std::string& path, PictureRecord& record) {
     record.errorText.clear();
-    return writeEncoded(path, record, [&record](imaging::Dest& dest) {
-        return imaging::IS40_WriteTIFF(dest, record.image, record.palette.empty() ? nullptr : &record.palette,
-                                       4, &record.tiffInfo);
+    const imaging::MetadataBlocks metadata =
+        record.metadata.forResult(imaging::kFormatTiff, record.orientation);
+    return writeEncoded(path, record, [&record, &metadata](imaging::Dest& dest) {
+        return imaging::IS40_WriteTIFFWithMetadata(dest, record.image,
+                                                   record.palette.empty() ? nullptr : &record.palette, 4,
+                                                   &record.tiffInfo, metadata);
     });
 }
 
@@ -366,11 +385,14 @@ bool CFileManager::writeEncoded(const std::string& path, PictureRecord& record,
     imaging::setLastError(imaging::Error::None);
     if (holdsPictureOrder()) {
         // The picture's turn: straight into the file.
-        if (refusedByBatch(path, record))
+        ResultWrite write(path);
+        if (write.refused()) {
+            record.errorText = *write.refused();
             return false;
-        auto dest = imaging::IS40_OpenFileDest(path);
-        const bool ok = dest && encode(*dest) > 0 && imaging::IS40_CloseDest(std::move(dest));
-        return finishWrite(ok, path, record);
+        }
+        auto dest = write.open();
+        const bool ok = dest && encode(*dest) > 0 && write.commit(std::move(dest), shownSize(record));
+        return finishWrite(ok, record);
     }
     // Earlier pictures are still at work: encode now, into memory, and put the
     // bytes in place in this picture's turn. What is refused or fails, and in
@@ -378,17 +400,22 @@ bool CFileManager::writeEncoded(const std::string& path, PictureRecord& record,
     auto encoded = imaging::Dest::openMemory();
     const bool encodedOk = encode(*encoded) > 0;
     const imaging::Error encodeError = imaging::IS40_GetLastError();
-    if (refusedByBatch(path, record))
+    ResultWrite write(path);
+    if (write.refused()) {
+        record.errorText = *write.refused();
         return false;
-    auto dest = imaging::IS40_OpenFileDest(path);
+    }
+    auto dest = write.open();
     if (dest && !encodedOk)
         dest->fail(encodeError);
-    const bool ok =
-        dest && encodedOk && dest->write(encoded->memory()) && imaging::IS40_CloseDest(std::move(dest));
-    return finishWrite(ok, path, record);
+    const bool ok = dest && encodedOk && dest->write(encoded->memory()) &&
+                    write.commit(std::move(dest), shownSize(record));
+    return finishWrite(ok, record);
 }
 
 std::uint64_t CFileManager::FitJpegToSize(std::uint64_t limit, PictureRecord& record) {
+    // The file will carry these too.
+    queueJpegMetadata(record.metadata.forResult(imaging::kFormatJpeg, record.orientation));
     const auto encodedSize = [&record](int quality) -> std::optional<std::uint64_t> {
         auto probe = imaging::Dest::openMemory();
         const std::uint64_t size = imaging::IS40_WriteJPGProbe(*probe, record.image, quality);
@@ -402,13 +429,25 @@ int CFileManager::DetectFormat(const std::string& path) {
 }
 
 int CFileManager::ReadOrientation(const std::string& path) {
-    imaging::FileProbe probe = imaging::FileProbe::open(path);
-    if (probe.error != platform::FileError::None ||
-        (probe.format != imaging::kFormatJpeg && probe.format != imaging::kFormatTiff &&
-         probe.format != imaging::kFormatWebp))
+    SourcePicture picture(path);
+    return ReadOrientation(picture);
+}
+
+// The EXIF tag of a JPEG or WebP, the TIFF's own Orientation tag (the same
+// numbers); other formats carry none, and HEIF pictures come out of their
+// reader turned already.
+int CFileManager::ReadOrientation(SourcePicture& picture) {
+    switch (picture.format()) {
+    case imaging::kFormatJpeg:
+    case imaging::kFormatWebp:
+        return knownOrientation(CExif::ReadExifNumber(picture, CExif::kOrientationTag));
+    case imaging::kFormatTiff: {
+        const auto& dims = picture.tiffDims();
+        return dims ? knownOrientation(dims->info.orientation) : 1;
+    }
+    default:
         return 1;
-    const auto src = imaging::Source::fromDescriptor(std::move(probe.fd), probe.size);
-    return src ? orientationOf(*src, path, probe.format) : 1;
+    }
 }
 
 } // namespace engine

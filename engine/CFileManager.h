@@ -24,6 +24,8 @@ class UserInterface;
 
 namespace engine {
 
+class SourcePicture;
+
 class CFileManager {
 public:
     /// `ui` shows the read messages; it must outlive the manager.
@@ -47,6 +49,9 @@ public:
     /// head and tail of a file are read before its format is known; JPEG,
     /// PNG and TIFF files are decoded as they are read, never held whole.
     bool ReadPicture(const std::string& path, PictureRecord& record);
+    /// ReadPicture over a picture already opened, which the record's pixels,
+    /// orientation, XMP and IPTC then all come from.
+    bool ReadPicture(SourcePicture& picture, PictureRecord& record);
 
     /// The box a caller will shrink the picture to, from its full size.
     using TargetForSize = std::function<void(int width, int height, int& targetWidth, int& targetHeight)>;
@@ -56,21 +61,26 @@ public:
     /// receive the full size whatever the scale.
     bool ReadPictureForTarget(const std::string& path, PictureRecord& record, const TargetForSize& targetFor,
                               int& fullWidth, int& fullHeight);
+    bool ReadPictureForTarget(SourcePicture& picture, PictureRecord& record, const TargetForSize& targetFor,
+                              int& fullWidth, int& fullHeight);
 
     /// For rotation: a 1-bit TIFF stays at 1 bit per pixel with its palette
     /// and description; any other TIFF is read at 24 bits.
     bool ReadTiffKeepingDepth(const std::string& path, PictureRecord& record);
 
-    /// ReadTiffKeepingDepth for a TIFF, ReadPicture for anything else, with
-    /// the file opened and read once.
+    /// ReadTiffKeepingDepth for a TIFF, ReadPicture for anything else.
     bool ReadPictureKeepingTiffDepth(const std::string& path, PictureRecord& record);
+    bool ReadPictureKeepingTiffDepth(SourcePicture& picture, PictureRecord& record);
 
     /// Encodes the record in its `format` at `path`. JPEG uses the record's
     /// quality and emits the queued output markers, which are cleared
     /// afterwards so they reach exactly one file; WebP and AVIF use the
-    /// quality too (WebP lossless at 100). For BMP, PCX and TGA, which hold
-    /// no colour profile, a picture with one is converted to sRGB first (in
-    /// the record). False with `errorText` set.
+    /// quality too (WebP lossless at 100). The record's XMP and IPTC go
+    /// where the format keeps them (MetadataBlocks::forResult, with the
+    /// record's orientation). For BMP, PCX and TGA, which hold no colour
+    /// profile, a picture with one is converted to sRGB first (in the
+    /// record). The write follows the batch's claims and the picture's
+    /// OriginalKeeper. False with `errorText` set.
     bool WritePicture(const std::string& path, PictureRecord& record);
 
     /// Writes a 1-bit record as TIFF with its palette and description.
@@ -99,18 +109,21 @@ public:
     /// cannot be read. Reads only the metadata; the readers fill
     /// PictureRecord::orientation the same way.
     static int ReadOrientation(const std::string& path);
+    static int ReadOrientation(SourcePicture& picture);
 
 private:
     /// Runs `encode` for the write of `record` to `path`, with the batch's
     /// claims and order kept; fills errorText on failure.
     bool writeEncoded(const std::string& path, PictureRecord& record,
                       const std::function<std::uint64_t(imaging::Dest&)>& encode);
-    /// The picture file opened after its probe, or nullptr after showing why
-    /// not (`wanted` limits the formats, 0 for any of the six).
-    std::unique_ptr<imaging::Source> openPicture(const std::string& path, int wanted, int& format);
+    /// The picture's data, or nullptr after showing why it cannot be read
+    /// (`wanted` limits the formats, 0 for any the product reads).
+    imaging::Source* checkOpened(SourcePicture& picture, int wanted);
     /// Shows the message for a reader that failed on a recognised picture.
     bool decodeFailed(const std::string& path, int format);
-    bool readTiff(imaging::Source& src, const std::string& path, PictureRecord& record);
+    bool readTiff(SourcePicture& picture, PictureRecord& record);
+    /// The record filled from a decoded picture of `picture`.
+    void fillRecord(PictureRecord& record, imaging::Image image, SourcePicture& picture);
     /// Shows the read message: "cannot read" for `detected` 0, "unrecognized
     /// format" otherwise (a recognised picture that failed, or -1 for a
     /// picture format the product does not read).

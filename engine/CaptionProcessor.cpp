@@ -3,8 +3,10 @@
 #include "engine/CExif.h"
 #include "engine/CaptionComposer.h"
 #include "engine/MarkerQueueGuard.h"
+#include "engine/OriginalKeeper.h"
 #include "engine/OutputNaming.h"
 #include "engine/PictureTurn.h"
+#include "engine/SourcePicture.h"
 #include "engine/UprightPicture.h"
 #include "imaging/FormatCode.h"
 
@@ -46,11 +48,13 @@ bool CaptionProcessor::CaptionPicture(BatchJob& job, std::size_t index) {
     const std::string source = job.pictures[index];
     const CaptionSettings& settings = job.caption;
     MarkerQueueGuard markers;
+    SourcePicture picture(source);
+    OriginalKeeper keeper(job, index, picture);
 
     // The mark is placed on the picture as displayed: it is composed
     // upright.
     PictureRecord record;
-    if (!files_.ReadPicture(source, record)) {
+    if (!files_.ReadPicture(picture, record)) {
         job.leaveUnchanged = true;
         return false;
     }
@@ -74,7 +78,7 @@ bool CaptionProcessor::CaptionPicture(BatchJob& job, std::size_t index) {
     CaptionResult composed = composeCaption(record.image, settings, graphic.get());
     graphic.reset();
     if (composed.graphicFailed)
-        return leavePictureUnchanged(job, index, job.customFolder);
+        return leavePictureUnchanged(job, index, job.customFolder, &picture);
     if (composed.canvas.empty()) {
         job.leaveUnchanged = true;
         return false;
@@ -88,7 +92,7 @@ bool CaptionProcessor::CaptionPicture(BatchJob& job, std::size_t index) {
     // An overwritten source keeps its metadata whatever its format; a new
     // file gets it only from a format with EXIF.
     const bool exifQueued =
-        (result == source || imaging::carriesExif(sourceFormat)) && CExif::CopyExifWithDescription(source);
+        (result == source || imaging::carriesExif(sourceFormat)) && CExif::CopyExifWithDescription(picture);
 
     record.image = std::move(composed.canvas);
     // A JPEG keeping its tag is stored turned as before, as Resize and Crop
@@ -100,6 +104,7 @@ bool CaptionProcessor::CaptionPicture(BatchJob& job, std::size_t index) {
             job.leaveUnchanged = true;
             return false;
         }
+        record.orientation = storedOrientation;
     }
     record.jpegQuality = job.jpegQuality;
     if (!files_.WritePicture(result, record)) {

@@ -2,7 +2,9 @@
 
 #include "engine/CExif.h"
 #include "engine/MarkerQueueGuard.h"
+#include "engine/OriginalKeeper.h"
 #include "engine/OutputNaming.h"
+#include "engine/SourcePicture.h"
 #include "engine/UprightPicture.h"
 #include "imaging/FormatCode.h"
 #include "platform/fs/FileAccess.h"
@@ -34,6 +36,10 @@ ConvertProcessor::ConvertProcessor(platform::UserInterface& ui) : files_(ui) {
 bool ConvertProcessor::ConvertPicture(BatchJob& job, std::size_t index) {
     const std::string source = job.pictures[index];
     MarkerQueueGuard markers;
+    SourcePicture picture(source);
+    // Beside the source under its name, the result takes the source's place.
+    const bool replacesSource = OriginalKeeper::writesInPlace(job);
+    OriginalKeeper keeper(job, index, picture);
 
     // Only a hand-edited setting brings an unknown format.
     const std::string extension = extensionForFormat(job.outputFormat);
@@ -47,22 +53,21 @@ bool ConvertProcessor::ConvertPicture(BatchJob& job, std::size_t index) {
         job.outputFormat == imaging::kFormatWebp || job.outputFormat == imaging::kFormatAvif;
     files_.SetOperationMemory(imaging::MemoryBudget::copiesOfPicture(modernOutput ? 3 : 1));
     PictureRecord record;
-    if (!files_.ReadPicture(source, record)) {
+    if (!files_.ReadPicture(picture, record)) {
         job.leaveUnchanged = true;
         return false;
     }
 
     if (record.format == job.outputFormat && job.skipSameFormat)
-        return leavePictureUnchanged(job, index, job.customFolder);
+        return leavePictureUnchanged(job, index, job.customFolder, &picture);
 
     // Two sources with one title (a.jpg, a.png) convert to one file: the
     // batch's claims keep the later one from replacing the other picture or
-    // the earlier one's result.
+    // the earlier one's result, and the keeper any other file there.
     const std::string result = convertedPath(source, job.customFolder, job.addSuffix != 0, extension);
-    const bool replacesSource = job.customFolder.empty() && !job.addSuffix;
     job.pictures[index] = result;
 
-    const bool exifQueued = imaging::carriesExif(record.format) && CExif::CopyExifWithDescription(source);
+    const bool exifQueued = imaging::carriesExif(record.format) && CExif::CopyExifWithDescription(picture);
     record.format = job.outputFormat;
     // Only a JPEG result carries the orientation tag over; any other is
     // written upright (WebP and AVIF with the EXIF block saying so).
@@ -91,10 +96,10 @@ bool ConvertProcessor::ConvertPicture(BatchJob& job, std::size_t index) {
     }
     if (replacesSource && !sameFile(source, result)) {
         // A source the user protected, or may not remove from its folder, is
-        // kept: removing it is the user's right, not the folder's.
+        // kept: removing it is the user's right, not the folder's. A source
+        // that stays is no loss.
         if (platform::mayRemove(source)) {
-            std::error_code ec;
-            std::filesystem::remove(source, ec); // a source that stays is no loss
+            keeper.removeSource(result);
         } else {
             job.logWriteFailure(
                 source,

@@ -2,8 +2,10 @@
 
 #include "engine/CExif.h"
 #include "engine/MarkerQueueGuard.h"
+#include "engine/OriginalKeeper.h"
 #include "engine/OutputNaming.h"
 #include "engine/PictureTurn.h"
+#include "engine/SourcePicture.h"
 #include "engine/UprightPicture.h"
 #include "imaging/FormatCode.h"
 #include "imaging/IS40Pixels.h"
@@ -41,9 +43,15 @@ bool CropProcessor::CropPicture(BatchJob& job, std::size_t index) {
     // crops its entry.
     const std::string source = job.cropSource.empty() ? path : job.cropSource;
     MarkerQueueGuard markers;
+    SourcePicture picture(source);
+    // Crop decides the destination by sameAsSource, not by the folder. A
+    // custom destination without a folder (never from the dialog) stays
+    // beside the source instead of landing in the root folder.
+    const std::string folder = job.sameAsSource ? std::string() : job.customFolder;
+    OriginalKeeper keeper(job, index, picture);
 
     PictureRecord record;
-    if (!files_.ReadPicture(source, record)) {
+    if (!files_.ReadPicture(picture, record)) {
         job.leaveUnchanged = true;
         return false;
     }
@@ -65,7 +73,7 @@ bool CropProcessor::CropPicture(BatchJob& job, std::size_t index) {
     // The cut keeps the source's orientation where its tag goes with it.
     const int sourceFormat = record.format;
     record.format = imaging::keptFormat(sourceFormat);
-    const bool exifQueued = CExif::CopyExifWithDescription(source);
+    const bool exifQueued = CExif::CopyExifWithDescription(picture);
     record.image = std::move(cut);
     if (!settleOrientation(record, exifQueued)) {
         job.leaveUnchanged = true;
@@ -73,10 +81,6 @@ bool CropProcessor::CropPicture(BatchJob& job, std::size_t index) {
     }
     record.jpegQuality = job.jpegQuality;
 
-    // Crop decides the destination by sameAsSource, not by the folder. A
-    // custom destination without a folder (never from the dialog) stays
-    // beside the source instead of landing in the root folder.
-    const std::string folder = job.sameAsSource ? std::string() : job.customFolder;
     const std::string result = resultPathFor(sourceFormat, path, folder, job.cropAddSuffix != 0, kSuffix);
     job.pictures[index] = result;
 

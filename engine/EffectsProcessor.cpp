@@ -2,8 +2,10 @@
 
 #include "engine/CExif.h"
 #include "engine/MarkerQueueGuard.h"
+#include "engine/OriginalKeeper.h"
 #include "engine/OutputNaming.h"
 #include "engine/PictureEffect.h"
+#include "engine/SourcePicture.h"
 #include "engine/UprightPicture.h"
 #include "imaging/FormatCode.h"
 
@@ -16,9 +18,11 @@ EffectsProcessor::EffectsProcessor(platform::UserInterface& ui) : files_(ui) {}
 bool EffectsProcessor::EffectPicture(BatchJob& job, std::size_t index) {
     const std::string source = job.pictures[index];
     MarkerQueueGuard markers;
+    SourcePicture picture(source);
+    OriginalKeeper keeper(job, index, picture);
 
     PictureRecord record;
-    if (!files_.ReadPicture(source, record)) {
+    if (!files_.ReadPicture(picture, record)) {
         job.leaveUnchanged = true;
         return false;
     }
@@ -37,7 +41,7 @@ bool EffectsProcessor::EffectPicture(BatchJob& job, std::size_t index) {
     // An overwritten source keeps its metadata whatever its format; a new
     // file gets it only from a format with EXIF.
     const bool exifQueued =
-        (result == source || imaging::carriesExif(sourceFormat)) && CExif::CopyExifWithDescription(source);
+        (result == source || imaging::carriesExif(sourceFormat)) && CExif::CopyExifWithDescription(picture);
     if (!settleOrientation(record, exifQueued)) {
         job.leaveUnchanged = true;
         return false;

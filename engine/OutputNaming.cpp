@@ -2,11 +2,14 @@
 
 #include "engine/OutputClaims.h"
 #include "engine/PictureOrder.h"
+#include "engine/ResultWrite.h"
+#include "engine/SourcePicture.h"
 #include "imaging/FormatCode.h"
-#include "imaging/io/AtomicFile.h"
 #include "imaging/io/Source.h"
 
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace engine {
 
@@ -108,27 +111,37 @@ std::size_t unchangedCopiesOnThisThread() {
     return unchangedCopies;
 }
 
-bool copyUnchanged(const std::string& source, const std::string& target) {
+bool copyUnchanged(const std::string& source, const std::string& target, SourcePicture* opened) {
     waitForPictureOrder();
-    OutputClaims* claims = OutputClaims::active();
     ++unchangedCopies;
     std::error_code ec;
     if (source == target || std::filesystem::equivalent(source, target, ec)) {
-        if (claims)
+        if (OutputClaims* claims = OutputClaims::active())
             claims->wrote(target);
         return true;
     }
-    if (claims && claims->refuse(target))
+    ResultWrite write(target);
+    if (write.refused())
         return false;
-    const auto in = imaging::Source::openFile(source);
-    if (!in || !imaging::AtomicFile::writeAll(target, in->bytes()))
+    std::optional<SourcePicture> own;
+    if (!opened || !opened->source())
+        opened = &own.emplace(source);
+    const imaging::Source* in = opened->source();
+    auto dest = in ? write.open() : nullptr;
+    if (!dest)
         return false;
-    if (claims)
-        claims->wrote(target);
-    return true;
+    // Copied a piece at a time, never held whole.
+    std::vector<std::uint8_t> piece(std::size_t{1} << 20);
+    for (std::uint64_t at = 0; at < in->size();) {
+        const long long got = in->readAt(at, piece.data(), piece.size());
+        if (got <= 0 || !dest->write(piece.data(), static_cast<std::size_t>(got)))
+            return false;
+        at += static_cast<std::uint64_t>(got);
+    }
+    return write.commit(std::move(dest));
 }
 
-bool leavePictureUnchanged(BatchJob& job, std::size_t index, std::string_view folder) {
+bool leavePictureUnchanged(BatchJob& job, std::size_t index, std::string_view folder, SourcePicture* opened) {
     const std::string source = job.pictures[index];
     const std::string target = unchangedCopyTarget(source, folder);
     job.leaveUnchanged = true;
@@ -142,7 +155,7 @@ bool leavePictureUnchanged(BatchJob& job, std::size_t index, std::string_view fo
             return false;
         }
     }
-    copyUnchanged(source, target); // a failed copy skips the picture all the same
+    copyUnchanged(source, target, opened); // a failed copy skips the picture all the same
     job.pictures[index] = target;
     return false;
 }

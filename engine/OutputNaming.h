@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class SourcePicture;
+
 /// A path taken apart at its last separator and the last dot of its name.
 struct PathParts {
     std::string folder;    ///< up to and including the last '/'; empty without one
@@ -46,17 +48,21 @@ std::string unchangedCopyTarget(std::string_view source, std::string_view custom
 
 /// Copies `source` to `target`, replacing it (through a temporary file, so a
 /// failed copy leaves the old target whole); copying a file onto itself does
-/// nothing. Within a batch, a target that is another of its pictures or
-/// results is not replaced. True when the target holds the source's bytes
+/// nothing. The bytes come from `opened` when given (the source as the
+/// processor opened it), else the file is opened for the copy. Within a
+/// batch, a target that is another of its pictures or results is not
+/// replaced (ResultWrite). True when the target holds the source's bytes
 /// afterwards.
-bool copyUnchanged(const std::string& source, const std::string& target);
+bool copyUnchanged(const std::string& source, const std::string& target, SourcePicture* opened = nullptr);
 
 /// Leaves the picture job.pictures[index] as it is: copies it unchanged to
-/// unchangedCopyTarget(picture, folder) and points its entry at the copy. A
-/// copy that would replace another picture of the batch or its result is not
-/// made: the reason goes to the error log and the entry keeps the picture.
-/// Sets leaveUnchanged and returns false, as the picture counts as skipped.
-bool leavePictureUnchanged(BatchJob& job, std::size_t index, std::string_view folder);
+/// unchangedCopyTarget(picture, folder) and points its entry at the copy,
+/// reading from `opened` when given. A copy that would replace another
+/// picture of the batch or its result is not made: the reason goes to the
+/// error log and the entry keeps the picture. Sets leaveUnchanged and
+/// returns false, as the picture counts as skipped.
+bool leavePictureUnchanged(BatchJob& job, std::size_t index, std::string_view folder,
+                           SourcePicture* opened = nullptr);
 
 /// How many times copyUnchanged was called on the calling thread. A
 /// processor copies a picture unchanged exactly when its rule leaves the

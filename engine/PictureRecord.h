@@ -5,6 +5,7 @@
 
 #include "imaging/Image.h"
 #include "imaging/codecs/TiffInfo.h"
+#include "imaging/metadata/MetadataBlocks.h"
 
 #include <cstdint>
 #include <string>
@@ -24,6 +25,9 @@ struct PictureRecord {
     std::string sourcePath;
     imaging::TiffInfo tiffInfo; ///< kept from a TIFF read for rotation
     imaging::Palette palette;   ///< the colours of a 1-bit TIFF (0x00BBGGRR)
+    /// The source's XMP and IPTC, written with the picture wherever its
+    /// format has a place for them.
+    imaging::MetadataBlocks metadata;
 
     std::uint32_t width() const { return static_cast<std::uint32_t>(image.width); }
     std::uint32_t height() const { return static_cast<std::uint32_t>(image.height); }

@@ -2,10 +2,12 @@
 
 #include "engine/CExif.h"
 #include "engine/MarkerQueueGuard.h"
+#include "engine/OriginalKeeper.h"
 #include "engine/OutputNaming.h"
 #include "engine/PictureOrder.h"
 #include "engine/PictureTurn.h"
 #include "engine/ResizeTarget.h"
+#include "engine/SourcePicture.h"
 #include "engine/UprightPicture.h"
 #include "imaging/FormatCode.h"
 #include "imaging/IS40Pixels.h"
@@ -34,11 +36,15 @@ ResizeProcessor::ResizeProcessor(platform::UserInterface& ui) : ui_(ui), files_(
 bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
     const std::string source = job.pictures[index];
     MarkerQueueGuard markers;
+    SourcePicture picture(source);
+    // Resize chooses between beside-the-source and the custom folder by its flag.
+    const std::string folder = job.sameAsSource ? std::string() : job.customFolder;
+    OriginalKeeper keeper(job, index, picture);
 
     // The box applies to the picture as displayed: a picture stored sideways
     // (orientation 5 to 8) is fitted with the box turned the same way. The
     // orientation is known before the read for the JPEG decoding scale.
-    bool sideways = PictureTurn::forOrientation(CFileManager::ReadOrientation(source)).swapsSides();
+    bool sideways = PictureTurn::forOrientation(CFileManager::ReadOrientation(picture)).swapsSides();
     const auto storedTarget = [&job, &sideways](int w, int h) {
         if (!sideways)
             return resizeTarget(job.resizeType, job.customWidth, job.customHeight, job.keepAspect != 0, w, h);
@@ -63,7 +69,7 @@ bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
     PictureRecord record;
     int w = 0;
     int h = 0;
-    if (!files_.ReadPictureForTarget(source, record, targetFor, w, h)) {
+    if (!files_.ReadPictureForTarget(picture, record, targetFor, w, h)) {
         job.leaveUnchanged = true;
         return false;
     }
@@ -75,10 +81,8 @@ bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
         return false;
     }
 
-    // Resize chooses between beside-the-source and the custom folder by its flag.
-    const std::string folder = job.sameAsSource ? std::string() : job.customFolder;
     if (job.doNotEnlarge && (w < target.width || h < target.height))
-        return leavePictureUnchanged(job, index, folder);
+        return leavePictureUnchanged(job, index, folder, &picture);
 
     // The suffix names the size a viewer shows.
     const Size shown = sideways ? Size{target.height, target.width} : target;
@@ -93,8 +97,8 @@ bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
     // EXIF block, with orientation 1).
     const bool exifQueued =
         imaging::carriesExif(record.format) && imaging::carriesExif(sourceFormat) &&
-        CExif::CopyExifSetOrientation(source, CExif::kOrientationTag,
-                                      CExif::ReadExifNumber(source, CExif::kOrientationTag));
+        CExif::CopyExifSetOrientation(picture, CExif::kOrientationTag,
+                                      CExif::ReadExifNumber(picture, CExif::kOrientationTag));
 
     imaging::Image resized = imaging::IS40_ResizeImage(record.image, target.width, target.height);
     if (resized.empty()) {

@@ -2,9 +2,11 @@
 
 #include "engine/CExif.h"
 #include "engine/MarkerQueueGuard.h"
-#include "engine/OutputClaims.h"
+#include "engine/OriginalKeeper.h"
 #include "engine/OutputNaming.h"
 #include "engine/PictureTurn.h"
+#include "engine/ResultWrite.h"
+#include "engine/SourcePicture.h"
 #include "imaging/Error.h"
 #include "imaging/FormatCode.h"
 #include "imaging/IS40Exif.h"
@@ -14,8 +16,10 @@
 #include "imaging/exif/ExifReader.h"
 #include "imaging/io/Dest.h"
 #include "imaging/io/Source.h"
+#include "imaging/jpeg/JpegDecoder.h"
 #include "imaging/jpeg/JpegMarker.h"
 #include "imaging/jpeg/JpegTransform.h"
+#include "imaging/metadata/XmpPacket.h"
 
 #include <cstring>
 #include <optional>
@@ -65,6 +69,18 @@ std::optional<std::vector<std::uint8_t>> uprightExifBlock(const imaging::ExifRea
     return block;
 }
 
+// The XMP APP1 payload of a turned JPEG whose packet states an orientation:
+// normal now, as its EXIF says. Empty when the packet needs no change (or
+// would no longer fit its segment), so the input's own is copied.
+std::vector<std::uint8_t> uprightXmpPayload(const std::string& packet) {
+    const std::string upright = imaging::XmpPacket::withOrientation(packet, kOrientationNormal);
+    if (upright == packet || imaging::kXmpPrefix.size() + upright.size() > imaging::kJpegMaxPayload)
+        return {};
+    std::vector<std::uint8_t> payload(imaging::kXmpPrefix.begin(), imaging::kXmpPrefix.end());
+    payload.insert(payload.end(), upright.begin(), upright.end());
+    return payload;
+}
+
 } // namespace
 
 RotateProcessor::RotateProcessor(platform::UserInterface& ui) : files_(ui) {
@@ -81,15 +97,17 @@ bool RotateProcessor::RotatePicture(BatchJob& job, std::size_t index, int angle,
     }
     const std::string source = job.pictures[index];
     MarkerQueueGuard markers;
+    SourcePicture picture(source);
+    OriginalKeeper keeper(job, index, picture);
 
     // A JPEG turned losslessly is never decoded to pixels: the transform
     // reads every block and refuses damage itself. Anything else is read
     // only so that an unreadable picture gets its message, then skipped.
-    if (job.losslessRotate && CFileManager::DetectFormat(source) == imaging::kFormatJpeg)
-        return RotateLossless(job, index, angle);
+    if (job.losslessRotate && picture.format() == imaging::kFormatJpeg)
+        return rotateLossless(job, index, angle, picture);
 
     PictureRecord record;
-    const bool read = files_.ReadPictureKeepingTiffDepth(source, record);
+    const bool read = files_.ReadPictureKeepingTiffDepth(picture, record);
     if (!read || job.losslessRotate) {
         job.leaveUnchanged = true;
         return false;
@@ -98,7 +116,7 @@ bool RotateProcessor::RotatePicture(BatchJob& job, std::size_t index, int angle,
     const int sourceFormat = record.format;
     const std::optional<PictureTurn> turn = turnFor(angle, record.orientation);
     if (!turn)
-        return leavePictureUnchanged(job, index, job.customFolder);
+        return leavePictureUnchanged(job, index, job.customFolder, &picture);
 
     imaging::Image turned = turn->apply(std::move(record.image));
     if (turned.empty()) {
@@ -106,6 +124,7 @@ bool RotateProcessor::RotatePicture(BatchJob& job, std::size_t index, int angle,
         return false;
     }
     record.image = std::move(turned);
+    record.orientation = kOrientationNormal;
     if (record.image.bitsPerPixel == 1 && turn->swapsSides())
         std::swap(record.tiffInfo.xResolution, record.tiffInfo.yResolution);
     record.jpegQuality = quality;
@@ -115,7 +134,7 @@ bool RotateProcessor::RotatePicture(BatchJob& job, std::size_t index, int angle,
         resultPathFor(sourceFormat, source, job.customFolder, job.addSuffix != 0, kSuffix);
     job.pictures[index] = result;
     if (imaging::carriesExif(sourceFormat))
-        CExif::CopyExifSetOrientation(source, CExif::kOrientationTag, kOrientationNormal);
+        CExif::CopyExifSetOrientation(picture, CExif::kOrientationTag, kOrientationNormal);
 
     const bool written = record.image.bitsPerPixel == 1 ? files_.WriteTiff1Bit(result, record)
                                                         : files_.WritePicture(result, record);
@@ -129,6 +148,12 @@ bool RotateProcessor::RotatePicture(BatchJob& job, std::size_t index, int angle,
 }
 
 bool RotateProcessor::RotateLossless(BatchJob& job, std::size_t index, int angle) {
+    SourcePicture picture(job.pictures[index]);
+    OriginalKeeper keeper(job, index, picture);
+    return rotateLossless(job, index, angle, picture);
+}
+
+bool RotateProcessor::rotateLossless(BatchJob& job, std::size_t index, int angle, SourcePicture& picture) {
     if (!knownAngle(angle)) {
         job.leaveUnchanged = true;
         return false;
@@ -136,9 +161,9 @@ bool RotateProcessor::RotateLossless(BatchJob& job, std::size_t index, int angle
     const std::string source = job.pictures[index];
 
     const std::optional<PictureTurn> turn =
-        turnFor(angle, CExif::ReadExifNumber(source, CExif::kOrientationTag));
+        turnFor(angle, CExif::ReadExifNumber(picture, CExif::kOrientationTag));
     if (!turn)
-        return leavePictureUnchanged(job, index, job.customFolder);
+        return leavePictureUnchanged(job, index, job.customFolder, &picture);
 
     // The whole file is read and checked before anything is decided, so a
     // damaged picture keeps its entry and gets the reader's message. Blocks
@@ -152,12 +177,17 @@ bool RotateProcessor::RotateLossless(BatchJob& job, std::size_t index, int angle
     std::vector<std::uint8_t> turned;
     bool exifFailed = false;
     {
+        if (!picture.source()) {
+            files_.ReportUnreadable(source, imaging::kFormatUnknown);
+            job.leaveUnchanged = true;
+            return false;
+        }
+        const imaging::SourceInput input(*picture.source());
         imaging::JpegTransform transform;
         {
             const imaging::MemoryBudget::Scope budget(CFileManager::PictureMemoryLimit());
-            if (!transform.readFile(source)) {
-                const bool gone = imaging::lastError() == imaging::Error::CannotOpen;
-                files_.ReportUnreadable(source, gone ? imaging::kFormatUnknown : imaging::kFormatJpeg);
+            if (!transform.read(input)) {
+                files_.ReportUnreadable(source, imaging::kFormatJpeg);
                 job.leaveUnchanged = true;
                 return false;
             }
@@ -181,7 +211,8 @@ bool RotateProcessor::RotateLossless(BatchJob& job, std::size_t index, int angle
             auto encoded = imaging::Dest::openMemory();
             const std::span<const std::uint8_t> payload =
                 block ? std::span<const std::uint8_t>(*block).subspan(4) : std::span<const std::uint8_t>{};
-            if (!transform.write(*encoded, code, payload)) {
+            const std::vector<std::uint8_t> xmp = uprightXmpPayload(picture.metadata().xmp);
+            if (!transform.write(*encoded, code, payload, xmp)) {
                 job.leaveUnchanged = true;
                 return false;
             }
@@ -191,14 +222,17 @@ bool RotateProcessor::RotateLossless(BatchJob& job, std::size_t index, int angle
 
     const std::string result = resultPath(source, job.customFolder, job.addSuffix != 0, kSuffix);
     job.pictures[index] = result;
-    OutputClaims* claims = OutputClaims::active();
-    if (const auto reason = claims ? claims->refuse(result) : std::nullopt) {
-        job.logWriteFailure(result, *reason);
+    ResultWrite write(result);
+    if (write.refused()) {
+        job.logWriteFailure(result, *write.refused());
         job.leaveUnchanged = true;
         return false;
     }
-    auto dest = exifFailed ? nullptr : imaging::Dest::openFile(result);
-    if (!dest || !dest->write(turned) || !dest->close()) {
+    // Written upright: the header's size is the size shown.
+    const auto dims = imaging::JpegDecoder::probe(imaging::MemoryInput(turned));
+    auto dest = exifFailed ? nullptr : write.open();
+    if (!dest || !dest->write(turned) ||
+        !write.commit(std::move(dest), {dims ? dims->width : 0, dims ? dims->height : 0})) {
         // With the system's reason when the file system refused.
         const int reason = exifFailed ? 0 : imaging::lastSystemError();
         job.logWriteFailure(result, reason == 0 ? std::string(kLosslessWriteError)
@@ -206,12 +240,6 @@ bool RotateProcessor::RotateLossless(BatchJob& job, std::size_t index, int angle
                                                       std::strerror(reason) + ")");
         job.leaveUnchanged = true;
         return false;
-    }
-    if (claims) {
-        // Written upright: the header's size is the size shown.
-        const auto src = imaging::Source::openMemory(turned);
-        const auto dims = src ? imaging::IS40_GetJPGDims(*src) : std::nullopt;
-        claims->wrote(result, dims ? dims->width : 0, dims ? dims->height : 0);
     }
     job.leaveUnchanged = false;
     return true;

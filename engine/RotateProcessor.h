@@ -12,6 +12,8 @@ class UserInterface;
 
 namespace engine {
 
+class SourcePicture;
+
 class RotateProcessor final : public PictureProcessor {
 public:
     /// `ui` shows the read messages; it must outlive the processor.
@@ -34,6 +36,9 @@ public:
     bool RotateLossless(BatchJob& job, std::size_t index, int angle);
 
 private:
+    /// RotateLossless over the picture as RotatePicture opened it.
+    bool rotateLossless(BatchJob& job, std::size_t index, int angle, SourcePicture& picture);
+
     CFileManager files_;
 };
 

@@ -181,6 +181,9 @@ std::uint64_t IS40_WriteBMP(Dest& dest, const Image& image) {
 std::uint64_t IS40_WritePNG(Dest& dest, const Image& image) {
     return PngWriter::write(dest, image);
 }
+std::uint64_t IS40_WritePNGWithMetadata(Dest& dest, const Image& image, const MetadataBlocks& metadata) {
+    return PngWriter::write(dest, image, PngWriter::kDefaultLevel, &metadata);
+}
 std::uint64_t IS40_WritePCX(Dest& dest, const Image& image) {
     return PcxWriter::write(dest, image);
 }
@@ -188,17 +191,30 @@ std::uint64_t IS40_WriteTGA(Dest& dest, const Image& image) {
     return TgaWriter::write(dest, image);
 }
 std::uint64_t IS40_WriteWEBP(Dest& dest, const Image& image, int quality) {
+    return IS40_WriteWEBPWithMetadata(dest, image, quality, MetadataBlocks{});
+}
+std::uint64_t IS40_WriteWEBPWithMetadata(Dest& dest, const Image& image, int quality,
+                                         const MetadataBlocks& metadata) {
     const std::vector<std::uint8_t> exif = queuedExifUpright();
-    return WebpWriter::write(dest, image, quality, exif);
+    return WebpWriter::write(dest, image, quality, exif, metadata.xmp);
 }
 std::uint64_t IS40_WriteAVIF(Dest& dest, const Image& image, int quality) {
+    return IS40_WriteAVIFWithMetadata(dest, image, quality, MetadataBlocks{});
+}
+std::uint64_t IS40_WriteAVIFWithMetadata(Dest& dest, const Image& image, int quality,
+                                         const MetadataBlocks& metadata) {
     const std::vector<std::uint8_t> exif = queuedExifUpright();
-    return AvifWriter::write(dest, image, quality, exif);
+    return AvifWriter::write(dest, image, quality, exif, metadata.xmp);
 }
 
 std::uint64_t IS40_WriteTIFF(Dest& dest, const Image& image, const Palette* palette, int compression,
                              const TiffInfo* info) {
     return TiffWriter::write(dest, image, palette, compression, info);
+}
+std::uint64_t IS40_WriteTIFFWithMetadata(Dest& dest, const Image& image, const Palette* palette,
+                                         int compression, const TiffInfo* info,
+                                         const MetadataBlocks& metadata) {
+    return TiffWriter::write(dest, image, palette, compression, info, &metadata);
 }
 
 } // namespace imaging

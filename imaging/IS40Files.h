@@ -12,6 +12,7 @@
 #include "imaging/codecs/TiffInfo.h"
 #include "imaging/io/Dest.h"
 #include "imaging/io/Source.h"
+#include "imaging/metadata/MetadataBlocks.h"
 
 #include <cstdint>
 #include <memory>
@@ -71,23 +72,32 @@ std::optional<Image> IS40_ReadHEIF(const Source& source);
 /// Size, stored depth and description of the first page of a TIFF.
 std::optional<TiffDims> IS40_GetTIFFDims(const Source& source);
 
-/// Writers encode a 24-bit picture into `dest` and leave it open.
+/// Writers encode a 24-bit picture into `dest` and leave it open. Those of
+/// formats with a place for XMP and IPTC write the `metadata` given.
 std::uint64_t IS40_WriteBMP(Dest& dest, const Image& image);
 std::uint64_t IS40_WritePNG(Dest& dest, const Image& image);
+std::uint64_t IS40_WritePNGWithMetadata(Dest& dest, const Image& image, const MetadataBlocks& metadata);
 std::uint64_t IS40_WritePCX(Dest& dest, const Image& image);
 std::uint64_t IS40_WriteTGA(Dest& dest, const Image& image);
 /// Lossy WebP at `quality` below 100, lossless at 100. Like AVIF below, it
 /// carries the EXIF block queued for the next JPEG write (IS40Jpeg.h), its
 /// orientation set to 1, as the pixels are written as they stand.
 std::uint64_t IS40_WriteWEBP(Dest& dest, const Image& image, int quality);
+std::uint64_t IS40_WriteWEBPWithMetadata(Dest& dest, const Image& image, int quality,
+                                         const MetadataBlocks& metadata);
 /// AVIF at `quality` (0..100) through libheif's AV1 encoder; fails
 /// (Unsupported) where libheif has none.
 std::uint64_t IS40_WriteAVIF(Dest& dest, const Image& image, int quality);
+std::uint64_t IS40_WriteAVIFWithMetadata(Dest& dest, const Image& image, int quality,
+                                         const MetadataBlocks& metadata);
 /// A 24-bit picture, or a 1-bit one with its `palette` and the `info` it was
 /// read with (both may be null). `compression` is a TIFF compression code:
 /// 4 (Group 4 fax) for 1-bit pictures; for 24-bit pictures, where fax
 /// coding cannot apply, it and 0 select LZW with horizontal differencing.
 std::uint64_t IS40_WriteTIFF(Dest& dest, const Image& image, const Palette* palette, int compression,
                              const TiffInfo* info);
+std::uint64_t IS40_WriteTIFFWithMetadata(Dest& dest, const Image& image, const Palette* palette,
+                                         int compression, const TiffInfo* info,
+                                         const MetadataBlocks& metadata);
 
 } // namespace imaging

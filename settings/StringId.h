@@ -158,6 +158,15 @@ enum StringId : int {
     kOtherPictureOfBatch = 3100,
     kAlreadyWrittenInBatch = 3101,
     kSourceKeptNotRemovable = 3102,
+    kNotOwnFile = 3103,
+    kReplacedNotTrashed = 3104,
+    kRemovedNotTrashed = 3105,
+    kTrashNone = 3106,
+    kTrashNoHardLinks = 3107,
+    kSummaryNotTrashed = 3108,
+    kDetailsProcessedNotes = 3109,
+    kValueUseTrash = 3140,      ///< settings value: 1 puts originals into the Trash before they go
+    kValueKeepFileTimes = 3141, ///< settings value: 1 gives every result its source's modification time
 
     // Reading pictures: the memory a picture may use, and files that are not pictures' files
     kValuePictureMemoryLimit = 3150, ///< settings value: megabytes the work on one picture may use
@@ -270,6 +279,11 @@ enum StringId : int {
     // Newer picture formats in the output format lists
     kFormatWebp = 3800,
     kFormatAvif = 3801,
+
+    // The host program's words about the display it needs
+    kHostNoDisplayForMenu = 3820,
+    kHostNoDisplayForWindows = 3821,
+    kHostDisplayUnreachable = 3822,
 };
 
 } // namespace settings::strings

@@ -160,6 +160,15 @@ constexpr StringTable::Entry kEntries[] = {
     {kOtherPictureOfBatch, "is another picture of this batch; %s was left as it is"},
     {kAlreadyWrittenInBatch, "was already written for %s in this batch; %s was left as it is"},
     {kSourceKeptNotRemovable, "may not be removed, so it was kept beside %s"},
+    {kNotOwnFile, "is another file, not this picture's own, and was not replaced; %s was left as it is"},
+    {kReplacedNotTrashed, "was replaced, but could not be kept in the Trash first: %s"},
+    {kRemovedNotTrashed, "was removed, but could not be kept in the Trash first: %s"},
+    {kTrashNone, "no Trash can be used on its file system"},
+    {kTrashNoHardLinks, "its file system cannot give it a second name in the Trash"},
+    {kSummaryNotTrashed, "%d original(s) could not be kept in the Trash"},
+    {kDetailsProcessedNotes, "Pictures that were processed, and what to know about them:"},
+    {kValueUseTrash, "UseTrash"},
+    {kValueKeepFileTimes, "KeepFileTimes"},
 
     {kValuePictureMemoryLimit, "PictureMemoryLimitMB"},
     {kPictureOverBudget,
@@ -271,11 +280,15 @@ constexpr StringTable::Entry kEntries[] = {
     {kNoPictureOne, "\"%s\" is not a picture Lumetra Pro can read."},
     {kNoPictureMany, "None of these files is a picture Lumetra Pro can read:"},
     {kNoPictureMore, "and %d more"},
-    {kNoPictureFormats, "Lumetra Pro reads BMP, JPEG, PNG, PCX, TIFF, TGA, WebP, HEIC/HEIF and AVIF pictures, "
-                        "recognised by their content, not their names."},
+    {kNoPictureFormats,
+     "Lumetra Pro reads BMP, JPEG, PNG, PCX, TIFF, TGA, WebP, HEIC/HEIF and AVIF pictures, "
+     "recognised by their content, not their names."},
 
     {kFormatWebp, "WEBP"},
     {kFormatAvif, "AVIF"},
+    {kHostNoDisplayForMenu, "no display to show the menu on"},
+    {kHostNoDisplayForWindows, "no display to show the command's windows on"},
+    {kHostDisplayUnreachable, "%s: no display server answers at %s"},
 };
 
 constexpr bool sortedAndUnique() {

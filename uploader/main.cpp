@@ -1,6 +1,7 @@
 // tessaport: uploads the pictures named on its command line to the photo
 // service.
 
+#include "common/GuiProgram.h"
 #include "uploader/ApiCredentials.h"
 #include "uploader/CSkyloftApp.h"
 #include "uploader/Config.h"
@@ -37,21 +38,7 @@ bool haveDisplay() {
 }
 
 constexpr const char* kNoDisplay =
-    "tessaport: no display can be reached to show the upload windows (is DISPLAY or WAYLAND_DISPLAY set?)\n";
-
-QtMessageHandler previousHandler = nullptr;
-bool startingUp = false;
-
-// Qt ends the program with a fatal message (and SIGABRT) when the display
-// named in the environment cannot be reached; say so plainly instead.
-void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtFatalMsg && startingUp) {
-        std::fputs(kNoDisplay, stderr);
-        std::_Exit(0);
-    }
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
+    "tessaport: no display can be reached to show the upload windows (is DISPLAY or WAYLAND_DISPLAY set?)";
 
 } // namespace
 
@@ -74,18 +61,16 @@ int main(int argc, char** argv) {
         return tessaport::CredentialsCommand::Forget(stderr, store);
     }
     if (!haveDisplay()) {
-        std::fputs(kNoDisplay, stderr);
+        std::fprintf(stderr, "%s\n", kNoDisplay);
         return 0;
     }
     // Taken before Qt sees the arguments, so a file named like one of Qt's
     // options is still a file.
     std::vector<std::string> paths(argv + 1, argv + argc);
     int qtArgc = 1;
-    previousHandler = qInstallMessageHandler(onQtMessage);
-    startingUp = true;
-    QApplication app(qtArgc, argv);
-    startingUp = false;
-    QApplication::setApplicationName(QStringLiteral("tessaport"));
+    // The exit code is 0 whatever happened, a display that does not answer
+    // included.
+    auto app = common::GuiProgram::start(qtArgc, argv, "tessaport", "lumetra-pro-tessaport", kNoDisplay, 0);
     QApplication::setWindowIcon(tessaport::AppIcon::Icon());
     // There is no main window: the run ends with its last dialog.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -104,5 +89,5 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tessaport: %s\n", error.what());
     }
-    return 0;
+    return common::GuiProgram::finish(std::move(app), 0);
 }

@@ -233,5 +233,7 @@ dialogs::CropJobValues CPreview::jobValues() const {
     v.jpegQuality = options_.output.jpegQuality;
     v.sameAsSource = options_.output.sameAsSource;
     v.customFolder = options_.output.destinationFolder();
+    v.useTrash = options_.output.useTrash;
+    v.keepFileTimes = options_.output.keepFileTimes;
     return v;
 }

@@ -16,6 +16,8 @@ void CropJobValues::applyTo(engine::BatchJob& job) const {
     job.jpegQuality = jpegQuality;
     job.sameAsSource = sameAsSource;
     job.customFolder = customFolder;
+    job.useTrash = useTrash;
+    job.keepFileTimes = keepFileTimes;
 }
 
 } // namespace dialogs

@@ -23,6 +23,8 @@ struct CropJobValues {
     int jpegQuality = 75;
     int sameAsSource = 0;
     std::string customFolder; ///< empty with "Same as source"
+    int useTrash = 1;         ///< the settings "UseTrash" and "KeepFileTimes"
+    int keepFileTimes = 0;
 
     /// Makes `job` a crop of the window's one picture with these values.
     void applyTo(engine::BatchJob& job) const;

@@ -13,6 +13,8 @@ void OutputOptions::loadShared(const settings::CMyRegistry& reg) {
     reg.readNumber(kValueJpegQuality, jpegQuality);
     reg.readNumber(kValueFileName, addSuffix);
     customFolder = reg.readCustomPath();
+    reg.readNumber(kValueUseTrash, useTrash);
+    reg.readNumber(kValueKeepFileTimes, keepFileTimes);
 }
 
 void OutputOptions::loadSizeLimit(const settings::CMyRegistry& reg, StringId switchName) {
@@ -37,6 +39,8 @@ void OutputOptions::applyTo(engine::BatchJob& job, bool withSizeLimit) const {
     job.sameAsSource = sameAsSource;
     job.addSuffix = addSuffix;
     job.customFolder = destinationFolder();
+    job.useTrash = useTrash;
+    job.keepFileTimes = keepFileTimes;
     if (withSizeLimit) {
         job.maxFileSizeOn = maxFileSizeOn;
         job.maxFileSizeKB = maxFileSizeKB;

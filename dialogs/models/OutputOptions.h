@@ -30,13 +30,18 @@ struct OutputOptions {
     int jpegQuality = 75; ///< any stored number is kept, not only the four levels
     int maxFileSizeOn = 0;
     int maxFileSizeKB = kDefaultMaxFileSizeKB;
+    /// "UseTrash" and "KeepFileTimes": set in the settings file, not in a
+    /// dialog, so read with the shared values and never written.
+    int useTrash = 1;
+    int keepFileTimes = 0;
     /// The custom folder; kept while "Same as source" is chosen so that
     /// choosing "Custom folder" again shows it.
     std::string customFolder;
 
-    /// Reads "Overwrite", "JpegQuality", "FileName" and "CustomPath" from an
-    /// open key; absent values keep the current ones, and an empty or absent
-    /// "CustomPath" becomes the default output folder.
+    /// Reads "Overwrite", "JpegQuality", "FileName", "CustomPath",
+    /// "UseTrash" and "KeepFileTimes" from an open key; absent values keep
+    /// the current ones, and an empty or absent "CustomPath" becomes the
+    /// default output folder.
     void loadShared(const settings::CMyRegistry& reg);
     /// Reads the operation's size-limit switch and "MaxFileSize".
     void loadSizeLimit(const settings::CMyRegistry& reg, settings::strings::StringId switchName);

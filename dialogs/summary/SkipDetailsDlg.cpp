@@ -38,9 +38,18 @@ SkipDetailsDlg::~SkipDetailsDlg() = default;
 
 QString SkipDetailsDlg::listText(const std::vector<engine::SkipDetail>& details) {
     QString list;
+    bool processedSeen = false;
     for (const engine::SkipDetail& d : details) {
         if (!list.isEmpty())
             list += QLatin1Char('\n');
+        // Notes on processed pictures follow the skipped ones, under a line
+        // of their own.
+        if (d.processed && !processedSeen) {
+            processedSeen = true;
+            if (!list.isEmpty())
+                list += QLatin1Char('\n');
+            list += text(strings::kDetailsProcessedNotes) + QLatin1Char('\n');
+        }
         list +=
             QString::fromStdString(d.picture) + QStringLiteral("\n    ") + QString::fromStdString(d.reason);
     }

@@ -172,6 +172,7 @@ public:
             job.customFolder = folders_->folderFor(index);
         const std::size_t logged = job.errorLog.size();
         const std::size_t copies = engine::unchangedCopiesOnThisThread();
+        const std::size_t noticed = job.notices.size();
 
         (void)engine::PictureNotes::take();
         const bool done = inner_.processPicture(job, index);
@@ -188,6 +189,8 @@ public:
             if (outcome.kind == Kind::Failed || outcome.kind == Kind::Refused)
                 ++failures_;
             console_.report(shown, outcome, std::chrono::steady_clock::now() - start);
+            for (std::size_t n = noticed; n < job.notices.size(); ++n)
+                console_.error(shown + ": " + job.notices[n].text);
         });
         return done;
     }

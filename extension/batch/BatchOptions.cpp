@@ -549,6 +549,13 @@ const BatchOption kOptions[] = {
     {"quality", 0, "0..100", kWriting, OptionGroup::Output,
      "Quality of JPEG, WebP and AVIF results (WebP at 100 is lossless).",
      [](V v, S& s) { return readInt(v, 0, 100, s.job.jpegQuality); }, [](const S& s) { return number(s.job.jpegQuality); }},
+    {"keep-times", 0, "", kWriting, OptionGroup::Output,
+     "Give every result its source's modification time (the setting \"KeepFileTimes\"); a result that "
+     "replaces its source keeps the source's times in any case.",
+     [](V, S& s) { s.job.keepFileTimes = 1; return true; }, nullptr},
+    {"no-trash", 0, "", kWriting, OptionGroup::Output,
+     "Replace or remove originals without putting them into the Trash first (the setting \"UseTrash\" 0).",
+     [](V, S& s) { s.job.useTrash = 0; return true; }, nullptr},
     {"max-size", 0, "off|KB", kResize | kConvert, OptionGroup::Output,
      "Keep JPEG results at most KB kilobytes by choosing the quality; a picture that cannot get that small "
      "fails.",

@@ -1,6 +1,7 @@
 #include "extension/batch/BatchPlan.h"
 
 #include "engine/CFileManager.h"
+#include "engine/OriginalKeeper.h"
 #include "engine/OutputNaming.h"
 #include "engine/PictureEffect.h"
 #include "engine/PictureTurn.h"
@@ -149,8 +150,10 @@ std::optional<std::pair<int, int>> pictureSize(const std::string& path) {
     return size;
 }
 
-PictureOutcome planPicture(const BatchJob& job, const std::string& source, const std::string& shown,
-                           std::optional<int> percent, platform::UserInterface& ui) {
+namespace {
+
+PictureOutcome planOperation(const BatchJob& job, const std::string& source, const std::string& shown,
+                             std::optional<int> percent, platform::UserInterface& ui) {
     switch (job.operation) {
     case OperationKind::Resize:
         return planResize(job, source, shown, percent, ui);
@@ -170,6 +173,19 @@ PictureOutcome planPicture(const BatchJob& job, const std::string& source, const
         break;
     }
     return failed(message(strings::kBatchNotProcessed, {shown}));
+}
+
+} // namespace
+
+PictureOutcome planPicture(const BatchJob& job, const std::string& source, const std::string& shown,
+                           std::optional<int> percent, platform::UserInterface& ui) {
+    PictureOutcome outcome = planOperation(job, source, shown, percent, ui);
+    // In place of the original, a result of another name leaves a file there alone.
+    if (outcome.kind == Kind::Written)
+        if (const auto reason = engine::OriginalKeeper::refusal(source, outcome.written,
+                                                                engine::OriginalKeeper::writesInPlace(job)))
+            return failed(message(strings::kBatchWriteFailed, {source, outcome.written + " : " + *reason}));
+    return outcome;
 }
 
 } // namespace extension::batch

@@ -124,6 +124,8 @@ std::string settingsListing(const BatchSettings& s) {
             line("cropAddSuffix", j.cropAddSuffix);
         else
             line("addSuffix", j.addSuffix);
+        line("useTrash", j.useTrash);
+        line("keepFileTimes", j.keepFileTimes);
     }
     if (op == OperationKind::Resize || op == OperationKind::Convert) {
         line("maxFileSizeOn", j.maxFileSizeOn);

@@ -1,16 +1,21 @@
 // quorvix: plays the file manager's part for libquorvix.so. It takes the
 // selected files, builds the "Lumetra Pro" menu and runs the chosen command.
 
+#include "common/GuiProgram.h"
 #include "extension/CResizeShellExt.h"
 #include "extension/CommandDispatcher.h"
 #include "extension/ModuleEntryPoints.h"
+#include "hosts/quorvix/DisplaySession.h"
 #include "hosts/quorvix/HelpLocation.h"
 #include "hosts/quorvix/HostCommandLine.h"
+#include "hosts/quorvix/MenuLayer.h"
 #include "hosts/quorvix/NoPictureMessage.h"
 #include "hosts/quorvix/PopupMenu.h"
 #include "hosts/quorvix/RegisterCommand.h"
 #include "hosts/quorvix/ShellSession.h"
 #include "platform/ui/QtUserInterface.h"
+#include "settings/LoadLocalizedString.h"
+#include "settings/MessageFormat.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -20,6 +25,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +64,19 @@ int noPicture(const std::vector<std::string>& files, bool windows) {
 
 bool haveDisplay() {
     return std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+std::string text(settings::strings::StringId id) {
+    return settings::LoadLocalizedString(id);
+}
+
+// The application object, or the process ends with one line saying that
+// the display named in the environment does not answer.
+std::unique_ptr<QApplication> startWindows(int& argc, char** argv, settings::strings::StringId purpose) {
+    const std::string line =
+        "quorvix: " + settings::formatMessage(text(settings::strings::kHostDisplayUnreachable),
+                                              {text(purpose), common::GuiProgram::displayVariables()});
+    return common::GuiProgram::start(argc, argv, "quorvix", "lumetra-pro", line, kExitFailed);
 }
 
 // Creates the menu object and hands it the files; false when the program
@@ -101,12 +120,8 @@ int runMenu(const HostCommandLine& line) {
     return kExitOk;
 }
 
-int runPopup(int argc, char** argv, const HostCommandLine& line) {
-    if (!haveDisplay()) {
-        complain("no display to show the menu on");
-        return kExitFailed;
-    }
-    QApplication app(argc, argv);
+// Shows the menu for the files and runs the chosen command; the exit status.
+int showMenu(const HostCommandLine& line) {
     ShellSession session;
     bool anyPicture = false;
     int exitCode = kExitOk;
@@ -121,8 +136,15 @@ int runPopup(int argc, char** argv, const HostCommandLine& line) {
     // The submenu is shown at once; its header names it, as the entry would.
     std::unique_ptr<QMenu> menu = hosts::PopupMenu::build(*entry->submenu);
     hosts::PopupMenu::addHeader(*menu, *entry);
-    const auto chosen = hosts::PopupMenu::exec(*menu, QCursor::pos());
-    menu.reset();
+    std::optional<std::uint32_t> chosen;
+    if (hosts::DisplaySession::popupAtPointer(hosts::DisplaySession::current())) {
+        chosen = hosts::PopupMenu::exec(*menu, QCursor::pos());
+        menu.reset();
+    } else {
+        hosts::MenuLayer layer(std::move(menu),
+                               QString::fromStdString(platform::Menu::displayText(entry->text)));
+        chosen = layer.exec();
+    }
     if (!chosen)
         return kExitOk;
     const std::uint32_t offset = *chosen - ShellSession::kFirstId;
@@ -131,18 +153,19 @@ int runPopup(int argc, char** argv, const HostCommandLine& line) {
     return kExitOk;
 }
 
-int runInvoke(int argc, char** argv, const HostCommandLine& line) {
-    if (!extension::CommandDispatcher::isCommand(line.offset))
-        return usageError(std::to_string(line.offset) + " is not a command of the menu");
-    const bool windowless = line.offset == kUploadOffset || line.offset == kHelpOffset;
-    if (!windowless && !haveDisplay()) {
-        complain("no display to show the command's windows on");
+int runPopup(int argc, char** argv, const HostCommandLine& line) {
+    if (!haveDisplay()) {
+        complain(text(settings::strings::kHostNoDisplayForMenu));
         return kExitFailed;
     }
-    std::unique_ptr<QApplication> app;
-    if (haveDisplay())
-        app = std::make_unique<QApplication>(argc, argv);
+    auto app = startWindows(argc, argv, settings::strings::kHostNoDisplayForMenu);
+    const int code = showMenu(line);
+    return common::GuiProgram::finish(std::move(app), code);
+}
 
+// Runs the command of `line` in the menu object; the exit status. `windows`
+// tells whether a message box can be shown.
+int invoke(const HostCommandLine& line, bool windows) {
     ShellSession session;
     bool anyPicture = false;
     int exitCode = kExitOk;
@@ -152,11 +175,26 @@ int runInvoke(int argc, char** argv, const HostCommandLine& line) {
     // run without.
     const bool needsPictures = line.offset <= kUploadOffset;
     if (needsPictures && !anyPicture)
-        return noPicture(line.files, app != nullptr);
+        return noPicture(line.files, windows);
     hosts::HelpLocation::beforeCommand(line.offset);
     if (session.invoke(line.offset) == platform::E_INVALIDARG)
         return usageError(std::to_string(line.offset) + " is not a command of the menu");
     return kExitOk;
+}
+
+int runInvoke(int argc, char** argv, const HostCommandLine& line) {
+    if (!extension::CommandDispatcher::isCommand(line.offset))
+        return usageError(std::to_string(line.offset) + " is not a command of the menu");
+    const bool windowless = line.offset == kUploadOffset || line.offset == kHelpOffset;
+    if (!windowless && !haveDisplay()) {
+        complain(text(settings::strings::kHostNoDisplayForWindows));
+        return kExitFailed;
+    }
+    std::unique_ptr<QApplication> app;
+    if (haveDisplay())
+        app = startWindows(argc, argv, settings::strings::kHostNoDisplayForWindows);
+    const int code = invoke(line, app != nullptr);
+    return common::GuiProgram::finish(std::move(app), code);
 }
 
 int runBatch(const HostCommandLine& line) {

@@ -43,7 +43,8 @@ Error errorOf(const heif_error& e) {
     return e.code == heif_error_Memory_allocation_error ? Error::OutOfMemory : Error::BadParameter;
 }
 
-std::uint64_t encode(Dest& dest, const Image& img, int quality, std::span<const std::uint8_t> exif) {
+std::uint64_t encode(Dest& dest, const Image& img, int quality, std::span<const std::uint8_t> exif,
+                     std::string_view xmp) {
     const std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
     if (!context)
         return fail(dest, Error::OutOfMemory);
@@ -92,6 +93,12 @@ std::uint64_t encode(Dest& dest, const Image& img, int quality, std::span<const 
         if (e.code != heif_error_Ok)
             return fail(dest, errorOf(e));
     }
+    if (!xmp.empty()) {
+        e = heif_context_add_XMP_metadata(context.get(), handle.get(), xmp.data(),
+                                          static_cast<int>(xmp.size()));
+        if (e.code != heif_error_Ok)
+            return fail(dest, errorOf(e));
+    }
     const std::uint64_t before = dest.size();
     heif_writer writer{1, writeOut};
     e = heif_context_write(context.get(), &writer, &dest);
@@ -111,11 +118,11 @@ bool AvifWriter::available() {
 }
 
 std::uint64_t AvifWriter::write(Dest& dest, const Image& image, int quality,
-                                 std::span<const std::uint8_t> exif) {
+                                std::span<const std::uint8_t> exif, std::string_view xmp) {
     if (!codec::writableImage(image, 24))
         return fail(dest, Error::BadParameter);
     try {
-        return encode(dest, image, std::clamp(quality, 0, 100), exif);
+        return encode(dest, image, std::clamp(quality, 0, 100), exif, xmp);
     } catch (const std::bad_alloc&) {
         return fail(dest, Error::OutOfMemory);
     }

@@ -11,6 +11,7 @@
 #include <libheif/heif.h>
 #include <memory>
 #include <new>
+#include <string_view>
 
 namespace imaging {
 
@@ -327,6 +328,34 @@ std::vector<std::uint8_t> HeifReader::exif(const ByteInput& input) {
     } catch (const std::bad_alloc&) {
         return {};
     }
+}
+
+std::string HeifReader::xmp(const ByteInput& input) {
+    constexpr std::size_t kMaxXmp = 8u << 20;
+    try {
+        OpenFile file(input);
+        if (file.error != Error::None)
+            return {};
+        heif_item_id ids[16];
+        const int count =
+            heif_image_handle_get_list_of_metadata_block_IDs(file.primary.get(), "mime", ids, 16);
+        for (int i = 0; i < count; ++i) {
+            const char* type = heif_image_handle_get_metadata_content_type(file.primary.get(), ids[i]);
+            if (!type || std::string_view(type) != "application/rdf+xml")
+                continue;
+            const std::size_t size = heif_image_handle_get_metadata_size(file.primary.get(), ids[i]);
+            if (size == 0 || size > kMaxXmp)
+                return {};
+            std::string packet(size, '\0');
+            if (heif_image_handle_get_metadata(file.primary.get(), ids[i], packet.data()).code !=
+                heif_error_Ok)
+                return {};
+            return packet;
+        }
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    return {};
 }
 
 } // namespace imaging

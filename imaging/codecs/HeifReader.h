@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
     /// block must not ask a viewer to turn them again. Empty when the file
     /// has none or cannot be read.
     static std::vector<std::uint8_t> exif(const ByteInput& input);
+    /// The XMP packet of the primary picture (an item of type "mime" and
+    /// content type application/rdf+xml); empty when it has none.
+    static std::string xmp(const ByteInput& input);
 };
 
 } // namespace imaging

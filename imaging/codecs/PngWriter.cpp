@@ -2,6 +2,7 @@
 
 #include "imaging/codecs/CodecSupport.h"
 #include "imaging/codecs/PngGuard.h"
+#include "imaging/codecs/PngTextChunks.h"
 #include "imaging/colour/IccProfile.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ struct WriteStructs {
     ~WriteStructs() { png_destroy_write_struct(&png, info ? &info : nullptr); }
 };
 
-std::uint64_t encode(Dest& dest, const Image& img, int level) {
+std::uint64_t encode(Dest& dest, const Image& img, int level, const MetadataBlocks* metadata) {
     WriteStructs s;
     s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!s.png || !(s.info = png_create_info_struct(s.png))) {
@@ -89,6 +90,19 @@ std::uint64_t encode(Dest& dest, const Image& img, int level) {
                                     static_cast<png_uint_32>(img.height), level,
                                     withProfile ? img.iccProfile.data() : nullptr,
                                     withProfile ? static_cast<png_uint_32>(img.iccProfile.size()) : 0);
+    if (!ok) {
+        if (!dest.failed())
+            dest.fail(Error::OutOfMemory);
+        return 0;
+    }
+    if (metadata && !metadata->xmp.empty()) {
+        const auto chunk = PngTextChunks::xmpChunk(metadata->xmp);
+        ok = PngGuard::writeChunk(s.png, "iTXt", chunk.data(), chunk.size());
+    }
+    if (ok && metadata && !metadata->iptc.empty()) {
+        const auto chunk = PngTextChunks::iptcChunk(metadata->iptc);
+        ok = chunk.empty() || PngGuard::writeChunk(s.png, "zTXt", chunk.data(), chunk.size());
+    }
     if (!ok) {
         if (!dest.failed())
             dest.fail(Error::OutOfMemory);
@@ -113,13 +127,13 @@ std::uint64_t encode(Dest& dest, const Image& img, int level) {
 
 } // namespace
 
-std::uint64_t PngWriter::write(Dest& dest, const Image& image, int level) {
+std::uint64_t PngWriter::write(Dest& dest, const Image& image, int level, const MetadataBlocks* metadata) {
     if (!codec::writableImage(image, 24) || level < 0 || level > 9) {
         dest.fail(Error::BadParameter);
         return 0;
     }
     try {
-        return encode(dest, image, level);
+        return encode(dest, image, level, metadata);
     } catch (const std::bad_alloc&) {
         dest.fail(Error::OutOfMemory);
         return 0;

@@ -12,6 +12,7 @@
 
 #include "imaging/Image.h"
 #include "imaging/io/Dest.h"
+#include "imaging/metadata/MetadataBlocks.h"
 
 #include <cstdint>
 
@@ -23,8 +24,10 @@ public:
 
     /// Bytes written to `dest`, or 0 with the last error set (BadParameter,
     /// WriteFailed, OutOfMemory). `level` is libdeflate's, 0 (stored) to 9.
-    /// Leaves `dest` open.
-    static std::uint64_t write(Dest& dest, const Image& image, int level = kDefaultLevel);
+    /// Leaves `dest` open. `metadata`, when given, goes into text chunks
+    /// before the picture data.
+    static std::uint64_t write(Dest& dest, const Image& image, int level = kDefaultLevel,
+                               const MetadataBlocks* metadata = nullptr);
 };
 
 } // namespace imaging

@@ -637,6 +637,37 @@ std::optional<TiffDims> TiffReader::dims(const ByteInput& input) {
     }
 }
 
+MetadataBlocks TiffReader::metadata(const ByteInput& input) {
+    // Larger blocks are not metadata a picture needs.
+    constexpr std::uint32_t kMaxBlock = 8u << 20;
+    MetadataBlocks blocks;
+    try {
+        auto io = openPage(input);
+        if (!io)
+            return blocks;
+        TIFF* tif = io->tiff();
+        std::uint32_t length = 0;
+        const char* xmp = nullptr;
+        if (TIFFGetField(tif, TIFFTAG_XMLPACKET, &length, &xmp) && xmp && length > 0 && length <= kMaxBlock)
+            blocks.xmp.assign(xmp, length);
+        // libtiff hands the tag over as bytes, whether the file stores it as
+        // UNDEFINED or, as many writers do, as LONGs.
+        std::uint32_t count = 0;
+        const std::uint8_t* iptc = nullptr;
+        if (TIFFGetField(tif, TIFFTAG_RICHTIFFIPTC, &count, &iptc) && iptc && count > 0 &&
+            count <= kMaxBlock) {
+            blocks.iptc.assign(iptc, iptc + count);
+            // Writers of LONGs pad the datasets with zeros.
+            while (!blocks.iptc.empty() && blocks.iptc.back() == 0)
+                blocks.iptc.pop_back();
+        }
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    setLastError(Error::None);
+    return blocks;
+}
+
 std::optional<Image> TiffReader::read(std::span<const std::uint8_t> bytes, int bitsPerPixel,
                                       Palette* palette) {
     return read(MemoryInput(bytes), bitsPerPixel, palette);

@@ -9,6 +9,7 @@
 #include "imaging/Image.h"
 #include "imaging/codecs/TiffInfo.h"
 #include "imaging/io/ByteInput.h"
+#include "imaging/metadata/MetadataBlocks.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,6 +23,9 @@ public:
     /// with the last error set.
     static std::optional<TiffDims> dims(std::span<const std::uint8_t> bytes);
     static std::optional<TiffDims> dims(const ByteInput& input);
+    /// The XMP packet (tag 700) and IPTC datasets (tag 33723) of the first
+    /// page; empty blocks when it has none or cannot be read.
+    static MetadataBlocks metadata(const ByteInput& input);
 
     /// The first page as 24-bit RGB (`bitsPerPixel` 24), or a bilevel page
     /// at 1 bit (`bitsPerPixel` 1: the stored bits, most significant first,

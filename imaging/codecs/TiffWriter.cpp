@@ -104,7 +104,19 @@ bool setBilevelFields(TIFF* tif, const Palette* palette, int compression, const 
     return true;
 }
 
-std::uint64_t encode(Dest& dest, const Image& img, const Palette* palette, int compression, const TiffInfo* info) {
+// The XMP packet and the IPTC datasets as they are (libtiff counts both in
+// bytes).
+void setMetadata(TIFF* tif, const MetadataBlocks& metadata) {
+    if (!metadata.xmp.empty())
+        TIFFSetField(tif, TIFFTAG_XMLPACKET, static_cast<std::uint32_t>(metadata.xmp.size()),
+                     metadata.xmp.data());
+    if (!metadata.iptc.empty())
+        TIFFSetField(tif, TIFFTAG_RICHTIFFIPTC, static_cast<std::uint32_t>(metadata.iptc.size()),
+                     metadata.iptc.data());
+}
+
+std::uint64_t encode(Dest& dest, const Image& img, const Palette* palette, int compression,
+                     const TiffInfo* info, const MetadataBlocks* metadata) {
     auto io = TiffMemoryIo::openWrite();
     TIFF* tif = io->tiff();
     if (!tif) {
@@ -138,6 +150,8 @@ std::uint64_t encode(Dest& dest, const Image& img, const Palette* palette, int c
     if (iccProfileFits(img.iccProfile, img.bitsPerPixel == 1 ? 1 : 3))
         TIFFSetField(tif, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(img.iccProfile.size()),
                      img.iccProfile.data());
+    if (metadata)
+        setMetadata(tif, *metadata);
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
     // libtiff codes in place (the predictor rewrites the row), so each row
     // goes through a scratch copy.
@@ -165,13 +179,13 @@ std::uint64_t encode(Dest& dest, const Image& img, const Palette* palette, int c
 } // namespace
 
 std::uint64_t TiffWriter::write(Dest& dest, const Image& image, const Palette* palette, int compression,
-                                const TiffInfo* info) {
+                                const TiffInfo* info, const MetadataBlocks* metadata) {
     if (!codec::writableImage(image, image.bitsPerPixel == 1 ? 1 : 24)) {
         dest.fail(Error::BadParameter);
         return 0;
     }
     try {
-        return encode(dest, image, palette, compression, info);
+        return encode(dest, image, palette, compression, info, metadata);
     } catch (const std::bad_alloc&) {
         dest.fail(Error::OutOfMemory);
         return 0;

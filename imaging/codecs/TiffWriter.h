@@ -3,9 +3,10 @@
 // as 8-bit RGB, 1-bit pictures as bilevel pages written back the way they
 // were read.
 
-#include "imaging/io/Dest.h"
 #include "imaging/Image.h"
 #include "imaging/codecs/TiffInfo.h"
+#include "imaging/io/Dest.h"
+#include "imaging/metadata/MetadataBlocks.h"
 
 #include <cstdint>
 
@@ -24,9 +25,10 @@ public:
     /// The caller exchanges the resolutions after a quarter turn.
     /// Bytes written to `dest`, or 0 with the last error set (BadParameter
     /// for impossible pictures or codes, WriteFailed, OutOfMemory). Leaves
-    /// `dest` open.
+    /// `dest` open. `metadata`, when given, goes into tags 700 (XMP) and
+    /// 33723 (IPTC).
     static std::uint64_t write(Dest& dest, const Image& image, const Palette* palette, int compression,
-                               const TiffInfo* info);
+                               const TiffInfo* info, const MetadataBlocks* metadata = nullptr);
 };
 
 } // namespace imaging

@@ -36,7 +36,8 @@ struct DataGuard {
     ~DataGuard() { WebPDataClear(&data); }
 };
 
-std::uint64_t encode(Dest& dest, const Image& img, int quality, std::span<const std::uint8_t> exif) {
+std::uint64_t encode(Dest& dest, const Image& img, int quality, std::span<const std::uint8_t> exif,
+                     std::string_view xmp) {
     WebPConfig config;
     if (!WebPConfigInit(&config))
         return fail(dest, Error::OutOfMemory);
@@ -68,7 +69,7 @@ std::uint64_t encode(Dest& dest, const Image& img, int quality, std::span<const 
 
     const std::uint64_t before = dest.size();
     const bool withProfile = iccProfileFits(img.iccProfile, 3);
-    if (!withProfile && exif.empty()) {
+    if (!withProfile && exif.empty() && xmp.empty()) {
         if (!dest.write(out.writer.mem, out.writer.size))
             return 0;
         setLastError(Error::None);
@@ -84,6 +85,9 @@ std::uint64_t encode(Dest& dest, const Image& img, int quality, std::span<const 
     const WebPData metadata{exif.data(), exif.size()};
     if (!exif.empty() && WebPMuxSetChunk(mux.get(), "EXIF", &metadata, 0) != WEBP_MUX_OK)
         return fail(dest, Error::OutOfMemory);
+    const WebPData packet{reinterpret_cast<const std::uint8_t*>(xmp.data()), xmp.size()};
+    if (!xmp.empty() && WebPMuxSetChunk(mux.get(), "XMP ", &packet, 0) != WEBP_MUX_OK)
+        return fail(dest, Error::OutOfMemory);
     DataGuard assembled{};
     WebPDataInit(&assembled.data);
     if (WebPMuxAssemble(mux.get(), &assembled.data) != WEBP_MUX_OK)
@@ -97,11 +101,11 @@ std::uint64_t encode(Dest& dest, const Image& img, int quality, std::span<const 
 } // namespace
 
 std::uint64_t WebpWriter::write(Dest& dest, const Image& image, int quality,
-                                 std::span<const std::uint8_t> exif) {
+                                std::span<const std::uint8_t> exif, std::string_view xmp) {
     if (!codec::writableImage(image, 24) || image.width > kMaxWebpSide || image.height > kMaxWebpSide)
         return fail(dest, Error::BadParameter);
     try {
-        return encode(dest, image, std::min(quality, 100), exif);
+        return encode(dest, image, std::min(quality, 100), exif, xmp);
     } catch (const std::bad_alloc&) {
         return fail(dest, Error::OutOfMemory);
     }

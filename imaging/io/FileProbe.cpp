@@ -35,6 +35,7 @@ FileProbe FileProbe::open(const std::string& path) {
     if (!probe.fd)
         return probe;
     probe.size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    probe.status = st;
     probe.head.resize(static_cast<std::size_t>(std::min<std::uint64_t>(probe.size, kHeadBytes)));
     std::uint8_t tail[FormatDetection::kTailBytes];
     const std::size_t tailSize = static_cast<std::size_t>(std::min<std::uint64_t>(probe.size, sizeof tail));

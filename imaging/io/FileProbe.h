@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace imaging {
@@ -26,6 +27,8 @@ struct FileProbe {
     FormatCode format = kFormatUnknown;
     /// Length of the file when it was opened.
     std::uint64_t size = 0;
+    /// The file's status as it was opened (identity, times, mode).
+    struct stat status {};
     /// The first bytes of the file.
     std::vector<std::uint8_t> head;
     /// The file, open for reading at its start; invalid when `error` is set.

@@ -18,6 +18,11 @@ inline constexpr int kJpegComment = 0xFE;
 inline constexpr std::size_t kJpegMaxPayload = 65533;
 /// What an APP1 payload holding EXIF starts with, before its TIFF structure.
 inline constexpr std::string_view kExifPrefix{"Exif\0\0", 6};
+/// What an APP1 payload holding an XMP packet starts with.
+inline constexpr std::string_view kXmpPrefix{"http://ns.adobe.com/xap/1.0/\0", 29};
+/// What an APP13 payload holding Photoshop image resources (IPTC) starts with.
+inline constexpr std::string_view kPhotoshopPrefix{"Photoshop 3.0\0", 14};
+inline constexpr int kJpegApp13 = 0xED;
 
 struct JpegMarker {
     int code = 0;
@@ -37,6 +42,7 @@ struct JpegMarker {
         return true;
     }
     bool isExif() const { return code == kJpegApp1 && startsWith(payload, kExifPrefix); }
+    bool isXmp() const { return code == kJpegApp1 && startsWith(payload, kXmpPrefix); }
     bool isJfif() const { return code == kJpegApp0 && startsWith(payload, {"JFIF\0", 5}); }
 };
 

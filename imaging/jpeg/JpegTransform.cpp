@@ -220,6 +220,10 @@ bool isExif(const jpeg_saved_marker_ptr m) {
     return m->marker == kJpegApp1 && JpegMarker::startsWith({m->data, m->data_length}, kExifPrefix);
 }
 
+bool isXmp(const jpeg_saved_marker_ptr m) {
+    return m->marker == kJpegApp1 && JpegMarker::startsWith({m->data, m->data_length}, kXmpPrefix);
+}
+
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -283,7 +287,7 @@ void trimmedSize(const jpeg_decompress_struct& src, int code, JDIMENSION& width,
 
 // Codes the read input's blocks, moved by `code`, into `dest`.
 bool transform(jpeg_decompress_struct& src, jvirt_barray_ptr* srcArrays, Dest& dest, int code,
-               std::span<const std::uint8_t> exif) {
+               std::span<const std::uint8_t> exif, std::span<const std::uint8_t> xmp) {
     JDIMENSION width = 0;
     JDIMENSION height = 0;
     trimmedSize(src, code, width, height);
@@ -368,13 +372,17 @@ bool transform(jpeg_decompress_struct& src, jvirt_barray_ptr* srcArrays, Dest& d
         return fail(dest, out.failure());
 
     bool exifWritten = false;
+    bool xmpWritten = false;
     for (jpeg_saved_marker_ptr m = src.marker_list; m; m = m->next) {
-        const bool replace = !exif.empty() && !exifWritten && isExif(m);
-        exifWritten = exifWritten || replace;
-        const bool ok = replace
-                            ? jpegWriteMarker(dst, m->marker, exif.data(), static_cast<unsigned>(exif.size()))
-                            : jpegWriteMarker(dst, m->marker, m->data, m->data_length);
-        if (!ok)
+        std::span<const std::uint8_t> payload{m->data, m->data_length};
+        if (!exif.empty() && !exifWritten && isExif(m)) {
+            payload = exif;
+            exifWritten = true;
+        } else if (!xmp.empty() && !xmpWritten && isXmp(m)) {
+            payload = xmp;
+            xmpWritten = true;
+        }
+        if (!jpegWriteMarker(dst, m->marker, payload.data(), static_cast<unsigned>(payload.size())))
             return fail(dest, out.failure());
     }
     if (!exif.empty() && !exifWritten &&
@@ -409,6 +417,29 @@ bool JpegTransform::read(std::span<const std::uint8_t> jpeg) {
         jpeg_decompress_struct& src = state->in.cinfo();
         if (!state->in.created() ||
             !jpegMemorySource(src, jpeg.data(), static_cast<unsigned long>(jpeg.size()))) {
+            setLastError(Error::OutOfMemory);
+            return false;
+        }
+        if (!readAll(src, state->in, state->arrays))
+            return false;
+        state_ = std::move(state);
+        return true;
+    } catch (const std::bad_alloc&) {
+        setLastError(Error::OutOfMemory);
+        return false;
+    }
+}
+
+bool JpegTransform::read(const ByteInput& input) {
+    state_.reset();
+    if (input.size() == 0) {
+        setLastError(Error::BadParameter);
+        return false;
+    }
+    try {
+        auto state = std::make_unique<State>();
+        jpeg_decompress_struct& src = state->in.cinfo();
+        if (!state->in.created() || !jpegInputSource(src, input)) {
             setLastError(Error::OutOfMemory);
             return false;
         }
@@ -471,12 +502,13 @@ bool JpegTransform::possible(int code) const {
     return width > 0 && height > 0;
 }
 
-bool JpegTransform::write(Dest& dest, int code, std::span<const std::uint8_t> exif) {
+bool JpegTransform::write(Dest& dest, int code, std::span<const std::uint8_t> exif,
+                          std::span<const std::uint8_t> xmp) {
     if (code < kJpegTransformNone || code > kJpegTransformRotate270 || !state_ || state_->used)
         return fail(dest, Error::BadParameter);
     state_->used = true;
     try {
-        return transform(state_->in.cinfo(), state_->arrays, dest, code, exif);
+        return transform(state_->in.cinfo(), state_->arrays, dest, code, exif, xmp);
     } catch (const std::bad_alloc&) {
         return fail(dest, Error::OutOfMemory);
     }

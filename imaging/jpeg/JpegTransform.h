@@ -17,12 +17,13 @@
 // early) fails the transform, so damage is never passed on as it is.
 //
 // Every APPn and COM marker of the input is copied unchanged and in order,
-// except that the first EXIF block may be replaced. A progressive input
+// except that the first EXIF block and the first XMP packet may be replaced. A progressive input
 // stays progressive; tables are otherwise the standard ones, as the usual
 // lossless tools write them. Only the input's coefficients are held whole;
 // a sequential output's are moved from them a block row at a time as they
 // are coded (a progressive one, coded scan by scan, is held whole too).
 
+#include "imaging/io/ByteInput.h"
 #include "imaging/io/Dest.h"
 
 #include <cstdint>
@@ -59,6 +60,9 @@ public:
     /// The same for the file at `path`, read as it goes rather than held in
     /// memory; CannotOpen when it is not an ordinary file that can be read.
     bool readFile(const std::string& path);
+    /// The same for `input` (a file read on demand, or memory), which must
+    /// outlive this object.
+    bool read(const ByteInput& input);
     /// The payload of the input's first EXIF block (starting "Exif\0\0");
     /// empty when it has none or nothing was read.
     std::span<const std::uint8_t> exif() const;
@@ -68,11 +72,13 @@ public:
 
     /// Writes the picture read, transformed by `code`, into `dest`, with
     /// `exif` (an APP1 payload; none when empty) in place of the input's
-    /// EXIF block. Once per read. False, with the last error set and `dest`
+    /// EXIF block, and `xmp` (an APP1 payload) in place of its XMP packet
+    /// when given. Once per read. False, with the last error set and `dest`
     /// marked failed, for a bad code (BadParameter), nothing read, a picture
     /// too small to transform (Unsupported), OutOfMemory or a failed write
     /// (WriteFailed).
-    bool write(Dest& dest, int code, std::span<const std::uint8_t> exif = {});
+    bool write(Dest& dest, int code, std::span<const std::uint8_t> exif = {},
+               std::span<const std::uint8_t> xmp = {});
 
     /// read() and write() in one, for data in memory.
     static bool apply(std::span<const std::uint8_t> jpeg, Dest& dest, int code);

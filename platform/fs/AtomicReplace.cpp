@@ -172,7 +172,7 @@ AtomicReplace::AtomicReplace(const std::string& path, ReplaceOptions options)
     struct stat st {};
     const bool exists = ::lstat(target_.c_str(), &st) == 0;
     if (exists && createOnly_) {
-        setError(ReplaceError::Exists);
+        setError(ReplaceError::Exists, EEXIST);
         return;
     }
     if (exists && !S_ISREG(st.st_mode)) {
@@ -331,7 +331,7 @@ bool AtomicReplace::commit() {
     }
     struct stat st {};
     if (createOnly_ && ::lstat(target_.c_str(), &st) == 0) {
-        setError(ReplaceError::Exists);
+        setError(ReplaceError::Exists, EEXIST);
         return false;
     }
     if (!keepOwnerAndMode())
@@ -346,7 +346,7 @@ bool AtomicReplace::commit() {
     }
     if (createOnly_) {
         if (const int error = renameNoReplace(tempPath_, target_); error != 0) {
-            setError(error == EEXIST ? ReplaceError::Exists : ReplaceError::WriteFailed);
+            setError(error == EEXIST ? ReplaceError::Exists : ReplaceError::WriteFailed, error);
             return false;
         }
     } else if (::rename(tempPath_.c_str(), target_.c_str()) != 0) {

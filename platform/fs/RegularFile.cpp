@@ -1,8 +1,11 @@
 #include "platform/fs/RegularFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <new>
 
 namespace platform {
@@ -51,8 +54,47 @@ FileError fileErrorFromErrno(int err) {
     }
 }
 
+struct FileOpenWatch::State {
+    mutable std::mutex mutex;
+    std::map<std::string, int> opens;
+};
+
+namespace {
+
+std::atomic<FileOpenWatch::State*> g_watch{nullptr};
+
+} // namespace
+
+FileOpenWatch::FileOpenWatch() : state_(std::make_unique<State>()) {
+    g_watch.store(state_.get());
+}
+
+FileOpenWatch::~FileOpenWatch() {
+    g_watch.store(nullptr);
+}
+
+int FileOpenWatch::opens(const std::string& path) const {
+    const std::lock_guard lock(state_->mutex);
+    const auto it = state_->opens.find(path);
+    return it == state_->opens.end() ? 0 : it->second;
+}
+
+void FileOpenWatch::clear() {
+    const std::lock_guard lock(state_->mutex);
+    state_->opens.clear();
+}
+
 UniqueFd openRegularFile(const std::string& path, FileError& error, struct stat* info) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (FileOpenWatch::State* watch = g_watch.load()) {
+        const std::lock_guard lock(watch->mutex);
+        ++watch->opens[path];
+    }
+    // Reading leaves the access time alone where the user owns the file, so a
+    // result replacing it can keep the time the user last opened it.
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    UniqueFd fd(::open(path.c_str(), kFlags | O_NOATIME));
+    if (!fd && errno == EPERM)
+        fd.reset(::open(path.c_str(), kFlags));
     if (!fd) {
         error = fileErrorFromErrno(errno);
         return {};

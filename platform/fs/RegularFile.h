@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -32,8 +33,9 @@ FileError fileErrorFromErrno(int err);
 /// Opens `path` read-only for an ordinary file. The open does not block on a
 /// FIFO (O_NONBLOCK) and the type is checked on the descriptor itself, so the
 /// file cannot be swapped between check and use. `info` receives its stat.
-/// Follows symbolic links. Returns an invalid descriptor with `error` set on
-/// failure.
+/// Follows symbolic links. Reading through it does not change the file's
+/// access time where the user may ask so (owner). Returns an invalid
+/// descriptor with `error` set on failure.
 UniqueFd openRegularFile(const std::string& path, FileError& error, struct stat* info = nullptr);
 
 /// Reads from `fd` until `size` bytes or end of file; returns the bytes read,
@@ -53,5 +55,25 @@ FileError readRegularFile(const std::string& path, std::size_t maxBytes, std::st
 /// `complete` tells whether that was the whole file.
 FileError readRegularFilePrefix(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out,
                                 bool& complete);
+
+/// Tests: while one lives, counts every openRegularFile call by the path it
+/// was given (from any thread), so a test can tell how often a file is
+/// opened. One at a time.
+class FileOpenWatch {
+public:
+    FileOpenWatch();
+    ~FileOpenWatch();
+    FileOpenWatch(const FileOpenWatch&) = delete;
+    FileOpenWatch& operator=(const FileOpenWatch&) = delete;
+
+    /// How often `path` was opened since the watch began.
+    int opens(const std::string& path) const;
+    void clear();
+
+    struct State; ///< what openRegularFile records into
+
+private:
+    std::unique_ptr<State> state_;
+};
 
 } // namespace platform

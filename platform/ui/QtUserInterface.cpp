@@ -1,5 +1,7 @@
 #include "platform/ui/QtUserInterface.h"
 
+#include "platform/ui/TitleBar.h"
+
 #include "platform/ui/ConsoleUserInterface.h"
 
 #include <QApplication>
@@ -65,6 +67,7 @@ Answer QtUserInterface::showMessage(const std::string& text, const std::string& 
                                     MessageIcon icon) {
     QMessageBox box(toQt(icon), QString::fromStdString(caption), QString::fromStdString(text), toQt(buttons),
                     parent_);
+    TitleBar::installIfNeeded(box);
     box.raise();
     box.activateWindow();
     return fromQt(box.exec(), buttons);

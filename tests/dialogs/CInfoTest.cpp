@@ -1,5 +1,6 @@
 #include "dialogs/summary/CInfo.h"
 
+#include "dialogs/summary/SkipDetailsDlg.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "settings/LoadLocalizedString.h"
 
@@ -92,6 +93,21 @@ TEST(CInfoTest, DetailsListEveryPictureNotProcessedWithItsReason) {
     EXPECT_EQ(listed, "/p/a.jpg\n    could not write /out/a.jpg: Cannot write to file. : -err.code- 4\n"
                       "/p/small.jpg\n    left as it was: already small enough (not enlarged)");
     EXPECT_TRUE(dlg.isVisible()) << "the summary stays open";
+}
+
+TEST(CInfoTest, NotesOnProcessedPicturesComeUnderALineOfTheirOwn) {
+    const std::vector<engine::SkipDetail> details = {
+        {"/p/a.jpg", "could not write /out/a.jpg: Cannot write to file. : -err.code- 4"},
+        {"/p/b.jpg", "was replaced, but could not be kept in the Trash first: no Trash can be used", true},
+        {"/p/c.jpg", "was removed, but could not be kept in the Trash first: no Trash can be used", true}};
+    EXPECT_EQ(dialogs::SkipDetailsDlg::listText(details),
+              "/p/a.jpg\n    could not write /out/a.jpg: Cannot write to file. : -err.code- 4\n\n"
+              "Pictures that were processed, and what to know about them:\n"
+              "/p/b.jpg\n    was replaced, but could not be kept in the Trash first: no Trash can be used\n"
+              "/p/c.jpg\n    was removed, but could not be kept in the Trash first: no Trash can be used");
+    EXPECT_EQ(dialogs::SkipDetailsDlg::listText({details[1]}),
+              "Pictures that were processed, and what to know about them:\n"
+              "/p/b.jpg\n    was replaced, but could not be kept in the Trash first: no Trash can be used");
 }
 
 TEST(CInfoTest, ButtonsEndWithTheirResults) {

@@ -82,3 +82,44 @@ TEST_F(OutputOptionsTest, SharedValuesRoundTripAndEmptyPathMeansTheDefaultFolder
     EXPECT_EQ(back.jpegQuality, 60);
     EXPECT_EQ(back.customFolder, defaultFolder());
 }
+
+// Set by hand in the settings file: read with the shared values, handed to
+// the job, never written by a dialog.
+TEST_F(OutputOptionsTest, TrashAndDateSettingsReachTheJobAndAreNeverStored) {
+    struct Case {
+        const char* label;
+        std::vector<std::pair<std::string, std::uint32_t>> stored;
+        int useTrash;
+        int keepFileTimes;
+    };
+    const Case cases[] = {{"Defaults", {}, 1, 0},
+                          {"TrashOff", {{"UseTrash", 0}}, 0, 0},
+                          {"EveryResultKeepsTheDate", {{"KeepFileTimes", 1}}, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        storeNumber("UseTrash", 1);
+        storeNumber("KeepFileTimes", 0);
+        for (const auto& [name, value] : c.stored)
+            storeNumber(name, value);
+        settings::CMyRegistry reg;
+        ASSERT_TRUE(reg.openForReading());
+        OutputOptions o;
+        o.loadShared(reg);
+        engine::BatchJob job;
+        o.applyTo(job, false);
+        EXPECT_EQ(job.useTrash, c.useTrash);
+        EXPECT_EQ(job.keepFileTimes, c.keepFileTimes);
+    }
+    storeNumber("UseTrash", 0);
+    storeNumber("KeepFileTimes", 0);
+    {
+        settings::CMyRegistry reg;
+        ASSERT_TRUE(reg.openForWriting());
+        OutputOptions o;
+        o.useTrash = 1;
+        o.keepFileTimes = 1;
+        o.storeShared(reg);
+    }
+    EXPECT_EQ(number("UseTrash"), 0) << "a dialog's OK leaves the setting as the user set it";
+    EXPECT_EQ(number("KeepFileTimes"), 0);
+}

@@ -116,6 +116,7 @@ TEST_F(ConvertProcessorTest, JpegOutputUsesTheChosenQuality) {
         EXPECT_EQ(job.pictures[0], (pics / "name.jpg").string());
         EXPECT_EQ(readFile(job.pictures[0]), jpegAt(photo, quality)) << quality;
         EXPECT_FALSE(fs::exists(source)) << "beside the source without a suffix the JPEG replaces the BMP";
+        fs::remove(job.pictures[0]); // another name.bmp's result would not replace it
     }
 }
 
@@ -242,7 +243,7 @@ TEST_F(ConvertProcessorTest, AFailedConversionKeepsTheSource) {
         std::string reason;
     };
     fs::create_directories(pics / "name.tiff"); // a folder where the result should go
-    const Case cases[] = {{"FolderInTheWay", "", (pics / "name.tiff").string(), ""},
+    const Case cases[] = {{"FolderInTheWay", "", (pics / "name.tiff").string(), " (File exists)"},
                           {"MissingFolder", missing, missing + "/name.tiff", " (No such file or directory)"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -64,6 +64,7 @@ struct HeifOptions {
     /// nclx colour primaries (H.273 code), 0 for libheif's default.
     int primaries = 0;
     Bytes exifTiff;                  ///< a TIFF structure, as EXIF stores it
+    std::string xmp;                 ///< an XMP packet, or empty
     std::vector<std::uint8_t> alpha; ///< one value a pixel, or empty
 };
 
@@ -141,6 +142,8 @@ inline Bytes encodeHeif(const imaging::Image& picture, const HeifOptions& o = {}
     if (!o.exifTiff.empty())
         heif_context_add_exif_metadata(ctx.get(), handle.get(), o.exifTiff.data(),
                                        static_cast<int>(o.exifTiff.size()));
+    if (!o.xmp.empty())
+        heif_context_add_XMP_metadata(ctx.get(), handle.get(), o.xmp.data(), static_cast<int>(o.xmp.size()));
     Bytes out;
     heif_writer writer{1, collect};
     heif_context_write(ctx.get(), &writer, &out);

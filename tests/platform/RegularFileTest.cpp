@@ -1,6 +1,7 @@
 #include "platform/fs/RegularFile.h"
 
 #include "TempDir.h"
+#include "Unprivileged.h"
 
 #include <fcntl.h>
 #include <fstream>
@@ -129,6 +130,51 @@ TEST(UniqueFd, ClosesOnceAndMoves) {
         EXPECT_EQ(b.get(), raw);
     }
     EXPECT_EQ(::fcntl(raw, F_GETFD), -1);
+}
+
+TEST(RegularFile, OpenWatchCountsOpensByPath) {
+    TempDir dir;
+    const std::string a = dir.file("a");
+    const std::string b = dir.file("b");
+    std::ofstream(a) << "a";
+    std::ofstream(b) << "b";
+    platform::FileOpenWatch watch;
+    std::vector<std::uint8_t> bytes;
+    platform::FileError error = platform::FileError::None;
+    EXPECT_TRUE(platform::openRegularFile(a, error).valid());
+    EXPECT_EQ(platform::readRegularFile(a, 100, bytes), platform::FileError::None);
+    EXPECT_FALSE(platform::openRegularFile(dir.file("missing"), error).valid());
+    EXPECT_EQ(watch.opens(a), 2);
+    EXPECT_EQ(watch.opens(b), 0);
+    EXPECT_EQ(watch.opens(dir.file("missing")), 1) << "an attempt counts";
+    watch.clear();
+    EXPECT_EQ(watch.opens(a), 0);
+}
+
+// The access time stays as it was for the owner's files; anyone else's file,
+// which the system will not read so, is read all the same.
+TEST(RegularFile, ReadingLeavesTheAccessTimeAlone) {
+    TempDir dir;
+    const std::string path = dir.file("photo");
+    std::ofstream(path) << "picture bytes";
+    const timespec times[2] = {{1589277600, 0}, {1588672800, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(platform::readRegularFile(path, 100, bytes), FileError::None);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_atime, 1589277600);
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's file needs root to make";
+    ::chmod(dir.str().c_str(), 0755);
+    ::chmod(path.c_str(), 0644);
+    EXPECT_EQ(testing_support::runUnprivileged([&path] {
+                  std::vector<std::uint8_t> read;
+                  return platform::readRegularFile(path, 100, read) == FileError::None && read.size() == 13
+                             ? 0
+                             : 1;
+              }),
+              0);
 }
 
 } // namespace

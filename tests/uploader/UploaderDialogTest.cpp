@@ -4,6 +4,7 @@
 
 #include "uploader/dialogs/UploaderDialog.h"
 
+#include "platform/ui/TitleBar.h"
 #include "uploader/CPhotoUploader.h"
 #include "uploader/Config.h"
 #include "uploader/dialogs/CAuthDlg.h"
@@ -33,6 +34,9 @@ struct DialogCase {
     std::vector<std::string> texts; ///< header first, as the labels show them
     std::vector<std::string> buttons;
     bool red;
+    /// The title bar's buttons besides close: "" or "minimise"; null for a
+    /// window without title bar.
+    const char* titleButtons = "";
 };
 
 // An engine with nothing to upload: the upload window opens without a
@@ -52,7 +56,8 @@ std::vector<DialogCase> cases() {
          kCaption,
          {"Connecting with Flickr"},
          {},
-         false},
+         false,
+         nullptr},
         {"CLoginFailedDlg",
          [] { return std::make_unique<CLoginFailedDlg>(); },
          kCaption,
@@ -131,7 +136,8 @@ std::vector<DialogCase> cases() {
          kCaption,
          {"Uploading image file:", "Total bytes to send: 0.00 MB", "Completed:"},
          {"Cancel"},
-         false},
+         false,
+         "minimise"},
     };
 }
 
@@ -178,6 +184,33 @@ TEST_P(UploaderDialogTest, FollowsTheConventions) {
     if (const char* folder = std::getenv("TESSAPORT_SHOTS_DIR")) {
         EXPECT_TRUE(dialog->grab().save(QString::fromUtf8(folder) + "/" + c.name + ".png"));
     }
+}
+
+// The title bar shows close (and minimise where the window may be
+// minimised), never maximise: the windows are fixed in size. Where Qt would
+// draw the bar itself and ignore these flags, the dialog's own bar follows
+// them.
+TEST_P(UploaderDialogTest, TitleBarButtons) {
+    const DialogCase& c = GetParam();
+    std::unique_ptr<QDialog> dialog = c.make();
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowContextHelpButtonHint);
+    if (!c.titleButtons) {
+        EXPECT_TRUE(flags & Qt::FramelessWindowHint);
+        return;
+    }
+    const bool minimise = std::string(c.titleButtons) == "minimise";
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(bool(flags & Qt::WindowMinimizeButtonHint), minimise);
+    // Not the session for it here: nothing is changed.
+    EXPECT_EQ(dialog->findChild<platform::TitleBar*>(), nullptr);
+
+    const platform::TitleBar* bar = platform::TitleBar::install(*dialog);
+    ASSERT_TRUE(bar->closeButton());
+    EXPECT_EQ(bar->minimizeButton() != nullptr, minimise);
+    EXPECT_EQ(bar->title().toStdString(), c.caption);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, UploaderDialogTest, ::testing::ValuesIn(cases()),

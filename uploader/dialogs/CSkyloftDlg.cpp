@@ -19,6 +19,9 @@ CSkyloftDlg::CSkyloftDlg(CPhotoUploader& engine, platform::UserInterface* ui, QW
       ownUi_(ui ? nullptr : std::make_unique<DisplayUserInterface>(this)), ui_(ui ? *ui : *ownUi_),
       bridge_(std::make_unique<UploadBridge>()) {
     form_->setupUi(this);
+    // The upload may take a while: the window can be minimised (it then
+    // draws the program's icon) but, fixed in size, not maximised.
+    setWindowFlag(Qt::WindowMinimizeButtonHint, true);
     ApplyConventions(texts::kCaption, form_->uploadingText);
     SetText(form_->totalText, texts::TotalBytesToSend(engine_.GetTotalBytes()));
 

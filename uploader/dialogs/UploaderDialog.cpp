@@ -1,5 +1,6 @@
 #include "uploader/dialogs/UploaderDialog.h"
 
+#include "platform/ui/TitleBar.h"
 #include "uploader/UploaderTexts.h"
 #include "uploader/dialogs/AppIcon.h"
 
@@ -9,8 +10,10 @@
 namespace tessaport {
 
 UploaderDialog::UploaderDialog(QWidget* parent) : QDialog(parent) {
-    // No "?" button; the caption bar keeps its close box.
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // A caption with its close box and nothing else: no "?", and no
+    // minimise or maximise for these fixed-size windows.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
 }
 
 void UploaderDialog::ApplyConventions(const char* caption, QLabel* header) {
@@ -21,6 +24,8 @@ void UploaderDialog::ApplyConventions(const char* caption, QLabel* header) {
         bold.setBold(true);
         header->setFont(bold);
     }
+    // Where Qt would draw the title bar itself, it would ignore the flags.
+    platform::TitleBar::installIfNeeded(*this);
 }
 
 void UploaderDialog::ColourTexts(const QColor& color) {

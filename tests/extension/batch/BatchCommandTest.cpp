@@ -9,12 +9,14 @@
 #include "extension/batch/BatchPlan.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -105,6 +107,9 @@ private:
         writePicture(at("album/a.png"), makePhoto(320, 200), imaging::kFormatPng);
         writePicture(at("album/deep/c.jpg"), makePhoto(320, 200), imaging::kFormatJpeg);
         std::ofstream(at("album/readme.txt")) << "not a picture\n";
+        // Two originals of one name: a scan and a picture made from it elsewhere.
+        writePicture(at("pair/scan.tif"), makePhoto(30, 20), imaging::kFormatTiff);
+        writePicture(at("pair/scan.png"), makePhoto(20, 30), imaging::kFormatPng);
         std::ofstream(at("notes.txt")) << "not a picture\n";
         // A file of no picture's where photo.jpg's result goes in "existing".
         writePicture(at("existing/photo.jpg"), makePhoto(10, 10), imaging::kFormatJpeg);
@@ -166,6 +171,7 @@ private:
     ScopedEnv homeEnv_{"HOME", (dir_.path() / "home").string()};
     ScopedEnv xdg_{"XDG_CONFIG_HOME", (dir_.path() / "home" / ".config").string()};
     ScopedEnv settings_{"LUMETRA_PRO_CONFIG_DIR", (dir_.path() / "config").string()};
+    ScopedEnv data_{"XDG_DATA_HOME", (dir_.path() / "home" / ".local" / "share").string()};
     fs::path previous_;
 };
 
@@ -466,6 +472,89 @@ const CommandCase kCommandLine[] = {
     {"PercentPrinted", {"resize", "--percent", "50", "--print-settings"}, 0, {"resizeType=5", "keepAspect=1", "percent=50"}, {}, {}, {}},
 };
 // clang-format on
+
+// What the user set for the Trash and the file dates, and what a run in
+// place does to the original.
+constexpr const char* kStoredFileSafety = "Windows Registry Editor Version 5.00\r\n\r\n"
+                                          "[HKEY_CURRENT_USER\\Software\\Norvane\\Lumetra Pro\\2.5]\r\n"
+                                          "\"UseTrash\"=dword:00000000\r\n"
+                                          "\"KeepFileTimes\"=dword:00000001\r\n";
+
+// clang-format off
+const CommandCase kFileSafety[] = {
+    {"TrashAndDatesByDefault", {"rotate", "--print-settings"}, 0, {"useTrash=1", "keepFileTimes=0"}, {}, {}, {}},
+    {"TrashAndDateOptions", {"rotate", "--no-trash", "--keep-times", "--print-settings"}, 0, {"useTrash=0", "keepFileTimes=1"}, {}, {}, {}},
+    {"StoredTrashAndDateSettings", {"rotate", "--stored", "--print-settings"}, 0, {"useTrash=0", "keepFileTimes=1"}, {}, {}, {}, {},
+     kStoredFileSafety},
+    {"LeftOutTheyKeepTheirFirstRunValues", {"rotate", "--print-settings"}, 0, {"useTrash=1", "keepFileTimes=0"}, {}, {}, {}, {},
+     kStoredFileSafety},
+    {"InPlaceTheOriginalGoesToTheTrash", {"rotate", "--angle", "90", "--dest", "same", "--name", "same", "photo.jpg"}, 0,
+     {"{work}/photo.jpg"}, {}, {"photo.jpg=800x1200", "~/.local/share/Trash/files/photo.jpg=1200x800",
+     "~/.local/share/Trash/info/photo.jpg.trashinfo"}, {}},
+    {"NoTrashReplacesForGood", {"rotate", "--angle", "90", "--dest", "same", "--name", "same", "--no-trash", "photo.jpg"}, 0,
+     {"{work}/photo.jpg"}, {}, {"photo.jpg=800x1200"}, {"~/.local/share/Trash"}},
+    {"AnotherOriginalIsNotReplaced", {"convert", "--format", "png", "--dest", "same", "--name", "same", "pair/scan.tif"}, 1,
+     {}, {"{work}/pair/scan.tif: not written: {work}/pair/scan.png : is another file, not this picture's own, and was not "
+     "replaced; {work}/pair/scan.tif was left as it is", "0 picture(s) processed successfully, 1 skipped"},
+     {"pair/scan.tif=30x20", "pair/scan.png=20x30"}, {"~/.local/share/Trash"}},
+    {"AConversionInPlaceTrashesItsSource", {"convert", "--format", "jpg", "--dest", "same", "--name", "same", "tall.png"}, 0,
+     {"{work}/tall.jpg"}, {}, {"tall.jpg=200x300", "~/.local/share/Trash/files/tall.png=200x300"}, {"tall.png"}},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(FileSafety, BatchCommandTest, testing::ValuesIn(kFileSafety), caseName);
+
+TEST(BatchCommandFileSafetyTest, SaysWhenAnOriginalCouldNotBeKeptInTheTrash) {
+    BatchCommandRun run;
+    fs::create_directories(run.home() / ".local" / "share");
+    std::ofstream(run.home() / ".local" / "share" / "Trash") << "not a folder";
+    std::string out;
+    std::string err;
+    EXPECT_EQ(run.run({"effects", "--dest", "same", "--name", "same", "-q", "photo.jpg"}, out, err), 0);
+    EXPECT_NE(
+        err.find("quorvix batch: photo.jpg: was replaced, but could not be kept in the Trash first: no Trash "
+                 "can be used on its file system"),
+        std::string::npos)
+        << err;
+    EXPECT_NE(out.find("photo.jpg"), std::string::npos);
+}
+
+TEST(BatchCommandFileSafetyTest, APictureReplacedInPlaceKeepsItsDates) {
+    BatchCommandRun run;
+    const std::string photo = run.file("photo.jpg").string();
+    const timespec times[2] = {{1589277600, 0}, {1588672800, 0}}; // accessed a week after it was made
+    ASSERT_EQ(::utimensat(AT_FDCWD, photo.c_str(), times, 0), 0);
+    std::string out;
+    std::string err;
+    ASSERT_EQ(
+        run.run({"rotate", "--angle", "90", "--lossless", "on", "--dest", "same", "--name", "same", photo},
+                out, err),
+        0)
+        << err;
+    struct stat st {};
+    ASSERT_EQ(::stat(photo.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, 1588672800);
+    EXPECT_EQ(st.st_atime, 1589277600) << "reading the picture did not count as the user opening it";
+}
+
+TEST(BatchCommandFileSafetyTest, KeepTimesGivesEveryResultItsSourcesDate) {
+    BatchCommandRun run;
+    const std::string photo = run.file("photo.jpg").string();
+    const timespec times[2] = {{1588672800, 0}, {1588672800, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, photo.c_str(), times, 0), 0);
+    std::string out;
+    std::string err;
+    ASSERT_EQ(
+        run.run({"effects", "--dest", "same", "--name", "suffix", "--keep-times", "photo.jpg"}, out, err), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(run.file("photo_grayscale.jpg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, 1588672800);
+    ASSERT_EQ(run.run({"effects", "--dest", "same", "--name", "suffix", "--effect", "sepia", "photo.jpg"},
+                      out, err),
+              0);
+    ASSERT_EQ(::stat(run.file("photo_sepia.jpg").c_str(), &st), 0);
+    EXPECT_GT(st.st_mtime, 1588672800 + 86400) << "without it, a new result is dated today";
+}
 
 // Files that are there already: replaced and said so, or kept with
 // --no-clobber; the folders below a folder given with -r.
@@ -849,6 +938,7 @@ const DryRunCase kDryRuns[] = {
     {"CropTurned", {"crop", "--rect", "40,50,20,20", "--dest", "out", "turned.jpg"}},
     {"ResizeTurnedByPercent", {"resize", "--percent", "50", "--dest", "out", "turned.jpg"}},
     {"MissingAndNotAPicture", {"effects", "--dest", "out", "photo.jpg", "nope.jpg", "notes.txt"}},
+    {"ConvertBesideAnotherOriginal", {"convert", "--format", "png", "--dest", "same", "--name", "same", "pair/scan.tif", "tall.png"}},
     {"ReplacingAFileThatIsThere", {"resize", "--width", "50", "--dest", "existing", "photo.jpg", "tall.png"}},
     {"ReplacingTheOriginals", {"rotate", "--angle", "90", "--dest", "same", "--name", "same", "photo.jpg", "tall.png"}},
     {"ConvertRemovingTheSource", {"convert", "--format", "bmp", "--dest", "same", "photo.jpg", "tall.png"}},
