@@ -58,8 +58,14 @@ int anyEighthQuarterMore(int w, int h, int tw, int th) {
 }
 
 // Any eighth, but the decode at least 1.5 times the box, so the resampler
-// always shrinks by a real margin: the product's rule.
+// always shrinks by a real margin.
 int anyEighthWithMargin(int w, int h, int tw, int th) {
+    return JpegDecoder::scaleForTarget(w, h, (tw * 3 + 1) / 2, (th * 3 + 1) / 2);
+}
+
+// The product's rule: a scale with a SIMD inverse DCT, the decode at least
+// 1.8 times the box.
+int product(int w, int h, int tw, int th) {
     return JpegDecoder::scaleForShrinking(w, h, tw, th);
 }
 
@@ -68,11 +74,24 @@ int anyEighthTwice(int w, int h, int tw, int th) {
     return JpegDecoder::scaleForTarget(w, h, tw * 2, th * 2);
 }
 
+// The smallest fast scale leaving the resampler at least `margin` times the
+// box.
+template <int MarginTenths> int fastWithMarginOf(int w, int h, int tw, int th) {
+    for (int m : {1, 2, 4})
+        if (JpegDecoder::scaledLength(w, m) * 10 >= tw * MarginTenths &&
+            JpegDecoder::scaledLength(h, m) * 10 >= th * MarginTenths)
+            return m;
+    return 8;
+}
+
 const Rule kRules[] = {{"any-eighth", anyEighth},
                        {"power-of-two", powerOfTwo},
                        {"eighth>=1.25x", anyEighthQuarterMore},
                        {"eighth>=1.5x", anyEighthWithMargin},
-                       {"eighth>=2x", anyEighthTwice}};
+                       {"eighth>=2x", anyEighthTwice},
+                       {"fast>=1.5x", fastWithMarginOf<15>},
+                       {"fast>=2x", fastWithMarginOf<20>},
+                       {"product: fast>=1.8x", product}};
 
 std::vector<float> luma(const Image& img) {
     std::vector<float> y(static_cast<std::size_t>(img.width) * img.height);

@@ -3,6 +3,7 @@
 #include "engine/OutputClaims.h"
 #include "engine/OutputNaming.h"
 #include "engine/PictureOrder.h"
+#include "imaging/MemoryBudget.h"
 #include "imaging/ParallelFor.h"
 #include "settings/LoadLocalizedString.h"
 #include "settings/MessageFormat.h"
@@ -201,7 +202,8 @@ private:
             if (holds_)
                 return;
             std::unique_lock lock(run_.mutex_);
-            run_.changed_.wait(lock, [this] { return run_.stopped_ || run_.turn_ == picture_; });
+            run_.changed_.wait(lock,
+                               [this] { return run_.stopped_ || run_.turn_ == picture_ || mustLetGo(); });
             if (run_.turn_ != picture_)
                 throw PictureAbandoned{};
             holds_ = true;
@@ -216,15 +218,23 @@ private:
             if (run_.requestError_)
                 std::rethrow_exception(run_.requestError_);
         }
-        void startPicture(std::size_t picture) {
+        void startPicture(std::size_t picture, const imaging::MemoryBudget::Account* account) {
             picture_ = picture;
             holds_ = false;
+            account_ = account;
         }
 
     private:
+        // The picture in turn waits for memory that this one, waiting for
+        // its own turn, holds: this one lets go and starts again later.
+        bool mustLetGo() const {
+            return account_ && account_->reserved() > 0 && imaging::MemoryBudget::waiting(run_.turn_);
+        }
+
         ParallelRun& run_;
         std::size_t picture_ = 0;
         bool holds_ = false;
+        const imaging::MemoryBudget::Account* account_ = nullptr;
     };
 
     // The batch's thread: waits for picture i, running what it asks for meanwhile.
@@ -288,19 +298,30 @@ private:
                     return;
                 i = next_++;
             }
-            gate.startPicture(i);
-            Outcome outcome;
-            try {
-                if (late_[i])
-                    gate.wait();
-                outcome = processOne(local, i);
-            } catch (const PictureAbandoned&) {
-                return;
-            } catch (...) {
-                outcome.error = std::current_exception();
+            const std::string entry = local.pictures[i];
+            std::optional<Outcome> outcome;
+            while (!outcome) {
+                try {
+                    const imaging::MemoryBudget::Account account(i);
+                    gate.startPicture(i, &account);
+                    if (late_[i])
+                        gate.wait();
+                    outcome = processOne(local, i);
+                } catch (const PictureAbandoned&) {
+                    const std::lock_guard lock(mutex_);
+                    if (stopped_)
+                        return;
+                    // Let go for an earlier picture's memory: nothing of
+                    // this one was visible yet, so it simply starts again.
+                    local.pictures[i] = entry;
+                } catch (...) {
+                    outcome.emplace();
+                    outcome->error = std::current_exception();
+                }
+                gate.startPicture(i, nullptr);
             }
             const std::lock_guard lock(mutex_);
-            outcomes_[i] = std::move(outcome);
+            outcomes_[i] = std::move(*outcome);
             changed_.notify_all();
         }
     }
@@ -342,6 +363,11 @@ private:
     std::exception_ptr requestError_;
     std::vector<BatchJob> locals_; ///< one copy of the job per worker
     std::vector<std::thread> threads_;
+    // Wakes the workers waiting for their turn when a picture waits for memory.
+    imaging::MemoryBudget::WaitWatch memoryWatch_{[this] {
+        const std::lock_guard lock(mutex_);
+        changed_.notify_all();
+    }};
 };
 
 } // namespace
@@ -386,6 +412,7 @@ void BatchRunner::run(BatchJob& job, PictureProcessor& processor, ProgressView& 
         progress.working(i, picture);
         const std::size_t logBefore = job.errorLog.size();
         const std::size_t copiesBefore = unchangedCopiesOnThisThread();
+        const imaging::MemoryBudget::Account account(i);
         if (processor.processPicture(job, i)) {
             ++job.processedCount;
         } else {

@@ -7,6 +7,7 @@
 #include "engine/SourcePicture.h"
 #include "engine/UprightPicture.h"
 #include "imaging/FormatCode.h"
+#include "platform/fs/AtomicReplace.h"
 #include "platform/fs/FileAccess.h"
 #include "settings/LoadLocalizedString.h"
 #include "settings/MessageFormat.h"
@@ -86,9 +87,8 @@ bool ConvertProcessor::ConvertPicture(BatchJob& job, std::size_t index) {
         }
     }
 
-    // The write commits through a synced temporary file renamed over the
-    // result, so the source can go once it returns true: the converted
-    // picture is complete on disk by then.
+    // The write commits through a temporary file renamed over the result;
+    // the source goes only once the converted picture is safely on disk.
     if (!files_.WritePicture(result, record)) {
         job.logWriteFailure(result, record.errorText);
         job.leaveUnchanged = true;
@@ -97,9 +97,11 @@ bool ConvertProcessor::ConvertPicture(BatchJob& job, std::size_t index) {
     if (replacesSource && !sameFile(source, result)) {
         // A source the user protected, or may not remove from its folder, is
         // kept: removing it is the user's right, not the folder's. A source
-        // that stays is no loss.
+        // that stays is no loss; the converted picture is on disk first, so
+        // a crash never keeps the removal and loses the new file.
         if (platform::mayRemove(source)) {
-            keeper.removeSource(result);
+            if (platform::AtomicReplace::makeDurable(result))
+                keeper.removeSource(result);
         } else {
             job.logWriteFailure(
                 source,

@@ -2,6 +2,7 @@
 
 #include "imaging/IS40Pixels.h"
 #include "imaging/jpeg/JpegTransform.h"
+#include "imaging/pixels/ImageBuffers.h"
 #include "imaging/pixels/QuickRotate.h"
 
 #include <algorithm>
@@ -89,8 +90,11 @@ imaging::Image PictureTurn::apply(imaging::Image image) const {
     if (quarters == 2 && image.bitsPerPixel == 24) // where it is: no second picture held
         return imaging::halfTurnInPlace(image) ? std::move(image) : imaging::Image{};
     const int direction = quarters - 1; // IS40_QuickRotate: 0 clockwise, 1 half, 2 counter-clockwise
-    return image.bitsPerPixel == 1 ? imaging::IS40_QuickRotate1Bit(image, direction)
-                                   : imaging::IS40_QuickRotateImage(image, direction);
+    imaging::Image turned = image.bitsPerPixel == 1 ? imaging::IS40_QuickRotate1Bit(image, direction)
+                                                    : imaging::IS40_QuickRotateImage(image, direction);
+    // The next picture this thread decodes goes where this one was.
+    imaging::recycleBuffer(std::move(image.pixels));
+    return turned;
 }
 
 imaging::Rect PictureTurn::apply(const imaging::Rect& r, int width, int height) const {

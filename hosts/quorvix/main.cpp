@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -237,6 +238,14 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Picture buffers get mappings of their own that go back to the system
+    // when freed. glibc's threshold otherwise grows with the largest buffer
+    // freed, and the per-thread heaps of the batch's workers kept freed
+    // pictures, so the peak grew with the batch.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // Fixing that threshold fixes the trim threshold at 128 KB too, which
+    // gave back and faulted in again the buffers of every small picture.
+    mallopt(M_TRIM_THRESHOLD, 4 << 20);
     try {
         return run(argc, argv);
     } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #include "imaging/codecs/AvifWriter.h"
 
+#include "imaging/ParallelFor.h"
 #include "imaging/codecs/CodecSupport.h"
 #include "imaging/colour/IccProfile.h"
 
@@ -8,7 +9,6 @@
 #include <libheif/heif.h>
 #include <memory>
 #include <new>
-#include <thread>
 
 namespace imaging {
 
@@ -57,8 +57,9 @@ std::uint64_t encode(Dest& dest, const Image& img, int quality, std::span<const 
     heif_encoder_set_lossy_quality(encoder.get(), quality);
     // Parameters the AV1 encoders know; one that another encoder lacks is
     // simply not set.
-    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
-    heif_encoder_set_parameter_integer(encoder.get(), "threads", threads);
+    // As many threads as the process's pixel loops get: one inside a batch
+    // that works on a picture per core.
+    heif_encoder_set_parameter_integer(encoder.get(), "threads", defaultThreadCount());
     // Near-lossless output keeps full colour resolution, as a user asking
     // for the best quality expects.
     if (quality >= 90)

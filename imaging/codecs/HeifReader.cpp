@@ -1,6 +1,7 @@
 #include "imaging/codecs/HeifReader.h"
 
 #include "imaging/MemoryBudget.h"
+#include "imaging/ParallelFor.h"
 #include "imaging/codecs/CodecSupport.h"
 #include "imaging/colour/ColourTransform.h"
 #include "imaging/colour/IccProfile.h"
@@ -137,6 +138,10 @@ struct OpenFile {
         }
         // Checked before libheif allocates for a picture of the claimed size.
         heif_context_set_maximum_image_size_limit(context.get(), kMaxDimension);
+        // Grid tiles are decoded on as many threads as pixel loops get (0:
+        // on this one), not libheif's own fixed number.
+        const int threads = defaultThreadCount();
+        heif_context_set_max_decoding_threads(context.get(), threads > 1 ? threads : 0);
         heif_error e = heif_context_read_from_reader(context.get(), &kReader, &state, nullptr);
         if (e.code != heif_error_Ok) {
             error = errorOf(e, state);

@@ -9,13 +9,13 @@
 #include "imaging/jpeg/JpegHeader.h"
 #include "imaging/jpeg/JpegIccProfile.h"
 #include "imaging/jpeg/JpegInputSource.h"
+#include "imaging/pixels/ImageBuffers.h"
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
 #include <new>
-#include <sys/mman.h>
 #include <vector>
 
 namespace imaging {
@@ -63,24 +63,6 @@ bool openHeader(JpegDecompressor& h, const ByteInput& input) {
         setLastError(Error::Unsupported);
         return false;
     }
-}
-
-// A 12-megapixel result is 36 MB of fresh pages; faulting them in 4 KB at a
-// time cost more than the decoding itself on the machines we measured. Huge
-// pages are only a hint: where they are off, nothing changes.
-void adviseHugePages(const std::uint8_t* data, std::size_t size) {
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t kHuge = 2 * 1024 * 1024;
-    if (size < 2 * kHuge)
-        return;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHuge - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)size;
-#endif
 }
 
 // A progressive or multi-scan picture keeps every DCT coefficient of the
@@ -170,10 +152,12 @@ int JpegDecoder::scaleForTarget(int width, int height, int targetWidth, int targ
 }
 
 int JpegDecoder::scaleForShrinking(int width, int height, int targetWidth, int targetHeight) {
-    const auto grown = [](int length) {
-        return static_cast<int>((static_cast<std::int64_t>(length) * 3 + 1) / 2);
-    };
-    return scaleForTarget(width, height, grown(targetWidth), grown(targetHeight));
+    // The box grown by 4/5, rounded up.
+    const auto grown = [](int length) { return (static_cast<std::int64_t>(length) * 9 + 4) / 5; };
+    for (int m : {1, 2, 4})
+        if (scaledLength(width, m) >= grown(targetWidth) && scaledLength(height, m) >= grown(targetHeight))
+            return m;
+    return 8;
 }
 
 std::optional<JpegInfo> JpegDecoder::probe(std::span<const std::uint8_t> data) {
@@ -242,8 +226,8 @@ Image JpegDecoder::decode(const ByteInput& input, int scaleEighths) {
     try {
         // Reserved, not filled: pages are touched only as rows arrive, so a
         // tiny hostile file claiming a huge size fails before using memory.
+        img.pixels = reusedBuffer(img.stride * static_cast<std::size_t>(height));
         img.pixels.reserve(img.stride * static_cast<std::size_t>(height));
-        adviseHugePages(img.pixels.data(), img.pixels.capacity());
         if (cmyk)
             cmykRows.resize(static_cast<std::size_t>(width) * 4 * 16);
     } catch (const std::bad_alloc&) {

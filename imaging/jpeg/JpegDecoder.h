@@ -54,11 +54,13 @@ public:
     /// at M/8 covers the target box.
     static int scaleForTarget(int width, int height, int targetWidth, int targetHeight);
     /// The scale to decode at for a picture that is then resampled into the
-    /// target box: the smallest M/8 covering the box grown by half. Decoded
-    /// barely larger than the box, a picture loses detail to the reduced
-    /// IDCT that the resampler cannot bring back (SSIM against a full decode
-    /// falls to 0.95 on photographs); with the margin the worst photograph
-    /// of bench/resize_quality stays at 0.987 or better, at the same speed.
+    /// target box: the smallest of 1/8, 2/8, 4/8 and 8/8 (the scales with
+    /// SIMD inverse DCTs in libjpeg-turbo; 3/8, 5/8, 6/8 and 7/8 decode
+    /// slower than 8/8) covering the box grown by 4/5. Decoded barely larger
+    /// than the box, a picture loses detail to the reduced IDCT that the
+    /// resampler cannot bring back (SSIM against a full decode falls to 0.95
+    /// on photographs); with the margin, bench_resize_quality scores every
+    /// photograph of the comparison at 0.995 or better.
     static int scaleForShrinking(int width, int height, int targetWidth, int targetHeight);
 
     /// Output size of one side decoded at `scaleEighths`/8 (rounded up).

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <new>
-#include <sys/mman.h>
 
 namespace imaging {
 
@@ -19,26 +18,6 @@ bool holdsRows(const Image& image, std::size_t rowBytes) {
     return image.pixels.size() >= image.stride * (rows - 1) + rowBytes;
 }
 
-// Large buffers are asked to live on huge pages before they are first
-// touched: a 12-megapixel picture then takes a few dozen page faults instead
-// of thousands, which on virtual machines costs more than the pixel work.
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-void fillZero(std::vector<std::uint8_t>& pixels, std::size_t size) {
-    pixels.reserve(size);
-#ifdef MADV_HUGEPAGE
-    if (size >= 2 * kHugePage) {
-        const auto begin = reinterpret_cast<std::uintptr_t>(pixels.data());
-        const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-        const std::uintptr_t last = (begin + size) & ~(kHugePage - 1);
-        if (last > first)
-            ::madvise(reinterpret_cast<void*>(first), last - first,
-                      MADV_HUGEPAGE); // a hint: failure is harmless
-    }
-#endif
-    pixels.resize(size);
-}
-
 Image allocate(int width, int height, int bitsPerPixel, std::size_t stride) {
     if (!dimensionsAllowed(width, height)) {
         setLastError(width <= 0 || height <= 0 ? Error::BadParameter : Error::TooLarge);
@@ -46,7 +25,11 @@ Image allocate(int width, int height, int bitsPerPixel, std::size_t stride) {
     }
     Image image;
     try {
-        fillZero(image.pixels, stride * static_cast<std::size_t>(height));
+        // Plain pages: a huge-page hint made the kernel compact memory on
+        // the first touch, which cost anything from nothing to a second.
+        const std::size_t bytes = stride * static_cast<std::size_t>(height);
+        image.pixels = reusedBuffer(bytes);
+        image.pixels.resize(bytes);
     } catch (const std::bad_alloc&) {
         setLastError(Error::OutOfMemory);
         return {};
@@ -58,7 +41,27 @@ Image allocate(int width, int height, int bitsPerPixel, std::size_t stride) {
     return image;
 }
 
+constexpr std::size_t kSmallestKept = std::size_t{1} << 20;
+constexpr std::size_t kLargestKept = std::size_t{128} << 20;
+
+thread_local std::vector<std::uint8_t> t_kept;
+
 } // namespace
+
+void recycleBuffer(std::vector<std::uint8_t>&& pixels) {
+    const std::size_t capacity = pixels.capacity();
+    if (capacity < kSmallestKept || capacity > kLargestKept)
+        return;
+    pixels.clear();
+    t_kept = std::move(pixels);
+}
+
+std::vector<std::uint8_t> reusedBuffer(std::size_t bytes) {
+    std::vector<std::uint8_t> buffer;
+    if (t_kept.capacity() >= bytes && t_kept.capacity() / 2 <= bytes)
+        buffer.swap(t_kept);
+    return buffer;
+}
 
 bool isValidRgb(const Image& image) {
     return image.bitsPerPixel == 24 && holdsRows(image, static_cast<std::size_t>(image.width) * 3);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
+#include <mutex>
 #include <numbers>
 
 namespace imaging {
@@ -23,7 +25,37 @@ double lanczos3(double x) {
     return sinc(x) * sinc(x / kLobes);
 }
 
+struct Key {
+    int inSize, outSize, tapMultiple;
+    friend bool operator==(const Key&, const Key&) = default;
+};
+
+// Enough for both axes of a few sizes in turn (pictures of a camera in both
+// orientations, say); a table of a large picture is a few megabytes.
+constexpr std::size_t kKept = 8;
+
 } // namespace
+
+std::shared_ptr<const ResampleWeights> ResampleWeights::shared(int inSize, int outSize, int tapMultiple) {
+    static std::mutex mutex;
+    static std::list<std::pair<Key, std::shared_ptr<const ResampleWeights>>> kept; // most recent first
+    const Key key{inSize, outSize, tapMultiple};
+    {
+        const std::lock_guard lock(mutex);
+        for (auto it = kept.begin(); it != kept.end(); ++it)
+            if (it->first == key) {
+                kept.splice(kept.begin(), kept, it);
+                return it->second;
+            }
+    }
+    // Built outside the lock: workers on other sizes need not wait.
+    auto table = std::make_shared<const ResampleWeights>(build(inSize, outSize, tapMultiple));
+    const std::lock_guard lock(mutex);
+    kept.emplace_front(key, table);
+    if (kept.size() > kKept)
+        kept.pop_back();
+    return table;
+}
 
 ResampleWeights ResampleWeights::build(int inSize, int outSize, int tapMultiple) {
     const double scale = static_cast<double>(inSize) / outSize;

@@ -2,6 +2,7 @@
 // Fixed-point Lanczos-3 weights of one axis of a resampling.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace imaging {
@@ -25,6 +26,11 @@ struct ResampleWeights {
     /// of `tapMultiple` with zero weights; every window start + taps stays
     /// within max(inSize, taps). Throws std::bad_alloc.
     static ResampleWeights build(int inSize, int outSize, int tapMultiple);
+
+    /// build() for the same arguments, made once and shared: a batch of
+    /// pictures of one size resampled to one size computes its weights once.
+    /// The last few tables made are kept. Throws std::bad_alloc.
+    static std::shared_ptr<const ResampleWeights> shared(int inSize, int outSize, int tapMultiple);
 };
 
 } // namespace imaging

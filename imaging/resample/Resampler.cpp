@@ -140,16 +140,15 @@ Image Resampler::resize(const Image& source, int width, int height) const {
     try {
         // An axis that keeps its size needs no pass at all: Lanczos at
         // whole-pixel offsets is the identity.
-        ResampleWeights xw, yw;
+        std::shared_ptr<const ResampleWeights> xw, yw;
         if (width != source.width)
-            xw = ResampleWeights::build(source.width, width, kTapGroup);
+            xw = ResampleWeights::shared(source.width, width, kTapGroup);
         if (height != source.height)
-            yw = ResampleWeights::build(source.height, height, 1);
-        Plan plan{source, dst, width != source.width ? &xw : nullptr, height != source.height ? &yw : nullptr,
-                  std::max(source.width, xw.taps)};
+            yw = ResampleWeights::shared(source.height, height, 1);
+        Plan plan{source, dst, xw.get(), yw.get(), std::max(source.width, xw ? xw->taps : 0)};
 
         const double inW = source.width, inH = source.height, outW = width, outH = height;
-        const double tx = xw.taps, ty = yw.taps;
+        const double tx = xw ? xw->taps : 0, ty = yw ? yw->taps : 0;
         void (*pass)(const Plan&, int, int) = nullptr;
         double work = 0;
         if (!plan.yw) {

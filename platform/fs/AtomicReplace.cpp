@@ -270,8 +270,9 @@ void AtomicReplace::fail() {
 
 // Checked again at commit: the target may have appeared or changed while the
 // new content was being made.
-bool AtomicReplace::keepOwnerAndMode() {
+bool AtomicReplace::keepOwnerAndMode(bool& replacing) {
     struct stat old {};
+    replacing = false;
     if (::lstat(target_.c_str(), &old) != 0) {
         if (errno != ENOENT) {
             setError(ReplaceError::WriteFailed);
@@ -284,6 +285,7 @@ bool AtomicReplace::keepOwnerAndMode() {
         }
         return true;
     }
+    replacing = true;
     if (!S_ISREG(old.st_mode)) {
         setError(ReplaceError::NotAFile, 0);
         return false;
@@ -334,9 +336,10 @@ bool AtomicReplace::commit() {
         setError(ReplaceError::Exists, EEXIST);
         return false;
     }
-    if (!keepOwnerAndMode())
+    bool replacing = false;
+    if (!keepOwnerAndMode(replacing))
         return false;
-    if (::fsync(fd_.get()) != 0) {
+    if (replacing && ::fsync(fd_.get()) != 0) {
         setError(ReplaceError::WriteFailed);
         return false;
     }
@@ -357,11 +360,24 @@ bool AtomicReplace::commit() {
     TemporaryFiles::remove(registrySlot_);
     registrySlot_ = -1;
     fd_.reset();
-    // Make the rename itself durable.
-    UniqueFd dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir)
-        ::fsync(dir.get());
+    if (replacing) {
+        // Make the rename itself durable.
+        UniqueFd dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir)
+            ::fsync(dir.get());
+    }
     return true;
+}
+
+bool AtomicReplace::makeDurable(const std::string& path) {
+    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file || ::fsync(file.get()) != 0)
+        return false;
+    std::string target;
+    ReplaceError error = ReplaceError::None;
+    const UniqueFd dir(::open(folderOf(followLinks(path, target, error) ? target : path).c_str(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir && ::fsync(dir.get()) == 0;
 }
 
 bool AtomicReplace::isTemporaryName(const std::string& name) {

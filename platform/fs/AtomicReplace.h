@@ -3,9 +3,11 @@
 // without bypassing what the user set:
 // - the new content goes to a temporary file in the target's folder (an
 //   unnamed one where the file system allows, else a short hidden name, so a
-//   target name of any legal length can be written), which is synced and
-//   renamed over the target only when everything was written; the folder is
-//   synced after the rename;
+//   target name of any legal length can be written), which is renamed over
+//   the target only when everything was written. When it replaces a file,
+//   it is synced first and the folder after the rename, so a crash leaves
+//   the old file or the new one; a new file is not synced (a crash loses
+//   nothing that was there, and a batch's results do not wait for the disk);
 // - a target the user may not write (checked with the effective ids, as the
 //   kernel checks an open) is refused, and so is anything but an ordinary file;
 // - a symbolic link is written through: the file it points to is replaced
@@ -77,9 +79,14 @@ public:
     /// Bytes written through write() so far.
     std::uint64_t size() const { return written_; }
 
-    /// Syncs the file, gives it the old file's mode and owner, and puts it in
-    /// place. False leaves the target as it was (error() says why).
+    /// Gives the file the old file's mode and owner, syncs it when it
+    /// replaces one, and puts it in place. False leaves the target as it was
+    /// (error() says why).
     bool commit();
+
+    /// Syncs the file at `path` and its folder: for a caller about to remove
+    /// the original that a new file stands in for. False when it could not.
+    static bool makeDurable(const std::string& path);
 
     /// Removes temporary files of ours in `folder` that a killed process left:
     /// hidden names of our making, ordinary files of the calling user, not
@@ -107,7 +114,8 @@ public:
 private:
     bool createNamed(mode_t mode);
     bool linkUnnamed();
-    bool keepOwnerAndMode();
+    /// `replacing` tells whether a file is there to be replaced.
+    bool keepOwnerAndMode(bool& replacing);
     /// Records the first failure with the errno of the call that caused it
     /// (`systemError`, errno when left out).
     void setError(ReplaceError error, int systemError);

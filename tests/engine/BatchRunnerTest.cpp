@@ -2,10 +2,19 @@
 
 #include "ProcessorFixtures.h"
 #include "engine/OutputNaming.h"
+#include "engine/PictureOrder.h"
 #include "engine/ResizeProcessor.h"
+#include "imaging/MemoryBudget.h"
 #include "settings/SettingsFixture.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
 
 using engine::BatchCancel;
 using engine::BatchJob;
@@ -68,6 +77,67 @@ protected:
         j.operation = op;
         j.pictures = std::move(pictures);
         return j;
+    }
+    // `count` files that exist, so no picture waits for an earlier one's write.
+    std::vector<std::string> existingPictures(int count) {
+        std::vector<std::string> paths;
+        for (int i = 0; i < count; ++i) {
+            paths.push_back(dir.file("p" + std::to_string(i) + ".jpg"));
+            std::ofstream(paths.back()) << "x";
+        }
+        return paths;
+    }
+};
+
+constexpr std::uint64_t kMB = 1'000'000;
+
+// Waits for a state other threads reach; a deadlock fails the test instead
+// of hanging it.
+bool awaitState(const std::function<bool()>& reached) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!reached()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// Counts the pictures merged into the job, readable from the workers.
+class CountingProgress : public engine::ProgressView {
+public:
+    std::atomic<std::size_t> steps{0};
+    void begin(int) override {}
+    void step() override { ++steps; }
+    void working(std::size_t, const std::string&) override {}
+};
+
+// Works on several pictures at once. Each picture takes need(index) bytes of
+// decoder memory under a 100 MB limit (refused when that fails), then
+// shows its result in its turn, holding the memory until then.
+class MemoryProcessor : public engine::PictureProcessor {
+public:
+    std::function<std::uint64_t(std::size_t)> need = [](std::size_t) { return 60 * kMB; };
+    std::function<void(std::size_t)> beforeAdmit = [](std::size_t) {};
+    std::atomic<std::uint64_t> mostReserved{0};
+    std::atomic<int> calls{0};
+
+    bool concurrent(const BatchJob&) const override { return true; }
+    bool processPicture(BatchJob& job, std::size_t index) override {
+        ++calls;
+        beforeAdmit(index);
+        {
+            const imaging::MemoryBudget::Scope scope(100 * kMB);
+            if (!imaging::MemoryBudget::admit(0, 0, 24, need(index)))
+                return false;
+        }
+        std::uint64_t seen = imaging::MemoryBudget::reservedBytes();
+        for (std::uint64_t most = mostReserved;
+             seen > most && !mostReserved.compare_exchange_weak(most, seen);) {
+        }
+        job.pictures[index] += ".out";
+        engine::waitForPictureOrder();
+        return true;
     }
 };
 
@@ -162,6 +232,79 @@ TEST_F(BatchRunnerTest, CancelBeforeTheStartProcessesNothing) {
     EXPECT_TRUE(processor.calls.empty());
     EXPECT_EQ(j.notProcessedCount, 2);
     EXPECT_EQ(BatchRunner::summarize(j).message, "0 picture(s) processed successfully, 0 skipped");
+}
+
+// Workers run ahead of the batch's thread by a few pictures at most, so the
+// results waiting for their turn never grow with the batch.
+TEST_F(BatchRunnerTest, PicturesWaitingForTheirTurnStayFewPerWorker) {
+    constexpr int kWorkers = 4;
+    constexpr int kPictures = 40;
+    CountingProgress progress;
+    class RunAhead : public engine::PictureProcessor {
+    public:
+        explicit RunAhead(CountingProgress& progress) : progress_(progress) {}
+        std::atomic<int> started{0};
+        std::atomic<std::size_t> mostAhead{0};
+        bool concurrent(const BatchJob&) const override { return true; }
+        bool processPicture(BatchJob&, std::size_t index) override {
+            ++started;
+            const std::size_t ahead = index - progress_.steps;
+            for (std::size_t most = mostAhead;
+                 ahead > most && !mostAhead.compare_exchange_weak(most, ahead);) {
+            }
+            // The first picture keeps its turn until the others have had
+            // every chance to run ahead.
+            if (index == 0)
+                awaitState([this] { return started >= 2 * kWorkers; });
+            return true;
+        }
+
+    private:
+        CountingProgress& progress_;
+    } processor(progress);
+    BatchJob j = job(OperationKind::Convert, existingPictures(kPictures));
+    BatchRunner::run(j, processor, progress, nullptr, kWorkers);
+    EXPECT_EQ(j.processedCount, kPictures);
+    EXPECT_LE(processor.mostAhead, static_cast<std::size_t>(2 * kWorkers));
+}
+
+TEST_F(BatchRunnerTest, PicturesShareOneMemoryBudgetAndWaitForIt) {
+    MemoryProcessor processor;
+    // 60 MB each of a 100 MB budget: one at a time. The fourth alone needs
+    // more than the budget and is refused as before.
+    processor.need = [](std::size_t i) { return i == 3 ? 150 * kMB : 60 * kMB; };
+    CountingProgress progress;
+    BatchJob j = job(OperationKind::Convert, existingPictures(8));
+    BatchRunner::run(j, processor, progress, nullptr, 4);
+    EXPECT_EQ(j.processedCount, 7);
+    EXPECT_EQ(j.skippedCount, 1);
+    EXPECT_LE(processor.mostReserved, 100 * kMB);
+    EXPECT_EQ(imaging::MemoryBudget::reservedBytes(), 0u);
+    for (std::size_t i = 0; i < j.pictures.size(); ++i)
+        EXPECT_EQ(j.pictures[i].ends_with(".jpg.out"), i != 3) << j.pictures[i];
+}
+
+// The earliest picture asks for its memory only after later ones took theirs
+// and wait for their turn: they let go and start again, instead of all
+// waiting for each other.
+TEST_F(BatchRunnerTest, LaterPicturesLetGoOfMemoryTheEarliestNeeds) {
+    MemoryProcessor processor;
+    processor.need = [](std::size_t i) { return i == 0 ? 80 * kMB : 30 * kMB; };
+    std::atomic<bool> firstTry{true};
+    processor.beforeAdmit = [&](std::size_t i) {
+        if (i == 0 && firstTry.exchange(false)) {
+            EXPECT_TRUE(awaitState([] { return imaging::MemoryBudget::reservedBytes() >= 90 * kMB; }));
+        }
+    };
+    CountingProgress progress;
+    BatchJob j = job(OperationKind::Convert, existingPictures(4));
+    const std::vector<std::string> sources = j.pictures;
+    BatchRunner::run(j, processor, progress, nullptr, 4);
+    EXPECT_EQ(j.processedCount, 4);
+    EXPECT_GT(processor.calls, 4) << "later pictures started again";
+    EXPECT_LE(processor.mostReserved, 100 * kMB);
+    for (std::size_t i = 0; i < j.pictures.size(); ++i)
+        EXPECT_EQ(j.pictures[i], sources[i] + ".out") << "a picture that started again worked on its source";
 }
 
 // The real Resize leaves a picture smaller than the box as it is, and the

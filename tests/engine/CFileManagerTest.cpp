@@ -282,8 +282,9 @@ TEST_F(CFileManagerTest, ReadingForATargetDecodesJpegsSmallerButReportsTheFullSi
         dir.file("big.jpg"), in, [](int, int, int& tw, int& th) { tw = 200, th = 150; }, w, h));
     EXPECT_EQ(w, 800);
     EXPECT_EQ(h, 600);
-    EXPECT_EQ(in.width(), 300u) << "3/8 covers 200 x 150 with half of it again to spare";
-    EXPECT_EQ(in.height(), 225u);
+    EXPECT_EQ(in.width(), 400u)
+        << "3/8 covers 200 x 150 with half of it again to spare; 4/8 is the fast scale";
+    EXPECT_EQ(in.height(), 300u);
 
     // Enlarging decodes at full size.
     ASSERT_TRUE(files.ReadPictureForTarget(

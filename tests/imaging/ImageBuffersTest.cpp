@@ -3,6 +3,7 @@
 #include "PixelPictures.h"
 #include "imaging/Error.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using imaging::Image;
@@ -52,6 +53,21 @@ TEST(ImageBuffersTest, AllocationChecksTheLimits) {
     EXPECT_EQ(imaging::lastError(), imaging::Error::TooLarge);
     EXPECT_TRUE(imaging::allocateBitmap(65535, 65535).empty());
     EXPECT_EQ(imaging::lastError(), imaging::Error::TooLarge);
+}
+
+TEST(ImageBuffersTest, AFinishedPicturesBufferServesTheNextOfAboutItsSize) {
+    Image done = imaging::allocateRgb(1000, 1000);
+    const std::uint8_t* where = done.pixels.data();
+    imaging::recycleBuffer(std::move(done.pixels));
+    // Far smaller pictures do not hold on to it.
+    EXPECT_EQ(imaging::reusedBuffer(100).capacity(), 0u);
+    const Image next = imaging::allocateRgb(800, 1000);
+    EXPECT_EQ(next.pixels.data(), where);
+    EXPECT_EQ(next.pixels.size(), 800u * 1000 * 3);
+    EXPECT_TRUE(std::all_of(next.pixels.begin(), next.pixels.end(), [](std::uint8_t v) { return v == 0; }));
+    // Taken once: the thread keeps nothing now.
+    EXPECT_EQ(imaging::reusedBuffer(100).capacity(), 0u);
+    EXPECT_NE(imaging::allocateRgb(1000, 1000).pixels.data(), where);
 }
 
 } // namespace

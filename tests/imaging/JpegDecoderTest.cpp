@@ -122,17 +122,20 @@ TEST(JpegDecoderTest, ScaleForTargetPicksTheSmallestScaleCoveringTheBox) {
             << c.w << "x" << c.h << " -> " << c.tw << "x" << c.th;
 }
 
-// A reduced decode just covering the box loses detail; shrinking keeps half
-// the box again as a margin.
-TEST(JpegDecoderTest, ScaleForShrinkingKeepsAMarginOfHalfTheBox) {
+// A reduced decode just covering the box loses detail; shrinking keeps 4/5
+// of the box again as a margin, at a scale with a fast inverse DCT.
+TEST(JpegDecoderTest, ScaleForShrinkingKeepsAMarginAtAFastScale) {
     struct Case {
         int w, h, tw, th, expected;
     };
     const Case cases[] = {
-        {4000, 3000, 1024, 768, 4},                             // 3/8 (1500 x 1125) is under 1536 x 1152
-        {4000, 3000, 1000, 750, 3},                             // exactly 3/8
-        {1680, 1050, 1024, 640, 8},                             // 7/8 (1470) is under 1536
-        {4000, 3000, 4000, 3000, 8}, {3000, 4000, 400, 533, 2}, // portrait: 750 x 1000 covers 600 x 800
+        {4000, 3000, 1024, 768, 4}, // 2000 x 1500 covers 1844 x 1383
+        {4000, 3000, 1000, 750, 4}, // 3/8 covers the box exactly, but there is no margin
+        {640, 480, 320, 240, 8},    // 6/8 would do, which has no fast path
+        {2560, 1600, 800, 500, 8},  // 4/8 (1280) is under 1440
+        {4000, 3000, 800, 600, 4},  {1680, 1050, 1024, 640, 8}, {4000, 3000, 4000, 3000, 8},
+        {3000, 4000, 400, 533, 2}, // portrait: 750 x 1000 covers 720 x 960
+        {8000, 6000, 1200, 900, 4}, {8000, 6000, 600, 450, 2},  {8000, 6000, 500, 375, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(JpegDecoder::scaleForShrinking(c.w, c.h, c.tw, c.th), c.expected)
@@ -143,8 +146,8 @@ TEST(JpegDecoderTest, DecodeForTargetReturnsAtLeastTheTargetSize) {
     auto dest = imaging::Dest::openMemory();
     ASSERT_GT(imaging::JpegEncoder::encode(*dest, makePhoto(160, 120), 80), 0u);
     auto src = imaging::Source::openMemory(dest->memory());
-    const Image img = imaging::IS40_ReadJPGForTarget(*src, 50, 30);
-    EXPECT_EQ(img.width, 80); // 4/8: 75 x 45 with the margin, which 3/8 (60 x 45) misses
+    const Image img = imaging::IS40_ReadJPGForTarget(*src, 40, 30);
+    EXPECT_EQ(img.width, 80); // 4/8: 72 x 54 with the margin, which 2/8 (40 x 30) misses
     EXPECT_EQ(img.height, 60);
     EXPECT_EQ(imaging::IS40_ReadJPGScaled(*src, 9).width, 0);
     EXPECT_EQ(imaging::lastError(), Error::BadParameter);

@@ -48,4 +48,20 @@ TEST(ResampleWeightsTest, HalvingWeighsThePairEqually) {
     EXPECT_EQ(w.of(0)[1], 8192);
 }
 
+TEST(ResampleWeightsShared, OneTablePerSizesAndTheSameAsBuilding) {
+    const auto a = imaging::ResampleWeights::shared(640, 320, 8);
+    const auto again = imaging::ResampleWeights::shared(640, 320, 8);
+    EXPECT_EQ(a.get(), again.get()) << "made once";
+    const imaging::ResampleWeights built = imaging::ResampleWeights::build(640, 320, 8);
+    EXPECT_EQ(a->taps, built.taps);
+    EXPECT_EQ(a->start, built.start);
+    EXPECT_EQ(a->weights, built.weights);
+    EXPECT_NE(imaging::ResampleWeights::shared(640, 320, 1).get(), a.get());
+    EXPECT_NE(imaging::ResampleWeights::shared(480, 320, 8).get(), a.get());
+    // A table still in use stays valid when newer ones push it out.
+    for (int out = 100; out < 120; ++out)
+        imaging::ResampleWeights::shared(640, out, 8);
+    EXPECT_EQ(a->weights, built.weights);
+}
+
 } // namespace

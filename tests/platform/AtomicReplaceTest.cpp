@@ -92,6 +92,13 @@ TEST_F(AtomicReplaceTest, TargetChangesOnlyOnCommitAndNothingIsLeftBehind) {
     }
 }
 
+TEST_F(AtomicReplaceTest, ANewFileCanBeMadeDurableBeforeItsOriginalGoes) {
+    const std::string written = dir.file("photo.png");
+    ASSERT_TRUE(replaceWith(written, "converted"));
+    EXPECT_TRUE(AtomicReplace::makeDurable(written));
+    EXPECT_FALSE(AtomicReplace::makeDurable(dir.file("missing.png")));
+}
+
 // Creating only: a file that is there, or that another process puts there
 // while the new one is written, is never replaced; new files are made.
 TEST_F(AtomicReplaceTest, CreateOnlyNeverReplacesAFileThatAppears) {
