@@ -1,22 +1,17 @@
 #include "dialogs/rename/CRename.h"
 
 #include "dialogs/widgets/AcceptButton.h"
-#include "dialogs/widgets/FitToScreen.h"
-#include "dialogs/widgets/ProgramIcon.h"
+#include "dialogs/widgets/WindowPlacement.h"
 #include "engine/OutputNaming.h"
 #include "settings/LoadLocalizedString.h"
 #include "ui_CRename.h"
 
 #include <QHeaderView>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
 namespace strings = settings::strings;
-
-// Height left for the window manager's title bar when the dialog is sized to the screen.
-constexpr int kTitleBarAllowance = 40;
 
 QString text(strings::StringId id) {
     return QString::fromStdString(settings::LoadLocalizedString(id));
@@ -29,9 +24,7 @@ CRename::CRename(platform::UserInterface& ui, const std::vector<std::string>& pi
       newNames_(pictures.size()) {
     form_->setupUi(this);
     setWindowTitle(text(strings::kRenameCaption));
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    dialogs::setProgramIcon(*this);
-    renameButton_ = dialogs::addAcceptButton(*form_->buttonBox, QStringLiteral("Rename"));
+    renameButton_ = dialogs::addAcceptButton(*form_->buttonBox, strings::kRenameAcceptButton);
     renameButton_->setEnabled(false);
     form_->start->attach(kStartId, ui_);
     form_->step->attach(kStepId, ui_);
@@ -68,19 +61,15 @@ CRename::CRename(platform::UserInterface& ui, const std::vector<std::string>& pi
     connect(form_->tokenCounter, &QPushButton::clicked, this,
             [this] { appendToken(dialogs::kTokenCounter); });
 
-    // Resizable, so Qt would open it at two thirds of a small screen at
-    // most; it opens at the size it asks for as long as the screen has room.
-    if (const QScreen* display = screen()) {
-        const QSize room = display->availableGeometry().size() - QSize(0, kTitleBarAllowance);
-        resize(sizeHint().boundedTo(room).expandedTo(minimumSizeHint()));
-    }
+    form_->names->setAccessibleName(text(strings::kRenameNamesName));
+    dialogs::WindowPlacement::install(*this, dialogs::WindowPlacement::Buttons::Close);
+    dialogs::WindowPlacement::openAtPreferredSize(*this);
 
     ready_ = true;
     form_->mask->setText(QString::fromStdString(std::string(dialogs::kTokenName)));
     // The names shown at first are there to look at: confirming needs a change.
     renameButton_->setEnabled(false);
     form_->mask->setFocus();
-    dialogs::FitToScreen::install(*this);
 }
 
 CRename::~CRename() = default;

@@ -26,7 +26,7 @@ protected:
     }
     static std::vector<std::string> newColumn(const QWidget& dlg) { return column(dlg, 1); }
     static QComboBox* digits(const QWidget& dlg) { return child<QComboBox>(dlg, "digits"); }
-    static QPushButton* renameButton(const QWidget& dlg) { return buttonWithText(dlg, "Rename"); }
+    static QPushButton* renameButton(const QWidget& dlg) { return buttonWithText(dlg, "&Rename"); }
     /// Types `keys` at the end of a box, as a user would.
     static void type(QLineEdit* box, const QString& keys) {
         box->setFocus();
