@@ -40,8 +40,11 @@ void CaptionMark::readHeader() {
         return;
     }
     // A mark that alone takes more than a picture may use fits no picture.
-    const imaging::MemoryBudget::Scope budget(CFileManager::PictureMemoryLimit());
-    if (!imaging::MemoryBudget::admit(size->width, size->height, 24)) {
+    // Nothing is reserved for it here: the decode reserves what it takes.
+    const std::uint64_t limit = CFileManager::PictureMemoryLimit();
+    if (imaging::MemoryBudget::pictureBytes(size->width, size->height, 24) > limit) {
+        const imaging::MemoryBudget::Scope budget(limit);
+        (void)imaging::MemoryBudget::admit(size->width, size->height, 24); // refused: records the need told
         files_.ReportUnreadable(path_, format);
         state_ = State::Refused;
         return;

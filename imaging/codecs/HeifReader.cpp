@@ -259,9 +259,9 @@ std::optional<Image> decode(const ByteInput& input) {
         heif_image_get_height(decoded.get(), heif_channel_interleaved) < height ||
         heif_image_get_bits_per_pixel_range(decoded.get(), heif_channel_interleaved) != 8)
         return fail(Error::Corrupt);
-    auto img = codec::allocateRgb(width, height, decoderBytes);
-    if (!img)
-        return std::nullopt;
+    // Admitted before the decode, so not counted a second time (read() turns
+    // a failed allocation into OutOfMemory).
+    auto img = std::optional<Image>(Image::rgb(width, height));
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* s = plane + static_cast<std::size_t>(stride) * static_cast<std::size_t>(y);
         std::uint8_t* d = img->row(y);

@@ -172,9 +172,9 @@ std::optional<Image> decode(std::span<const std::uint8_t> bytes) {
     if (const VP8StatusCode probed = probe(bytes); probed != VP8_STATUS_OK)
         return fail(errorOf(probed));
     const std::uint64_t rgbaBytes = alpha ? 4 * pixels : 0;
-    auto img = codec::allocateRgb(width, height, decoderBytes);
-    if (!img)
-        return std::nullopt;
+    // Admitted above, so not counted a second time (read() turns a failed
+    // allocation into OutOfMemory).
+    auto img = std::optional<Image>(Image::rgb(width, height));
     std::vector<std::uint8_t> rgba;
     config.output.is_external_memory = 1;
     if (alpha) {
