@@ -80,6 +80,13 @@ void applyCase(std::string& name, RenameCase caseChoice) {
     }
 }
 
+// Bytes below a blank and DEL: a line break or a tab in a file name breaks
+// every list that shows it.
+bool hasControlCharacter(std::string_view name) {
+    return std::any_of(name.begin(), name.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
 bool isBlank(std::string_view mask) {
     return mask.find_first_not_of(" \t") == std::string_view::npos;
 }
@@ -180,6 +187,7 @@ NewNames BuildNewNames(const std::vector<std::string>& pictures, std::string_vie
 
     NewNames result;
     result.names.resize(pictures.size());
+    result.refusals.resize(pictures.size(), RenameRefusal::None);
     std::optional<long long> running;
     for (const std::size_t index : counterOrder(pictures.size(), captures)) {
         const std::string& picture = pictures[index];
@@ -216,7 +224,16 @@ NewNames BuildNewNames(const std::vector<std::string>& pictures, std::string_vie
         applyCase(name, caseChoice);
 
         const bool earlierFailed = !result.accepted;
-        if (name.find_first_of(kRefusedCharacters) != std::string::npos) {
+        RenameRefusal refusal = RenameRefusal::None;
+        // A dot starts a hidden name on this system; a trailing one is kept.
+        // An empty mask is refused as such, its name shown as computed.
+        if (name.find_first_of(kRefusedCharacters) != std::string::npos)
+            refusal = RenameRefusal::Character;
+        else if (name.front() == '.' && !blankMask)
+            refusal = RenameRefusal::StartsWithDot;
+        else if (hasControlCharacter(name))
+            refusal = RenameRefusal::ControlCharacter;
+        if (refusal != RenameRefusal::None) {
             name = renameErrorName();
             result.accepted = false;
         }
@@ -224,14 +241,20 @@ NewNames BuildNewNames(const std::vector<std::string>& pictures, std::string_vie
             if (!earlierFailed)
                 name = renameErrorName();
             result.accepted = false;
+            if (refusal == RenameRefusal::None)
+                refusal = RenameRefusal::TooLong;
         }
-        if (blankMask)
+        if (blankMask) {
             result.accepted = false;
+            refusal = RenameRefusal::BlankMask;
+        }
         if (duplicates) {
             name = renameDuplicateName();
             result.accepted = false;
+            refusal = RenameRefusal::NoToken;
         }
         result.names[index] = std::move(name);
+        result.refusals[index] = refusal;
     }
     return result;
 }

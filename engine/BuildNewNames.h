@@ -26,9 +26,23 @@ struct RenameCounter {
     std::string step = "1";  ///< the step box's text; the number in its first two characters counts
 };
 
-/// One new name per picture, in list order, and whether the set may be used.
+/// The rule that refused a new name: the first of the name's own rules that
+/// applies, unless the mask itself is refused.
+enum class RenameRefusal {
+    None,
+    Character,        ///< holds one of [ ] / \ : > < ?
+    StartsWithDot,    ///< would be a hidden file (".", ".." and ".name" included)
+    ControlCharacter, ///< holds a line break, a tab or another control character
+    TooLong,          ///< longer than 259 characters or 255 bytes
+    BlankMask,        ///< the mask is empty or only blanks
+    NoToken,          ///< several pictures and a mask without a token: one name for all
+};
+
+/// One new name per picture, in list order, why each was refused, and
+/// whether the set may be used.
 struct NewNames {
     std::vector<std::string> names;
+    std::vector<RenameRefusal> refusals;
     bool accepted = true;
 };
 
@@ -58,9 +72,11 @@ std::string renameErrorName();
 std::string renameDuplicateName();
 
 /// Computes the new file names (UTF-8, no folder) of `pictures` (full
-/// paths). A set with a name holding [ ] / \ : > < ?, a name longer than
-/// 259 characters or 255 bytes, a blank mask, or a token-less mask over
-/// several pictures is not accepted. `now` defaults to the local clock.
+/// paths). A set with a name holding [ ] / \ : > < ? or a control
+/// character, a name starting with a dot (a hidden file here), a name longer
+/// than 259 characters or 255 bytes, a blank mask, or a token-less mask
+/// over several pictures is not accepted. A name without an extension keeps
+/// its trailing dot. `now` defaults to the local clock.
 NewNames BuildNewNames(const std::vector<std::string>& pictures, std::string_view mask, RenameCase caseChoice,
                        const RenameCounter& counter, const RenameClock& now = {});
 /// The same with the photos' own details; [TYMD], [THMS] and [CAM] are

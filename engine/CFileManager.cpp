@@ -3,6 +3,7 @@
 #include "engine/CExif.h"
 #include "engine/JpegSizeSearch.h"
 #include "engine/OutputClaims.h"
+#include "engine/PictureNotes.h"
 #include "engine/PictureOrder.h"
 #include "engine/PictureTurn.h"
 #include "engine/ResultWrite.h"
@@ -13,6 +14,7 @@
 #include "imaging/IS40ReadImage.h"
 #include "imaging/Limits.h"
 #include "imaging/colour/ColourTransform.h"
+#include "imaging/colour/IccProfile.h"
 #include "imaging/io/FileProbe.h"
 #include "imaging/jpeg/JpegMarker.h"
 #include "imaging/jpeg/JpegQuality.h"
@@ -26,6 +28,7 @@
 #include "settings/MessageFormat.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -37,8 +40,9 @@ namespace {
 using imaging::Image;
 
 // The text a failed write leaves in the record: a reason for the codes a
-// user can act on, then the code itself.
-std::string writeErrorText(imaging::Error error) {
+// user can act on, the code itself, then the system's reason when a system
+// call failed ("Read-only file system", "No space left on device").
+std::string writeErrorText(imaging::Error error, int systemError = 0) {
     const int code = static_cast<int>(error);
     std::string text;
     switch (error) {
@@ -54,7 +58,10 @@ std::string writeErrorText(imaging::Error error) {
     default:
         break;
     }
-    return text + " : -err.code- " + std::to_string(code);
+    text += " : -err.code- " + std::to_string(code);
+    if (systemError != 0)
+        text += std::string(" (") + std::strerror(systemError) + ")";
+    return text;
 }
 
 // Picture formats people have but the product does not read: they get the
@@ -76,7 +83,7 @@ bool otherPictureFormat(std::span<const std::uint8_t> b) {
 
 bool finishWrite(bool ok, PictureRecord& record) {
     if (!ok)
-        record.errorText = writeErrorText(imaging::IS40_GetLastError());
+        record.errorText = writeErrorText(imaging::IS40_GetLastError(), imaging::lastSystemError());
     return ok;
 }
 
@@ -222,6 +229,12 @@ bool CFileManager::readFailed(const std::string& path, int detected) {
 }
 
 bool CFileManager::decodeFailed(const std::string& path, int format) {
+    if (imaging::lastError() == imaging::Error::NoPixels) {
+        orderedUserInterface(ui_).showMessage(
+            settings::formatMessage(settings::LoadLocalizedString(settings::strings::kPictureNoPixels), {path}),
+            "Lumetra Pro", platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+        return false;
+    }
     if (imaging::lastError() == imaging::Error::TooLarge) {
         const std::string text =
             settings::formatMessage(settings::LoadLocalizedString(settings::strings::kPictureTooLarge),
@@ -244,6 +257,8 @@ bool CFileManager::decodeFailed(const std::string& path, int format) {
 }
 
 imaging::Source* CFileManager::checkOpened(SourcePicture& picture, int wanted) {
+    // A note left by an earlier read is not this picture's.
+    (void)imaging::droppedIccProfileBytes();
     const std::string& path = picture.path();
     const platform::FileError error = picture.error();
     // A folder, a pipe or a device is said to be one: "may be corrupted"
@@ -272,6 +287,9 @@ imaging::Source* CFileManager::checkOpened(SourcePicture& picture, int wanted) {
 }
 
 void CFileManager::fillRecord(PictureRecord& record, Image image, SourcePicture& picture) {
+    if (const std::size_t dropped = imaging::droppedIccProfileBytes())
+        PictureNotes::add(settings::formatMessage(settings::LoadLocalizedString(settings::strings::kProfileDropped),
+                                                  {picture.path(), std::to_string((dropped + (1u << 20) - 1) >> 20)}));
     record.image = std::move(image);
     record.format = picture.format();
     record.sourcePath = picture.path();
@@ -465,6 +483,8 @@ bool CFileManager::WriteFileBytes(const std::string& path, std::span<const std::
 
 bool CFileManager::writeEncoded(const std::string& path, PictureRecord& record,
                                 const std::function<std::uint64_t(imaging::Dest&)>& encode) {
+    // The reason of an earlier failure is not this write's.
+    imaging::setLastError(imaging::Error::None);
     if (holdsPictureOrder()) {
         // The picture's turn: straight into the file.
         ResultWrite write(path);

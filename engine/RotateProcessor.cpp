@@ -22,6 +22,7 @@
 #include "imaging/metadata/MetadataStripper.h"
 #include "imaging/metadata/XmpPacket.h"
 
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -246,7 +247,11 @@ bool RotateProcessor::rotateLossless(BatchJob& job, std::size_t index, int angle
     auto dest = exifFailed ? nullptr : write.open();
     if (!dest || !dest->write(turned) ||
         !write.commit(std::move(dest), {dims ? dims->width : 0, dims ? dims->height : 0})) {
-        job.logWriteFailure(result, kLosslessWriteError);
+        // With the system's reason when the file system refused.
+        const int reason = exifFailed ? 0 : imaging::lastSystemError();
+        job.logWriteFailure(result, reason == 0 ? std::string(kLosslessWriteError)
+                                                : std::string(kLosslessWriteError) + " (" +
+                                                      std::strerror(reason) + ")");
         job.leaveUnchanged = true;
         return false;
     }

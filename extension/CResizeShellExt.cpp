@@ -73,6 +73,11 @@ CResizeShellExt::CResizeShellExt(ShellExtServices services, platform::IUnknown* 
 CResizeShellExt::~CResizeShellExt() = default;
 
 HRESULT CResizeShellExt::QueryInterface(const platform::IID& iid, void** object) noexcept {
+    if (platform::isMissing(&iid)) {
+        if (object)
+            *object = nullptr;
+        return platform::E_POINTER;
+    }
     return outer_ ? outer_->QueryInterface(iid, object) : inner_.QueryInterface(iid, object);
 }
 
@@ -87,6 +92,10 @@ std::uint32_t CResizeShellExt::Release() noexcept {
 HRESULT CResizeShellExt::Inner::QueryInterface(const platform::IID& iid, void** object) noexcept {
     if (!object)
         return platform::E_POINTER;
+    if (platform::isMissing(&iid)) {
+        *object = nullptr;
+        return platform::E_POINTER;
+    }
     if (iid == platform::IID_IUnknown) {
         // Aggregated, the object's own unknown answers for it; alone, the
         // automation interface comes first and stands for the object.

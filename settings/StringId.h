@@ -176,6 +176,11 @@ enum StringId : int {
     kPictureNotRegularFile = 3153,
     kPictureTooLarge = 3154,
 
+    // Damaged headers and metadata: what a picture cannot have or carry (3170-3199)
+    kPictureNoPixels = 3170,
+    kMessageAboutFile = 3171, ///< a message of the operation's own, then the picture it is about
+    kProfileDropped = 3172,
+
     // The summary, its details and the progress window
     kBrowserNotStarted = 3200,
     kMailNotStarted = 3201,
@@ -207,6 +212,13 @@ enum StringId : int {
     kRenameErrorName = 3300,
     kRenameDuplicateName = 3301,
     kRenameFailed = 3302,
+    // Why a new name was refused (quorvix batch rename, on stderr)
+    kRenameRefusedCharacter = 3303,
+    kRenameRefusedDot = 3304,
+    kRenameRefusedControl = 3305,
+    kRenameRefusedLength = 3306,
+    kRenameRefusedBlankMask = 3307,
+    kRenameRefusedNoToken = 3308,
 
     // What photographers ask for: the source's JPEG quality, rename by the
     // moment of capture, removing location and personal data (3400-3449)

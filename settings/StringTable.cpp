@@ -182,6 +182,10 @@ constexpr StringTable::Entry kEntries[] = {
     {kPictureTooLarge,
      "Cannot read picture file (%s). It is larger than a picture may be: at most %s pixels a side and %s "
      "megapixels."},
+    {kPictureNoPixels, "Cannot read picture file (%s). It has no pixels: its header gives it a width or height of 0."},
+    {kMessageAboutFile, "%s (%s)"},
+    {kProfileDropped,
+     "%s: its colour profile of %s MB was dropped (a profile may take at most 4 MB); its colours are taken as sRGB"},
 
     {kBrowserNotStarted, "No web browser could be started to open\n%s"},
     {kMailNotStarted, "No mail program could be started. Please write to %s."},
@@ -212,6 +216,14 @@ constexpr StringTable::Entry kEntries[] = {
     {kRenameErrorName, "Error!"},
     {kRenameDuplicateName, "Error!Duplicate file names."},
     {kRenameFailed, "Cannot rename the file %s to %s:\n%s"},
+    {kRenameRefusedCharacter, "%s: not renamed: the new name holds one of [ ] / \\ : > < ?"},
+    {kRenameRefusedDot, "%s: not renamed: the new name starts with a dot, which would hide the file"},
+    {kRenameRefusedControl, "%s: not renamed: the new name holds a line break, a tab or another control character"},
+    {kRenameRefusedLength, "%s: not renamed: the new name is longer than 259 characters or 255 bytes"},
+    {kRenameRefusedBlankMask, "not renamed: the mask is empty"},
+    {kRenameRefusedNoToken,
+     "not renamed: the mask holds none of [N], [YMD], [HMS], [C], [TYMD], [THMS] and [CAM], so every picture would get "
+     "the same name"},
     {kValueJpegQualityFromSource, "JpegQualityFromSource"},
     {kValueStripMetadata, "StripMetadata"},
     {kValueRenameOrderTaken, "RenameOrderTaken"},

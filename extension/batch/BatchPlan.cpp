@@ -63,7 +63,8 @@ PictureOutcome planResize(BatchJob job, const std::string& source, const std::st
     const engine::Size target =
         engine::resizeTarget(job.resizeType, job.customWidth, job.customHeight, job.keepAspect != 0, w, h);
     if (target.width == 0 && target.height == 0)
-        return failed(settings::LoadLocalizedString(strings::kInvalidPictureSize));
+        return failed(message(strings::kMessageAboutFile,
+                              {settings::LoadLocalizedString(strings::kInvalidPictureSize), shown}));
     const std::string folder = job.sameAsSource ? std::string() : job.customFolder;
     if (job.doNotEnlarge && (w < target.width || h < target.height))
         return leftAsItIs(source, engine::unchangedCopyTarget(source, folder),

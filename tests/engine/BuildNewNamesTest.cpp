@@ -299,4 +299,57 @@ TEST(BuildNewNamesTest, CounterInTheOrderTheyWereTaken) {
     EXPECT_TRUE(engine::needsCaptureDetails("[N]", true));
     EXPECT_TRUE(engine::needsCaptureDetails("x[THMS]", false));
     EXPECT_FALSE(engine::needsCaptureDetails("[N]_[YMD]_[HMS]_[C]", false));
+
+    // A refusal stays with its own picture when the counter goes by the moment.
+    captures.details = {shot(10, 0, 0, "A"), shot(9, 0, 0, "A")};
+    captures.takenOrder = true;
+    const NewNames refused =
+        BuildNewNames({"/p/ok.jpg", "/p/x:y.jpg"}, "[N]_[C]", RenameCase::Unchanged, counter, captures, fixedMoment);
+    EXPECT_EQ(refused.names, (std::vector<std::string>{"ok_02.jpg", "Error!"}));
+    EXPECT_EQ(refused.refusals, (std::vector<engine::RenameRefusal>{engine::RenameRefusal::None,
+                                                                     engine::RenameRefusal::Character}));
 }
+
+namespace {
+
+using engine::RenameRefusal;
+
+struct RefusalCase {
+    const char* label;
+    std::vector<std::string> pictures;
+    std::string mask;
+    std::string want;
+    RenameRefusal refusal;
+};
+
+class RefusedNames : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusedNames, SayWhichRuleRefusedThem) {
+    const RefusalCase& c = GetParam();
+    const NewNames got = BuildNewNames(c.pictures, c.mask, RenameCase::Unchanged, {}, fixedMoment);
+    ASSERT_EQ(got.refusals.size(), c.pictures.size());
+    EXPECT_EQ(got.names.front(), c.want);
+    EXPECT_EQ(got.refusals.front(), c.refusal);
+    EXPECT_EQ(got.accepted, c.refusal == RenameRefusal::None);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedNames,
+    ::testing::Values(
+        RefusalCase{"HiddenName", {"/p/a.jpg"}, ".hidden", "Error!", RenameRefusal::StartsWithDot},
+        RefusalCase{"OneDot", {"/p/a.jpg"}, ".", "Error!", RenameRefusal::StartsWithDot},
+        RefusalCase{"TwoDots", {"/p/a"}, "..", "Error!", RenameRefusal::StartsWithDot},
+        RefusalCase{"LineBreak", {"/p/a.jpg"}, "a\nb", "Error!", RenameRefusal::ControlCharacter},
+        RefusalCase{"Tab", {"/p/a.jpg"}, "[N]\t1", "Error!", RenameRefusal::ControlCharacter},
+        RefusalCase{"Delete", {"/p/a.jpg"}, "a\x7f", "Error!", RenameRefusal::ControlCharacter},
+        RefusalCase{"RefusedCharacterComesFirst", {"/p/a.jpg"}, ".a:b", "Error!", RenameRefusal::Character},
+        RefusalCase{"TooLong", {"/p/a.jpg"}, std::string(300, 'x'), "Error!", RenameRefusal::TooLong},
+        RefusalCase{"NoTokenOverTwo", {"/p/a.jpg", "/p/b.jpg"}, "photo", "Error!Duplicate file names.",
+                    RenameRefusal::NoToken},
+        RefusalCase{"TrailingDotWithoutExtensionIsKept", {"/p/README"}, "[N]_x", "README_x.", RenameRefusal::None},
+        RefusalCase{"DotsInsideAreFine", {"/p/a.jpg"}, "[N]. v2.", "a. v2..jpg", RenameRefusal::None},
+        RefusalCase{"NonAsciiIsNoControlCharacter", {"/p/a.jpg"}, "\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9.jpg",
+                    RenameRefusal::None}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.label); });
+
+} // namespace

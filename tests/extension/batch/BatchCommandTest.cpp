@@ -96,6 +96,7 @@ private:
         writePicture(at("patch.png"), processor_fixtures::patchPicture(), imaging::kFormatPng);
         writePicture(at("logo.png"), makePhoto(40, 20), imaging::kFormatPng);
         writePicture(at("huge.png"), makePhoto(100, 100), imaging::kFormatPng);
+        writePicture(at("sliver.png"), makePhoto(2000, 10), imaging::kFormatPng);
         writePicture(at("turned.jpg"), makePhoto(64, 48), imaging::kFormatJpeg);
         processor_fixtures::tagJpeg(at("turned.jpg"), 6, false, at("thumb.jpg"));
         fs::remove(at("thumb.jpg"));
@@ -258,6 +259,10 @@ const CommandCase kWhereItStood[] = {
      {}, {"photo.jpg: does not fit in 1 KB"}, {}, {"out/photo.jpg"}},
     {"WidthAloneWithoutAspectIsRefused", {"resize", "--keep-aspect", "off", "--width", "800", "photo.jpg"}, 2,
      {}, {"--width alone needs --keep-aspect on"}, {}, {"~/Pictures/Lumetra Pro/photo.jpg", "photo_800x0.jpg"}},
+    {"SliverKeepsAPixel", {"resize", "--width", "40", "--height", "30", "--dest", "out", "--name", "suffix", "sliver.png"}, 0,
+     {"out/sliver_40x1.png"}, {}, {"out/sliver_40x1.png=40x1"}, {}},
+    {"SliverByOnePercent", {"resize", "--percent", "1", "--dest", "out", "--name", "suffix", "sliver.png"}, 0,
+     {"out/sliver_20x1.png"}, {}, {"out/sliver_20x1.png=20x1"}, {}},
     {"WidthAloneFitsTheWidth", {"resize", "--width", "600", "--dest", "out", "--name", "suffix", "photo.jpg", "tall.png"}, 0,
      {"out/photo_600x400.jpg", "out/tall.png"}, {"tall.png: left as it is"},
      {"out/photo_600x400.jpg=600x400", "out/tall.png=200x300"}, {"out/tall_200x300.png"}},
@@ -365,9 +370,15 @@ const CommandCase kOtherOperations[] = {
     {"RenameDryRunShowsOldAndNew", {"rename", "-n", "--mask", "x_[N]", "IMG_1.JPG"}, 0,
      {"IMG_1.JPG -> x_IMG_1.jpg"}, {}, {"IMG_1.JPG"}, {"x_IMG_1.jpg"}},
     {"RenameDryRunShowsTheCheck", {"rename", "--dry-run", "--mask", "photo", "IMG_1.JPG", "IMG_2.png"}, 1,
-     {"IMG_1.JPG -> Error!Duplicate file names.", "IMG_2.png -> Error!Duplicate file names."}, {}, {"IMG_1.JPG"}, {}},
+     {"IMG_1.JPG -> Error!Duplicate file names.", "IMG_2.png -> Error!Duplicate file names."},
+     {"none of [N], [YMD], [HMS], [C], [TYMD], [THMS] and [CAM]"}, {"IMG_1.JPG"}, {}},
     {"RenameRefusedSetRenamesNothing", {"rename", "--mask", "a:b", "IMG_1.JPG"}, 1,
-     {}, {"IMG_1.JPG -> Error!", "nothing was renamed"}, {"IMG_1.JPG"}, {}},
+     {}, {"IMG_1.JPG -> Error!", "IMG_1.JPG: not renamed: the new name holds one of", "nothing was renamed"},
+     {"IMG_1.JPG"}, {}},
+    {"RenameDryRunSaysWhyANameIsRefused", {"rename", "-n", "--mask", ".hidden", "IMG_1.JPG"}, 1,
+     {"IMG_1.JPG -> Error!"}, {"IMG_1.JPG: not renamed: the new name starts with a dot"}, {"IMG_1.JPG"}, {}},
+    {"RenameRefusesAControlCharacter", {"rename", "--mask", "a\tb", "IMG_1.JPG"}, 1,
+     {}, {"IMG_1.JPG -> Error!", "a line break, a tab or another control character"}, {"IMG_1.JPG"}, {}},
     {"RenameNeverReplaces", {"rename", "--mask", "tall", "--case", "lower", "IMG_2.png"}, 1,
      {}, {"Cannot rename the file"}, {"IMG_2.png", "tall.png=200x300"}, {}},
     {"RenameHasNoOutputOptions", {"rename", "--dest", "out", "IMG_1.JPG"}, 2,
