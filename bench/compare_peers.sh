@@ -19,6 +19,10 @@
 #             converted to PNG
 #   bombs     ten 9 KB BMPs that decode to 805 MB each, resized at -j 5, and
 #             a caption with such a BMP as its mark at -j 5
+#   strip     the GPS position out of twelve tagged 12-megapixel JPEGs, and
+#             all metadata but the orientation and the colour profile, into a
+#             folder: exiftool (one process for all files), exiv2 (in place
+#             on copies; it keeps nothing with "rm")
 # Every job runs $ROUNDS times, each round running ours and then each peer
 # in turn, so a ratio is taken within a round; a figure is the median of the
 # rounds with its spread (min-max). CPU is user + system seconds; peak is the
@@ -51,7 +55,7 @@ if [ -n "${BASELINE:-}" ]; then
   }
 fi
 rounds=${ROUNDS:-5}
-parts=${PARTS:-small resize turn big avif png lossless quality batches bombs}
+parts=${PARTS:-small resize turn big avif png lossless quality batches bombs strip}
 python=/usr/bin/python3
 cores=${CORES:-$("$python" -c 'import os; print(",".join(map(str, sorted(os.sched_getaffinity(0))[:2])))')}
 
@@ -64,6 +68,7 @@ command -v vipsthumbnail >/dev/null || need+=(libvips-tools)
 command -v jpegtran >/dev/null || need+=(libjpeg-turbo-progs)
 command -v heif-enc >/dev/null || need+=(libheif-examples)
 command -v exiftool >/dev/null || need+=(libimage-exiftool-perl)
+command -v exiv2 >/dev/null || need+=(exiv2)
 [ -x /usr/bin/time ] || need+=(time)
 "$python" -c 'import PIL' 2>/dev/null || need+=(python3-pil)
 if [ ${#need[@]} -gt 0 ]; then
@@ -508,6 +513,31 @@ PY
     echo "| ${title[$key]} | $(stat "$key" 3 | fmt_mb) | $(stat "$key" 2 | fmt_time) | $(stat "$key" 1 | fmt_time) |"
     summary+=("| ${title[$key]}, peak memory | $(stat "$key" 3 | fmt_mb) MB | | |")
   done
+fi
+
+# --- strip ------------------------------------------------------------------
+if has strip; then
+  if [ ! -e "$work/tagged/photo1.jpg" ]; then
+    mkdir -p "$work/tagged"
+    cp "${srcs[@]}" "$work/tagged/"
+    exiftool -q -overwrite_original -GPSLatitude=41.15 -GPSLatitudeRef=N -GPSLongitude=8.61 -GPSLongitudeRef=W \
+      -Artist=Bench -SerialNumber=1234 -XMP-photoshop:City=Porto -Orientation#=6 "$work"/tagged/*.jpg
+  fi
+  tagged=("$work"/tagged/*.jpg)
+  ours strip_loc "quorvix batch strip --strip location" strip --strip location "${tagged[@]}"
+  job strip_loc_exiftool "exiftool -gps:all=" exiftool -q -gps:all= -o "$out/" "${tagged[@]}"
+  ours strip_all "quorvix batch strip --strip all" strip --strip all "${tagged[@]}"
+  job strip_all_exiftool "exiftool -all= (orientation, profile kept)" exiftool -q -all= -tagsFromFile @ \
+    -Orientation -ICC_Profile -o "$out/" "${tagged[@]}"
+  job strip_all_exiv2 "exiv2 rm (on copies; keeps nothing)" \
+    sh -c 'cp "$@" "$0/" && cd "$0" && exec exiv2 rm ./*.jpg' \
+    "$out" "${tagged[@]}"
+  rounds strip_loc strip_loc_exiftool strip_all strip_all_exiftool strip_all_exiv2
+  table "GPS position out of twelve tagged JPEGs of 4000 x 3000, into a folder" strip_loc strip_loc_exiftool
+  table "All metadata out of twelve tagged JPEGs of 4000 x 3000, into a folder" strip_all strip_all_exiftool \
+    strip_all_exiv2
+  summarize "GPS position out of twelve 12 MP JPEGs, CPU" 2 strip_loc strip_loc_exiftool
+  summarize "all metadata out of twelve 12 MP JPEGs, CPU" 2 strip_all strip_all_exiftool strip_all_exiv2
 fi
 
 echo

@@ -8,6 +8,7 @@
 #include "engine/OperationKind.h"
 #include "engine/PictureNotice.h"
 #include "engine/SkipNote.h"
+#include "imaging/FormatCode.h"
 
 #include <cstddef>
 #include <string>
@@ -26,6 +27,7 @@ struct BatchJob {
 
     // Output options shared by the writing operations.
     int jpegQuality = 75;     ///< 0..100
+    int jpegQualityFromSource = 0; ///< 1: a JPEG made from a JPEG keeps the source's quality
     std::string customFolder; ///< empty: beside the source
     int sameAsSource = 0;     ///< 1: write beside the source
     int addSuffix = 0;        ///< 1: new name with the operation's suffix
@@ -73,6 +75,9 @@ struct BatchJob {
     int cropHeight = 0;
     int cropAddSuffix = 1; ///< 1: name the result with "_cropped"
 
+    // Remove personal data; the re-encoding operations drop the same.
+    int stripLevel = 0; ///< imaging::StripLevel: 0 nothing, 1 location, 2 camera and owner too, 3 all
+
     // Run state.
     int processedCount = 0;
     int skippedCount = 0;
@@ -85,6 +90,18 @@ struct BatchJob {
     int notProcessedCount = 0;
     /// Notes on processed pictures, in list order.
     std::vector<PictureNotice> notices;
+
+    /// The quality a result in `outputFormat` is written at: with
+    /// jpegQualityFromSource a JPEG result keeps its source's quality where
+    /// one is known (`sourceQuality` > 0, a JPEG source); anything else gets
+    /// `chosen`, jpegQuality unless the caller chose another.
+    int writeQuality(int outputFormat, int sourceQuality, int chosen) const {
+        return jpegQualityFromSource && outputFormat == imaging::kFormatJpeg && sourceQuality > 0 ? sourceQuality
+                                                                                                  : chosen;
+    }
+    int writeQuality(int outputFormat, int sourceQuality) const {
+        return writeQuality(outputFormat, sourceQuality, jpegQuality);
+    }
 
     /// Appends the error-log line of a failed write: CR LF, the result path,
     /// " : ", the writer's error text.

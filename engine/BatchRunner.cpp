@@ -430,16 +430,22 @@ BatchSummary BatchRunner::summarize(const BatchJob& job) {
     BatchSummary s;
     s.operation = job.operation;
     s.destinationFolder = job.pictures.empty() ? std::string() : folderOf(job.pictures.front());
-    s.message = settings::formatMessage(settings::LoadLocalizedString(strings::kSummaryMessage),
-                                        job.processedCount, job.skippedCount);
+    const auto leftAsItIs = std::count_if(job.skipNotes.begin(), job.skipNotes.end(), [](const SkipNote& n) {
+        return n.reason == SkipReason::LeftAsItIs;
+    });
+    // "Skipped" reads as a failure; pictures that were only left as they
+    // were by the operation's rule are called that.
+    const bool onlyLeftAsTheyWere =
+        leftAsItIs > 0 && leftAsItIs == job.skippedCount && job.notProcessedCount == 0;
+    s.message = settings::formatMessage(
+        settings::LoadLocalizedString(onlyLeftAsTheyWere ? strings::kSummaryMessageLeftAsItWas
+                                                         : strings::kSummaryMessage),
+        job.processedCount, job.skippedCount);
     // The collected lines are for developers; the user gets the general explanation.
     if (!job.errorLog.empty())
         s.errorLog = settings::LoadLocalizedString(strings::kSkipReasons);
     s.rawErrorLog = job.errorLog;
 
-    const auto leftAsItIs = std::count_if(job.skipNotes.begin(), job.skipNotes.end(), [](const SkipNote& n) {
-        return n.reason == SkipReason::LeftAsItIs;
-    });
     std::vector<std::string> lines;
     if (leftAsItIs > 0)
         lines.push_back(countLine(leftAsItIsLine(job.operation), static_cast<int>(leftAsItIs)));

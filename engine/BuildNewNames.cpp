@@ -5,6 +5,7 @@
 #include "settings/LoadLocalizedString.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -79,15 +80,52 @@ void applyCase(std::string& name, RenameCase caseChoice) {
     }
 }
 
+// Bytes below a blank and DEL: a line break or a tab in a file name breaks
+// every list that shows it.
+bool hasControlCharacter(std::string_view name) {
+    return std::any_of(name.begin(), name.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
 bool isBlank(std::string_view mask) {
     return mask.find_first_not_of(" \t") == std::string_view::npos;
 }
 
+constexpr std::string_view kTakenDate = "[TYMD]";
+constexpr std::string_view kTakenTime = "[THMS]";
+constexpr std::string_view kCamera = "[CAM]";
+
 bool hasToken(std::string_view mask) {
-    for (std::string_view token : {"[N]", "[YMD]", "[HMS]", "[C]"})
+    for (std::string_view token : {"[N]", "[YMD]", "[HMS]", "[C]", "[TYMD]", "[THMS]", "[CAM]"})
         if (mask.find(token) != std::string_view::npos)
             return true;
     return false;
+}
+
+std::string twoDigitFields(int a, int b, int c, const char* format) {
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, format, a, b, c);
+    return n > 0 ? std::string(text, static_cast<std::size_t>(n)) : std::string();
+}
+
+// The order the counter counts the pictures in.
+std::vector<std::size_t> counterOrder(std::size_t count, const RenameCaptures& captures) {
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i)
+        order[i] = i;
+    if (!captures.takenOrder)
+        return order;
+    const auto takenOf = [&captures](std::size_t i) {
+        return i < captures.details.size() ? captures.details[i].taken : std::nullopt;
+    };
+    std::stable_sort(order.begin(), order.end(), [&takenOf](std::size_t a, std::size_t b) {
+        const auto ta = takenOf(a);
+        const auto tb = takenOf(b);
+        if (ta && tb)
+            return *ta < *tb;
+        return ta.has_value() && !tb.has_value();
+    });
+    return order;
 }
 
 // The title and lower-cased extension the rename masks use: unlike output
@@ -129,8 +167,18 @@ long long leadingNumber(std::string_view text) {
     return value;
 }
 
+bool needsCaptureDetails(std::string_view mask, bool takenOrder) {
+    return takenOrder || mask.find(kTakenDate) != std::string_view::npos ||
+           mask.find(kTakenTime) != std::string_view::npos || mask.find(kCamera) != std::string_view::npos;
+}
+
 NewNames BuildNewNames(const std::vector<std::string>& pictures, std::string_view mask, RenameCase caseChoice,
                        const RenameCounter& counter, const RenameClock& now) {
+    return BuildNewNames(pictures, mask, caseChoice, counter, RenameCaptures{}, now);
+}
+
+NewNames BuildNewNames(const std::vector<std::string>& pictures, std::string_view mask, RenameCase caseChoice,
+                       const RenameCounter& counter, const RenameCaptures& captures, const RenameClock& now) {
     const long long start = leadingNumber(std::string_view(counter.start).substr(0, 8));
     const long long step = leadingNumber(std::string_view(counter.step).substr(0, 2));
     const int digits = std::clamp(counter.digits, 0, kMaxDigits);
@@ -138,12 +186,27 @@ NewNames BuildNewNames(const std::vector<std::string>& pictures, std::string_vie
     const bool duplicates = pictures.size() > 1 && !hasToken(mask);
 
     NewNames result;
+    result.names.resize(pictures.size());
+    result.refusals.resize(pictures.size(), RenameRefusal::None);
     std::optional<long long> running;
-    for (const std::string& picture : pictures) {
+    for (const std::size_t index : counterOrder(pictures.size(), captures)) {
+        const std::string& picture = pictures[index];
         const NameParts parts = renameParts(picture);
         const std::tm when = now ? now() : localNow();
+        const CaptureDetails none;
+        const CaptureDetails& own = index < captures.details.size() ? captures.details[index] : none;
 
         std::string name(mask);
+        replaceAll(name, kTakenDate, [&] {
+            return own.taken ? twoDigitFields(own.taken->year, own.taken->month, own.taken->day, "%04d%02d%02d")
+                             : std::string();
+        });
+        replaceAll(name, kTakenTime, [&] {
+            return own.taken
+                       ? twoDigitFields(own.taken->hour, own.taken->minute, own.taken->second, "%02d%02d%02d")
+                       : std::string();
+        });
+        replaceAll(name, kCamera, [&] { return own.camera; });
         replaceAll(name, "[N]", [&] { return parts.title; });
         replaceAll(name, "[YMD]", [&] { return formatTime(when, "%Y%m%d"); });
         replaceAll(name, "[HMS]", [&] { return formatTime(when, "%H%M%S"); });
@@ -161,7 +224,16 @@ NewNames BuildNewNames(const std::vector<std::string>& pictures, std::string_vie
         applyCase(name, caseChoice);
 
         const bool earlierFailed = !result.accepted;
-        if (name.find_first_of(kRefusedCharacters) != std::string::npos) {
+        RenameRefusal refusal = RenameRefusal::None;
+        // A dot starts a hidden name on this system; a trailing one is kept.
+        // An empty mask is refused as such, its name shown as computed.
+        if (name.find_first_of(kRefusedCharacters) != std::string::npos)
+            refusal = RenameRefusal::Character;
+        else if (name.front() == '.' && !blankMask)
+            refusal = RenameRefusal::StartsWithDot;
+        else if (hasControlCharacter(name))
+            refusal = RenameRefusal::ControlCharacter;
+        if (refusal != RenameRefusal::None) {
             name = renameErrorName();
             result.accepted = false;
         }
@@ -169,14 +241,20 @@ NewNames BuildNewNames(const std::vector<std::string>& pictures, std::string_vie
             if (!earlierFailed)
                 name = renameErrorName();
             result.accepted = false;
+            if (refusal == RenameRefusal::None)
+                refusal = RenameRefusal::TooLong;
         }
-        if (blankMask)
+        if (blankMask) {
             result.accepted = false;
+            refusal = RenameRefusal::BlankMask;
+        }
         if (duplicates) {
             name = renameDuplicateName();
             result.accepted = false;
+            refusal = RenameRefusal::NoToken;
         }
-        result.names.push_back(std::move(name));
+        result.names[index] = std::move(name);
+        result.refusals[index] = refusal;
     }
     return result;
 }

@@ -3,6 +3,7 @@
 #include "engine/CExif.h"
 #include "engine/JpegSizeSearch.h"
 #include "engine/OutputClaims.h"
+#include "engine/PictureNotes.h"
 #include "engine/PictureOrder.h"
 #include "engine/PictureTurn.h"
 #include "engine/ResultWrite.h"
@@ -14,9 +15,13 @@
 #include "imaging/IS40ReadImage.h"
 #include "imaging/Limits.h"
 #include "imaging/colour/ColourTransform.h"
+#include "imaging/colour/IccProfile.h"
 #include "imaging/io/FileProbe.h"
 #include "imaging/jpeg/JpegMarker.h"
+#include "imaging/jpeg/JpegQuality.h"
+#include "imaging/jpeg/JpegMarkerQueue.h"
 #include "imaging/metadata/IptcBlock.h"
+#include "imaging/metadata/MetadataFilter.h"
 #include "imaging/metadata/XmpPacket.h"
 #include "imaging/pixels/ImageBuffers.h"
 #include "imaging/pixels/TurnedRows.h"
@@ -26,6 +31,7 @@
 #include "settings/MessageFormat.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -37,8 +43,9 @@ namespace {
 using imaging::Image;
 
 // The text a failed write leaves in the record: a reason for the codes a
-// user can act on, then the code itself.
-std::string writeErrorText(imaging::Error error) {
+// user can act on, the code itself, then the system's reason when a system
+// call failed ("Read-only file system", "No space left on device").
+std::string writeErrorText(imaging::Error error, int systemError = 0) {
     const int code = static_cast<int>(error);
     std::string text;
     switch (error) {
@@ -54,7 +61,10 @@ std::string writeErrorText(imaging::Error error) {
     default:
         break;
     }
-    return text + " : -err.code- " + std::to_string(code);
+    text += " : -err.code- " + std::to_string(code);
+    if (systemError != 0)
+        text += std::string(" (") + std::strerror(systemError) + ")";
+    return text;
 }
 
 // Picture formats people have but the product does not read: they get the
@@ -76,7 +86,7 @@ bool otherPictureFormat(std::span<const std::uint8_t> b) {
 
 bool finishWrite(bool ok, PictureRecord& record) {
     if (!ok)
-        record.errorText = writeErrorText(imaging::IS40_GetLastError());
+        record.errorText = writeErrorText(imaging::IS40_GetLastError(), imaging::lastSystemError());
     return ok;
 }
 
@@ -119,9 +129,82 @@ void queueJpegMetadata(const imaging::MetadataBlocks& blocks) {
     }
 }
 
+// The EXIF block queued for the next write, without what `level` removes.
+// A block that cannot be read cannot be told clean: it goes.
+void stripQueuedExif(imaging::StripLevel level) {
+    std::vector<imaging::JpegMarker> markers = imaging::JpegMarkerQueue::output().markers();
+    for (auto it = markers.begin(); it != markers.end();) {
+        if (!it->isExif()) {
+            ++it;
+            continue;
+        }
+        const std::span<const std::uint8_t> tiff =
+            std::span<const std::uint8_t>(it->payload).subspan(imaging::kExifPrefix.size());
+        imaging::FilteredBlock f = imaging::MetadataFilter::exif(tiff, level);
+        using Outcome = imaging::FilteredBlock::Outcome;
+        if (f.outcome == Outcome::Unchanged) {
+            ++it;
+        } else if (f.outcome == Outcome::Rewritten) {
+            it->payload = withPrefix(imaging::kExifPrefix, f.bytes);
+            ++it;
+        } else {
+            it = markers.erase(it);
+        }
+    }
+    imaging::JpegMarkerQueue::output().assign(std::move(markers));
+}
+
+// What a result keeps of its metadata at `level` (a stored number; see
+// PictureRecord::stripLevel): the XMP and IPTC filtered, and the EXIF block
+// queued for the write.
+imaging::MetadataBlocks stripped(imaging::MetadataBlocks blocks, int level) {
+    const auto strip = imaging::stripLevelFromNumber(level);
+    if (!strip || *strip == imaging::StripLevel::None)
+        return blocks;
+    using Outcome = imaging::FilteredBlock::Outcome;
+    if (!blocks.xmp.empty()) {
+        const imaging::FilteredBlock f = imaging::MetadataFilter::xmp(
+            {reinterpret_cast<const std::uint8_t*>(blocks.xmp.data()), blocks.xmp.size()}, *strip);
+        if (f.outcome == Outcome::Rewritten)
+            blocks.xmp.assign(f.bytes.begin(), f.bytes.end());
+        else if (f.outcome != Outcome::Unchanged)
+            blocks.xmp.clear();
+    }
+    if (!blocks.iptc.empty()) {
+        imaging::FilteredBlock f = imaging::MetadataFilter::iptc(blocks.iptc, *strip);
+        if (f.outcome == Outcome::Rewritten)
+            blocks.iptc = std::move(f.bytes);
+        else if (f.outcome != Outcome::Unchanged)
+            blocks.iptc.clear();
+    }
+    stripQueuedExif(*strip);
+    return blocks;
+}
+
 // The orientations 2 to 8 turn or mirror; anything else shows as stored.
 int knownOrientation(int value) {
     return value >= 1 && value <= 8 ? value : 1;
+}
+
+// The whole of a source, whatever its read position.
+class WholeSource final : public imaging::ByteInput {
+public:
+    explicit WholeSource(const imaging::Source& src) : src_(src) {}
+    std::uint64_t size() const override { return src_.size(); }
+    long long read(std::uint64_t offset, void* to, std::size_t count) const override {
+        return src_.readAt(offset, to, count);
+    }
+
+private:
+    const imaging::Source& src_;
+};
+
+// The quality a JPEG source was saved at, from its header's tables; 0 when
+// it is no JPEG or its tables give no estimate.
+int sourceQualityOf(SourcePicture& picture) {
+    if (picture.format() != imaging::kFormatJpeg || !picture.source())
+        return 0;
+    return imaging::JpegQuality::ofJpeg(WholeSource(*picture.source())).value_or(0);
 }
 
 } // namespace
@@ -150,6 +233,12 @@ bool CFileManager::readFailed(const std::string& path, int detected) {
 }
 
 bool CFileManager::decodeFailed(const std::string& path, int format) {
+    if (imaging::lastError() == imaging::Error::NoPixels) {
+        orderedUserInterface(ui_).showMessage(
+            settings::formatMessage(settings::LoadLocalizedString(settings::strings::kPictureNoPixels), {path}),
+            "Lumetra Pro", platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+        return false;
+    }
     if (imaging::lastError() == imaging::Error::TooLarge) {
         const std::string text =
             settings::formatMessage(settings::LoadLocalizedString(settings::strings::kPictureTooLarge),
@@ -172,6 +261,8 @@ bool CFileManager::decodeFailed(const std::string& path, int format) {
 }
 
 imaging::Source* CFileManager::checkOpened(SourcePicture& picture, int wanted) {
+    // A note left by an earlier read is not this picture's.
+    (void)imaging::droppedIccProfileBytes();
     const std::string& path = picture.path();
     const platform::FileError error = picture.error();
     // A folder, a pipe or a device is said to be one: "may be corrupted"
@@ -200,11 +291,15 @@ imaging::Source* CFileManager::checkOpened(SourcePicture& picture, int wanted) {
 }
 
 void CFileManager::fillRecord(PictureRecord& record, Image image, SourcePicture& picture) {
+    if (const std::size_t dropped = imaging::droppedIccProfileBytes())
+        PictureNotes::add(settings::formatMessage(settings::LoadLocalizedString(settings::strings::kProfileDropped),
+                                                  {picture.path(), std::to_string((dropped + (1u << 20) - 1) >> 20)}));
     record.image = std::move(image);
     record.format = picture.format();
     record.sourcePath = picture.path();
     record.orientation = ReadOrientation(picture);
     record.metadata = picture.metadata();
+    record.sourceJpegQuality = sourceQualityOf(picture);
 }
 
 bool CFileManager::ReadPicture(const std::string& path, PictureRecord& record) {
@@ -345,7 +440,8 @@ bool CFileManager::writePicture(const std::string& path, PictureRecord& record,
         record.errorText = writeErrorText(imaging::IS40_GetLastError());
         return false;
     }
-    const imaging::MetadataBlocks metadata = record.metadata.forResult(format, record.orientation);
+    const imaging::MetadataBlocks metadata =
+        stripped(record.metadata.forResult(format, record.orientation), record.stripLevel);
     if (format == imaging::kFormatJpeg)
         queueJpegMetadata(metadata);
     const auto encode = [&record, &metadata, format, turn](imaging::Dest& dest) -> std::uint64_t {
@@ -387,7 +483,7 @@ bool CFileManager::writePicture(const std::string& path, PictureRecord& record,
 bool CFileManager::WriteTiff1Bit(const std::string& path, PictureRecord& record) {
     record.errorText.clear();
     const imaging::MetadataBlocks metadata =
-        record.metadata.forResult(imaging::kFormatTiff, record.orientation);
+        stripped(record.metadata.forResult(imaging::kFormatTiff, record.orientation), record.stripLevel);
     return writeEncoded(path, record, shownSize(record), [&record, &metadata](imaging::Dest& dest) {
         return imaging::IS40_WriteTIFFWithMetadata(dest, record.image,
                                                    record.palette.empty() ? nullptr : &record.palette, 4,
@@ -395,8 +491,34 @@ bool CFileManager::WriteTiff1Bit(const std::string& path, PictureRecord& record)
     });
 }
 
+std::optional<std::vector<std::uint8_t>> CFileManager::ReadPictureFile(SourcePicture& picture) {
+    const imaging::Source* src = checkOpened(picture, imaging::kFormatUnknown);
+    if (!src)
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes(src->size());
+    if (!bytes.empty() && src->readAt(0, bytes.data(), bytes.size()) != static_cast<long long>(bytes.size())) {
+        readFailed(picture.path(), imaging::kFormatUnknown);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool CFileManager::WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes,
+                                  std::string& errorText) {
+    // The bytes are ready: waiting for the picture's turn costs no copy of them.
+    waitForPictureOrder();
+    PictureRecord record;
+    const bool ok = writeEncoded(path, record, {0, 0}, [bytes](imaging::Dest& dest) -> std::uint64_t {
+        return dest.write(bytes) ? std::max<std::uint64_t>(bytes.size(), 1) : 0;
+    });
+    errorText = record.errorText;
+    return ok;
+}
+
 bool CFileManager::writeEncoded(const std::string& path, PictureRecord& record, std::pair<int, int> shown,
                                 const std::function<std::uint64_t(imaging::Dest&)>& encode) {
+    // The reason of an earlier failure is not this write's.
+    imaging::setLastError(imaging::Error::None);
     if (holdsPictureOrder()) {
         // The picture's turn: straight into the file.
         ResultWrite write(path);
@@ -429,7 +551,7 @@ bool CFileManager::writeEncoded(const std::string& path, PictureRecord& record, 
 
 std::uint64_t CFileManager::FitJpegToSize(std::uint64_t limit, PictureRecord& record) {
     // The file will carry these too.
-    queueJpegMetadata(record.metadata.forResult(imaging::kFormatJpeg, record.orientation));
+    queueJpegMetadata(stripped(record.metadata.forResult(imaging::kFormatJpeg, record.orientation), record.stripLevel));
     const auto encodedSize = [&record](int quality) -> std::optional<std::uint64_t> {
         auto probe = imaging::Dest::openMemory();
         const std::uint64_t size = imaging::IS40_WriteJPGProbe(*probe, record.image, quality);

@@ -13,8 +13,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace imaging {
 class Dest;
@@ -94,6 +97,16 @@ public:
 
     /// Writes a 1-bit record as TIFF with its palette and description.
     bool WriteTiff1Bit(const std::string& path, PictureRecord& record);
+
+    /// The whole file of `picture`, for work on the file as it is stored
+    /// (its metadata) rather than on its pixels. Nothing, after showing the
+    /// message ReadPicture would show, when it is no picture of the formats
+    /// read or cannot be read.
+    std::optional<std::vector<std::uint8_t>> ReadPictureFile(SourcePicture& picture);
+    /// Writes `bytes` as the file at `path` the way WritePicture writes an
+    /// encoded picture (the batch's claims and order kept, through a
+    /// temporary file). False with `errorText` set.
+    bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes, std::string& errorText);
 
     /// Searches the highest JPEG quality (starting at the record's, which the
     /// caller sets to 100) that keeps the encoded picture, queued markers

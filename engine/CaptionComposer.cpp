@@ -58,9 +58,13 @@ bool isBottom(int position) {
 
 } // namespace
 
+long long framesWidth(const CaptionSettings& settings) {
+    return static_cast<long long>(ringWidth(settings.outer)) + ringWidth(settings.inner);
+}
+
 imaging::Image frameCanvas(const imaging::Image& picture, const CaptionSettings& settings) {
     const long long o = ringWidth(settings.outer), i = ringWidth(settings.inner);
-    const long long width = picture.width + 2 * (o + i), height = picture.height + 2 * (o + i);
+    const long long width = picture.width + 2 * framesWidth(settings), height = picture.height + 2 * framesWidth(settings);
     if (picture.empty() || !imaging::dimensionsAllowed(width, height))
         return {};
     imaging::Image canvas = imaging::Image::rgb(static_cast<int>(width), static_cast<int>(height));

@@ -30,6 +30,8 @@ CaptionResult composeCaption(const imaging::Image& picture, const CaptionSetting
 /// all round, the inner ring one pixel narrower on the right, the picture at
 /// (o + i, o + i). Empty when that size is not allowed.
 imaging::Image frameCanvas(const imaging::Image& picture, const CaptionSettings& settings);
+/// The pixels the enabled rings add on each side of the picture.
+long long framesWidth(const CaptionSettings& settings);
 
 /// The font of the text mark at `scale` times its size.
 imaging::FontSpec captionFont(const CaptionSettings& settings, int scale = 1);

@@ -42,7 +42,7 @@ bool CaptionProcessor::concurrent(const BatchJob& job) const {
     return true;
 }
 
-CaptionProcessor::CaptionProcessor(platform::UserInterface& ui) : files_(ui) {}
+CaptionProcessor::CaptionProcessor(platform::UserInterface& ui) : files_(ui), mark_(ui) {}
 
 bool CaptionProcessor::CaptionPicture(BatchJob& job, std::size_t index) {
     const std::string source = job.pictures[index];
@@ -65,18 +65,17 @@ bool CaptionProcessor::CaptionPicture(BatchJob& job, std::size_t index) {
     }
 
     // A missing graphic fails quietly; one that exists but cannot be read
-    // gets the reader's message.
-    std::optional<PictureRecord> graphic;
+    // gets the reader's message, once for the batch.
+    std::shared_ptr<const imaging::Image> graphic;
     if (settings.markEnabled && settings.markKind != kMarkText && !settings.graphicPath.empty()) {
-        std::error_code ec;
-        if (std::filesystem::exists(settings.graphicPath, ec)) {
-            graphic.emplace();
-            if (!files_.ReadPicture(settings.graphicPath, *graphic) || !turnUpright(*graphic))
-                graphic.reset();
-        }
+        if (!markStable_)
+            markStable_ = concurrent(job);
+        const long long rings = 2 * framesWidth(settings);
+        graphic = mark_.forCanvas(settings.graphicPath, record.image.width + rings, record.image.height + rings,
+                                  *markStable_);
     }
 
-    CaptionResult composed = composeCaption(record.image, settings, graphic ? &graphic->image : nullptr);
+    CaptionResult composed = composeCaption(record.image, settings, graphic.get());
     graphic.reset();
     if (composed.graphicFailed)
         return leavePictureUnchanged(job, index, job.customFolder, &picture);
@@ -107,7 +106,8 @@ bool CaptionProcessor::CaptionPicture(BatchJob& job, std::size_t index) {
         }
         record.orientation = storedOrientation;
     }
-    record.jpegQuality = job.jpegQuality;
+    record.jpegQuality = job.writeQuality(record.format, record.sourceJpegQuality);
+    record.stripLevel = job.stripLevel;
     if (!files_.WritePicture(result, record)) {
         job.logWriteFailure(result, record.errorText);
         job.leaveUnchanged = true;

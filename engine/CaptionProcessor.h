@@ -5,7 +5,10 @@
 // the destination instead and counts as skipped.
 
 #include "engine/CFileManager.h"
+#include "engine/CaptionMark.h"
 #include "engine/PictureProcessor.h"
+
+#include <optional>
 
 namespace platform {
 class UserInterface;
@@ -30,6 +33,11 @@ public:
 
 private:
     CFileManager files_;
+    // The graphic mark, prepared once for the batch.
+    CaptionMark mark_;
+    // Whether the mark stays as it is for the whole batch (concurrent()),
+    // decided at the batch's first picture.
+    std::optional<bool> markStable_;
 };
 
 } // namespace engine

@@ -87,7 +87,8 @@ bool ConvertProcessor::ConvertPicture(BatchJob& job, std::size_t index) {
         return false;
     }
 
-    record.jpegQuality = job.jpegQuality;
+    record.jpegQuality = job.writeQuality(record.format, record.sourceJpegQuality);
+    record.stripLevel = job.stripLevel;
     if (job.maxFileSizeOn && record.format == imaging::kFormatJpeg) {
         record.jpegQuality = 100;
         const std::uint64_t limit = static_cast<std::uint64_t>(std::max(job.maxFileSizeKB, 0)) * 1024;

@@ -79,7 +79,8 @@ bool CropProcessor::CropPicture(BatchJob& job, std::size_t index) {
         job.leaveUnchanged = true;
         return false;
     }
-    record.jpegQuality = job.jpegQuality;
+    record.jpegQuality = job.writeQuality(record.format, record.sourceJpegQuality);
+    record.stripLevel = job.stripLevel;
 
     const std::string result = resultPathFor(sourceFormat, path, folder, job.cropAddSuffix != 0, kSuffix);
     job.pictures[index] = result;

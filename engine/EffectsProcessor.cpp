@@ -47,7 +47,8 @@ bool EffectsProcessor::EffectPicture(BatchJob& job, std::size_t index) {
         return false;
     }
 
-    record.jpegQuality = job.jpegQuality;
+    record.jpegQuality = job.writeQuality(record.format, record.sourceJpegQuality);
+    record.stripLevel = job.stripLevel;
     if (!files_.WritePicture(result, record)) {
         job.logWriteFailure(result, record.errorText);
         job.leaveUnchanged = true;

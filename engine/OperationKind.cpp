@@ -7,7 +7,7 @@ namespace engine {
 
 namespace {
 
-constexpr std::array<std::pair<OperationKind, std::string_view>, 7> kNames{{
+constexpr std::array<std::pair<OperationKind, std::string_view>, 8> kNames{{
     {OperationKind::Rotate, "rotate"},
     {OperationKind::Resize, "resize"},
     {OperationKind::CaptionFrame, "caption"},
@@ -15,6 +15,7 @@ constexpr std::array<std::pair<OperationKind, std::string_view>, 7> kNames{{
     {OperationKind::Rename, "rename"},
     {OperationKind::Convert, "convert"},
     {OperationKind::Crop, "crop"},
+    {OperationKind::Strip, "strip"},
 }};
 
 } // namespace

@@ -14,7 +14,10 @@ enum class OperationKind {
     Effects = 3,
     Rename = 4,
     Convert = 5,
-    Crop = 6
+    Crop = 6,
+    /// Removing personal data: after the operations of old, which keep
+    /// their numbers (the automation interface takes 0 to 6 only).
+    Strip = 7
 };
 
 /// The name the batch command line uses ("rotate", "resize", ...).

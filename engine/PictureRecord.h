@@ -16,6 +16,13 @@ struct PictureRecord {
     imaging::Image image;    ///< pixels, rows top first, with width, height and stride
     std::int32_t format = 0; ///< format code read; set by a processor to the one to write
     std::int32_t jpegQuality = 75;
+    /// The quality a JPEG source was saved at, estimated from its tables;
+    /// 0 for other sources and for tables that give no estimate.
+    int sourceJpegQuality = 0;
+    /// What of the source's metadata the result leaves out
+    /// (imaging::StripLevel: 0 nothing, 1 location, 2 camera and owner too,
+    /// 3 all but orientation and profile); set by a processor from its job.
+    int stripLevel = 0;
     /// How the stored pixels are shown (1..8, as the EXIF orientation tag of
     /// a JPEG or WebP or a TIFF's own Orientation tag says; 1 for other
     /// formats, HEIF pictures being read turned already):

@@ -13,6 +13,7 @@
 #include "imaging/IS40Pixels.h"
 #include "platform/ui/UserInterface.h"
 #include "settings/LoadLocalizedString.h"
+#include "settings/MessageFormat.h"
 
 #include <string>
 
@@ -20,10 +21,12 @@ namespace engine {
 
 namespace {
 
-void showMessage(platform::UserInterface& ui, settings::strings::StringId id) {
-    engine::orderedUserInterface(ui).showMessage(settings::LoadLocalizedString(id), "Lumetra Pro",
-                                                 platform::MessageButtons::Ok,
-                                                 platform::MessageIcon::Warning);
+// The message, followed by the picture it is about.
+void showMessage(platform::UserInterface& ui, settings::strings::StringId id, const std::string& path) {
+    engine::orderedUserInterface(ui).showMessage(
+        settings::formatMessage(settings::LoadLocalizedString(settings::strings::kMessageAboutFile),
+                                {settings::LoadLocalizedString(id), path}),
+        "Lumetra Pro", platform::MessageButtons::Ok, platform::MessageIcon::Warning);
 }
 
 } // namespace
@@ -74,7 +77,7 @@ bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
     sideways = PictureTurn::forOrientation(record.orientation).swapsSides();
     const Size target = storedTarget(w, h);
     if (target.width == 0 && target.height == 0) {
-        showMessage(ui_, settings::strings::kInvalidPictureSize);
+        showMessage(ui_, settings::strings::kInvalidPictureSize, source);
         return false;
     }
 
@@ -99,7 +102,7 @@ bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
 
     imaging::Image resized = imaging::IS40_ResizeImage(record.image, target.width, target.height);
     if (resized.empty()) {
-        showMessage(ui_, settings::strings::kResizeFailed);
+        showMessage(ui_, settings::strings::kResizeFailed, source);
         job.leaveUnchanged = true;
         return false;
     }
@@ -109,7 +112,8 @@ bool ResizeProcessor::ResizePicture(BatchJob& job, std::size_t index) {
         return false;
     }
 
-    record.jpegQuality = job.jpegQuality;
+    record.jpegQuality = job.writeQuality(record.format, record.sourceJpegQuality);
+    record.stripLevel = job.stripLevel;
     if (job.maxFileSizeOn && record.format == imaging::kFormatJpeg) {
         record.jpegQuality = 100;
         const std::uint64_t limit =

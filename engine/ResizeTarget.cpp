@@ -9,6 +9,12 @@ int trunc(double v) {
     return static_cast<int>(v);
 }
 
+// A side truncated to nothing keeps one pixel: a sliver fitted into a box
+// stays a sliver, never an empty picture.
+Size atLeastOnePixel(Size s) {
+    return {s.width < 1 ? 1 : s.width, s.height < 1 ? 1 : s.height};
+}
+
 } // namespace
 
 Size resizeTarget(int resizeType, int customWidth, int customHeight, bool keepAspect, int width, int height) {
@@ -21,8 +27,8 @@ Size resizeTarget(int resizeType, int customWidth, int customHeight, bool keepAs
         if (!keepAspect)
             return {240, 320};
         if (portrait)
-            return {trunc(320 / (h / w)), 320};
-        return {320, trunc(320 / (w / h))};
+            return atLeastOnePixel({trunc(320 / (h / w)), 320});
+        return atLeastOnePixel({320, trunc(320 / (w / h))});
     }
 
     int boxW = 0;
@@ -45,6 +51,9 @@ Size resizeTarget(int resizeType, int customWidth, int customHeight, bool keepAs
     }
     if (!keepAspect || width <= 0 || height <= 0)
         return {boxW, boxH};
+    // A box of no size cannot be fitted into: an invalid size.
+    if (boxW <= 0 || boxH <= 0)
+        return {0, 0};
 
     Size s;
     if (portrait) {
@@ -56,7 +65,7 @@ Size resizeTarget(int resizeType, int customWidth, int customHeight, bool keepAs
         if (s.height > boxH)
             s = {trunc(boxH / (h / w)), boxH};
     }
-    return s;
+    return atLeastOnePixel(s);
 }
 
 } // namespace engine

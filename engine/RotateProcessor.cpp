@@ -19,9 +19,11 @@
 #include "imaging/jpeg/JpegDecoder.h"
 #include "imaging/jpeg/JpegMarker.h"
 #include "imaging/jpeg/JpegTransform.h"
+#include "imaging/metadata/MetadataStripper.h"
 #include "imaging/metadata/XmpPacket.h"
 #include "imaging/pixels/ImageBuffers.h"
 
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -143,9 +145,9 @@ bool RotateProcessor::RotatePicture(BatchJob& job, std::size_t index, int angle,
     record.orientation = kOrientationNormal;
     if (record.image.bitsPerPixel == 1 && turn->swapsSides())
         std::swap(record.tiffInfo.xResolution, record.tiffInfo.yResolution);
-    record.jpegQuality = quality;
-
     record.format = imaging::keptFormat(sourceFormat);
+    record.jpegQuality = job.writeQuality(record.format, record.sourceJpegQuality, quality);
+    record.stripLevel = job.stripLevel;
     const std::string result =
         resultPathFor(sourceFormat, source, job.customFolder, job.addSuffix != 0, kSuffix);
     job.pictures[index] = result;
@@ -242,6 +244,19 @@ bool RotateProcessor::rotateLossless(BatchJob& job, std::size_t index, int angle
             turned = encoded->takeMemory();
         }
     }
+    // What the job leaves out goes from the turned file's segments; its
+    // compressed data stays as the turn made it.
+    if (!exifFailed && job.stripLevel != 0) {
+        const auto level = imaging::stripLevelFromNumber(job.stripLevel);
+        imaging::StrippedFile cleaned =
+            level ? imaging::MetadataStripper::strip(turned, imaging::kFormatJpeg, *level)
+                  : imaging::StrippedFile::failed(imaging::Error::BadParameter);
+        if (cleaned.error != imaging::Error::None) {
+            job.leaveUnchanged = true;
+            return false;
+        }
+        turned = std::move(cleaned.bytes);
+    }
 
     const std::string result = resultPath(source, job.customFolder, job.addSuffix != 0, kSuffix);
     job.pictures[index] = result;
@@ -256,7 +271,11 @@ bool RotateProcessor::rotateLossless(BatchJob& job, std::size_t index, int angle
     auto dest = exifFailed ? nullptr : write.open();
     if (!dest || !dest->write(turned) ||
         !write.commit(std::move(dest), {dims ? dims->width : 0, dims ? dims->height : 0})) {
-        job.logWriteFailure(result, kLosslessWriteError);
+        // With the system's reason when the file system refused.
+        const int reason = exifFailed ? 0 : imaging::lastSystemError();
+        job.logWriteFailure(result, reason == 0 ? std::string(kLosslessWriteError)
+                                                : std::string(kLosslessWriteError) + " (" +
+                                                      std::strerror(reason) + ")");
         job.leaveUnchanged = true;
         return false;
     }

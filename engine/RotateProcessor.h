@@ -26,7 +26,8 @@ public:
 
     /// Turns job.pictures[index] by `angle` (90 clockwise, -90
     /// counter-clockwise, 180, or 0 for the picture's EXIF orientation) and
-    /// writes it, JPEG at `quality`. With job.losslessRotate a JPEG goes to
+    /// writes it, JPEG at `quality` (or the source's, as job.writeQuality
+    /// says). With job.losslessRotate a JPEG goes to
     /// RotateLossless and any other picture is skipped. True when written.
     bool RotatePicture(BatchJob& job, std::size_t index, int angle, int quality);
 

@@ -1,7 +1,6 @@
 #include "extension/CAbout.h"
 
-#include "dialogs/widgets/FitToScreen.h"
-#include "dialogs/widgets/ProgramIcon.h"
+#include "dialogs/widgets/WindowPlacement.h"
 #include "platform/ui/UserInterface.h"
 #include "settings/LoadLocalizedString.h"
 #include "settings/MessageFormat.h"
@@ -28,7 +27,6 @@ CAbout::CAbout(platform::UserInterface& ui, extension::BrowserLauncher browser, 
     : QDialog(parent), form_(std::make_unique<Ui::CAbout>()), ui_(ui), browser_(std::move(browser)) {
     form_->setupUi(this);
     setWindowTitle(qtext(text(strings::kAboutTitle)));
-    dialogs::setProgramIcon(*this);
     form_->versionLabel->setText(qtext(versionLine()));
     form_->supportLabel->setText(qtext(text(strings::kSupportInfo)));
     form_->homepageLabel->setText(qtext(text(strings::kHomepage)));
@@ -41,7 +39,7 @@ CAbout::CAbout(platform::UserInterface& ui, extension::BrowserLauncher browser, 
         std::max(form_->composeMailButton->sizeHint().width(), form_->openHomepageButton->sizeHint().width());
     form_->composeMailButton->setMinimumWidth(width);
     form_->openHomepageButton->setMinimumWidth(width);
-    dialogs::FitToScreen::install(*this);
+    dialogs::WindowPlacement::install(*this, dialogs::WindowPlacement::Buttons::Close);
 }
 
 CAbout::~CAbout() = default;

@@ -19,7 +19,8 @@ namespace {
 using platform::HRESULT;
 namespace strings = settings::strings;
 
-// Offset, text of a command (0 for a separator), bitmap index (0 for none).
+// Offset, text of a command (0 for a separator), bitmap index (0 for none),
+// in menu order: an entry's position is its place in the table.
 struct MenuEntry {
     std::uint32_t offset;
     int text;
@@ -35,6 +36,7 @@ constexpr MenuEntry kLayout[] = {
     {5, strings::kConvertMenu, 6},
     {6, 0, 0},
     {7, strings::kCropMenu, 7},
+    {CommandDispatcher::kStrip, strings::kStripMenu, 9},
     {8, 0, 0},
     {9, strings::kUploadMenu, 8},
     {10, 0, 0},
@@ -71,6 +73,11 @@ CResizeShellExt::CResizeShellExt(ShellExtServices services, platform::IUnknown* 
 CResizeShellExt::~CResizeShellExt() = default;
 
 HRESULT CResizeShellExt::QueryInterface(const platform::IID& iid, void** object) noexcept {
+    if (platform::isMissing(&iid)) {
+        if (object)
+            *object = nullptr;
+        return platform::E_POINTER;
+    }
     return outer_ ? outer_->QueryInterface(iid, object) : inner_.QueryInterface(iid, object);
 }
 
@@ -85,6 +92,10 @@ std::uint32_t CResizeShellExt::Release() noexcept {
 HRESULT CResizeShellExt::Inner::QueryInterface(const platform::IID& iid, void** object) noexcept {
     if (!object)
         return platform::E_POINTER;
+    if (platform::isMissing(&iid)) {
+        *object = nullptr;
+        return platform::E_POINTER;
+    }
     if (iid == platform::IID_IUnknown) {
         // Aggregated, the object's own unknown answers for it; alone, the
         // automation interface comes first and stands for the object.
@@ -159,11 +170,12 @@ HRESULT CResizeShellExt::QueryContextMenu(platform::Menu* menu, std::uint32_t in
         return platform::E_INVALIDARG;
     try {
         auto submenu = std::make_shared<platform::Menu>();
-        for (const MenuEntry& entry : kLayout) {
+        for (std::size_t position = 0; position < std::size(kLayout); ++position) {
+            const MenuEntry& entry = kLayout[position];
             if (entry.text == 0)
-                submenu->insertSeparator(entry.offset, firstId + entry.offset);
+                submenu->insertSeparator(position, firstId + entry.offset);
             else
-                submenu->insertCommand(entry.offset, firstId + entry.offset,
+                submenu->insertCommand(position, firstId + entry.offset,
                                        settings::LoadLocalizedString(entry.text));
         }
         const std::size_t position = menu->insertPopup(index, kEntryText, submenu);
@@ -171,10 +183,9 @@ HRESULT CResizeShellExt::QueryContextMenu(platform::Menu* menu, std::uint32_t in
         // Every item bitmap is shown only when the entry's own one loaded.
         if (bitmaps_[0]) {
             menu->setItemBitmaps(position, bitmaps_[0], nullptr);
-            for (const MenuEntry& entry : kLayout)
-                if (entry.bitmap != 0)
-                    submenu->setItemBitmaps(entry.offset, bitmaps_[static_cast<std::size_t>(entry.bitmap)],
-                                            nullptr);
+            for (std::size_t position = 0; position < std::size(kLayout); ++position)
+                if (const int bitmap = kLayout[position].bitmap; bitmap != 0)
+                    submenu->setItemBitmaps(position, bitmaps_[static_cast<std::size_t>(bitmap)], nullptr);
         }
         return static_cast<HRESULT>(CommandDispatcher::kIdentifierCount);
     } catch (const std::exception&) {

@@ -117,7 +117,7 @@ private:
     std::vector<std::string> pictures_;
     AutomationServer automation_{services_};
     /// Entry bitmap first, then Rotate .. Upload in menu order; null when absent.
-    std::array<std::shared_ptr<const platform::MenuBitmap>, 9> bitmaps_;
+    std::array<std::shared_ptr<const platform::MenuBitmap>, 10> bitmaps_;
 };
 
 } // namespace extension

@@ -15,6 +15,10 @@ ClassFactory& ClassFactory::instance() {
 platform::HRESULT ClassFactory::QueryInterface(const platform::IID& iid, void** object) noexcept {
     if (!object)
         return platform::E_POINTER;
+    if (platform::isMissing(&iid)) {
+        *object = nullptr;
+        return platform::E_POINTER;
+    }
     if (iid == platform::IID_IUnknown || iid == platform::IID_IClassFactory) {
         *object = static_cast<platform::IClassFactory*>(this);
         return platform::S_OK;
@@ -28,6 +32,8 @@ platform::HRESULT ClassFactory::CreateInstance(platform::IUnknown* outer, const 
     if (!object)
         return platform::E_POINTER;
     *object = nullptr;
+    if (platform::isMissing(&iid))
+        return platform::E_POINTER;
     // An aggregating object asks for the inner object's own unknown only.
     if (outer && iid != platform::IID_IUnknown)
         return platform::CLASS_E_NOAGGREGATION;

@@ -31,6 +31,8 @@ std::optional<engine::OperationKind> CommandDispatcher::operationAt(std::uint32_
         return OperationKind::Convert;
     case kCrop:
         return OperationKind::Crop;
+    case kStrip:
+        return OperationKind::Strip;
     default:
         return std::nullopt;
     }

@@ -16,7 +16,7 @@ namespace extension {
 
 class CommandDispatcher {
 public:
-    // Offsets of the menu's positions; 6, 8 and 10 are separators.
+    // Command offsets; 6, 8 and 10 are separators.
     static constexpr std::uint32_t kRotate = 0;
     static constexpr std::uint32_t kResize = 1;
     static constexpr std::uint32_t kCaptionFrame = 2;
@@ -27,13 +27,16 @@ public:
     static constexpr std::uint32_t kUpload = 9;
     static constexpr std::uint32_t kAbout = 11;
     static constexpr std::uint32_t kHelp = 12;
+    /// Added after the commands of old, so their offsets keep their meaning;
+    /// the menu shows it after Crop.
+    static constexpr std::uint32_t kStrip = 13;
     /// Identifiers the menu uses, separators included.
-    static constexpr std::uint32_t kIdentifierCount = 13;
+    static constexpr std::uint32_t kIdentifierCount = 14;
 
     /// `services` must outlive the dispatcher.
     explicit CommandDispatcher(const ShellExtServices& services) : services_(services) {}
 
-    /// True for the offset of a command (not a separator, not beyond Help).
+    /// True for the offset of a command (not a separator, not beyond the last).
     static bool isCommand(std::uint32_t offset);
     /// The batch operation of a picture command's offset.
     static std::optional<engine::OperationKind> operationAt(std::uint32_t offset);

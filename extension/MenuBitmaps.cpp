@@ -6,8 +6,8 @@
 
 namespace extension {
 
-const std::array<const char*, 9> MenuBitmaps::kNames = {"lumetra", "rotate",  "resize", "caption", "effects",
-                                                        "rename",  "convert", "crop",   "upload"};
+const std::array<const char*, 10> MenuBitmaps::kNames = {"lumetra", "rotate",  "resize", "caption", "effects",
+                                                         "rename",  "convert", "crop",   "upload",  "strip"};
 
 std::shared_ptr<const platform::MenuBitmap> MenuBitmaps::loadOne(const char* name) {
     const QImage read(QStringLiteral(":/lumetra/menu/%1.png").arg(QString::fromLatin1(name)));
@@ -24,8 +24,8 @@ std::shared_ptr<const platform::MenuBitmap> MenuBitmaps::loadOne(const char* nam
     return bitmap;
 }
 
-std::array<std::shared_ptr<const platform::MenuBitmap>, 9> MenuBitmaps::load() {
-    std::array<std::shared_ptr<const platform::MenuBitmap>, 9> bitmaps;
+std::array<std::shared_ptr<const platform::MenuBitmap>, 10> MenuBitmaps::load() {
+    std::array<std::shared_ptr<const platform::MenuBitmap>, 10> bitmaps;
     for (std::size_t i = 0; i < kNames.size(); ++i)
         bitmaps[i] = loadOne(kNames[i]);
     return bitmaps;

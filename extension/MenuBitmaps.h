@@ -1,5 +1,5 @@
 #pragma once
-// The nine 14 x 14 menu bitmaps, shipped as Qt resources of the library.
+// The ten 14 x 14 menu bitmaps, shipped as Qt resources of the library.
 
 #include "platform/shell/MenuBitmap.h"
 
@@ -13,12 +13,12 @@ public:
     static constexpr int kSize = 14;
     /// Resource names in order: the "Lumetra Pro" entry, then Rotate,
     /// Resize, Caption & Frame, Effects/Filters, Rename, Format conversion,
-    /// Crop and Upload to Flickr.
-    static const std::array<const char*, 9> kNames;
+    /// Crop, Upload to Flickr and Remove personal data.
+    static const std::array<const char*, 10> kNames;
 
-    /// Loads all nine; an entry is null when its resource is missing or not
+    /// Loads all ten; an entry is null when its resource is missing or not
     /// 14 x 14.
-    static std::array<std::shared_ptr<const platform::MenuBitmap>, 9> load();
+    static std::array<std::shared_ptr<const platform::MenuBitmap>, 10> load();
     /// One bitmap by resource name ("rotate"); null when absent.
     static std::shared_ptr<const platform::MenuBitmap> loadOne(const char* name);
 };

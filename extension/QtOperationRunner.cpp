@@ -8,6 +8,7 @@
 #include "dialogs/rename/CRename.h"
 #include "dialogs/resize/COptionsDlg.h"
 #include "dialogs/rotate/CCRotate.h"
+#include "dialogs/strip/CRemovePersonalData.h"
 #include "engine/CaptionProcessor.h"
 #include "engine/ConvertProcessor.h"
 #include "engine/CropProcessor.h"
@@ -15,6 +16,7 @@
 #include "engine/RenameProcessor.h"
 #include "engine/ResizeProcessor.h"
 #include "engine/RotateProcessor.h"
+#include "engine/StripProcessor.h"
 #include "platform/shell/Menu.h"
 #include "platform/ui/UserInterface.h"
 #include "settings/LoadLocalizedString.h"
@@ -47,6 +49,8 @@ strings::StringId menuText(engine::OperationKind operation) {
         return strings::kConvertMenu;
     case OperationKind::Crop:
         return strings::kCropMenu;
+    case OperationKind::Strip:
+        return strings::kStripMenu;
     }
     return strings::kResizeMenu;
 }
@@ -69,6 +73,8 @@ std::unique_ptr<engine::PictureProcessor> processorFor(engine::OperationKind ope
         return std::make_unique<engine::CropProcessor>(ui);
     case engine::OperationKind::Rename:
         return std::make_unique<engine::RenameProcessor>(ui);
+    case engine::OperationKind::Strip:
+        return std::make_unique<engine::StripProcessor>(ui);
     default:
         return nullptr;
     }
@@ -116,6 +122,8 @@ bool QtOperationRunner::showOptions(engine::BatchJob& job) {
         return confirmedOverPictures<CCaption>(ui_, job);
     case engine::OperationKind::Effects:
         return confirmedOverPictures<CEffects>(ui_, job);
+    case engine::OperationKind::Strip:
+        return confirmed<CRemovePersonalData>(ui_, job);
     case engine::OperationKind::Rename: {
         CRename dialog(ui_, job.pictures, QApplication::activeWindow());
         if (dialog.exec() != QDialog::Accepted)

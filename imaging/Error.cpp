@@ -4,6 +4,7 @@ namespace imaging {
 
 namespace {
 thread_local Error tlsLastError = Error::None;
+thread_local int tlsLastSystemError = 0;
 }
 
 const char* errorMessage(Error error) {
@@ -30,12 +31,24 @@ const char* errorMessage(Error error) {
         return "picture too large";
     case Error::OverBudget:
         return "picture needs more memory than allowed";
+    case Error::NoPixels:
+        return "picture has no pixels";
     }
     return "unknown error";
 }
 
 Error lastError() { return tlsLastError; }
 
-void setLastError(Error error) { tlsLastError = error; }
+void setLastError(Error error) {
+    // A writer that reports the failure of the write it was given keeps the
+    // system's reason for it; any other error has none of its own.
+    if (error != Error::WriteFailed)
+        tlsLastSystemError = 0;
+    tlsLastError = error;
+}
+
+int lastSystemError() { return tlsLastSystemError; }
+
+void setLastSystemError(int error) { tlsLastSystemError = error; }
 
 } // namespace imaging

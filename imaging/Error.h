@@ -17,6 +17,7 @@ enum class Error : int {
     Unsupported = 8,  ///< a valid variant this library does not read
     TooLarge = 9,     ///< the picture exceeds the size limits
     OverBudget = 10,  ///< decoding it would take more memory than the picture may use (MemoryBudget)
+    NoPixels = 11,    ///< the header declares a picture with a side of no pixels
 };
 
 /// A short English description of the code.
@@ -24,7 +25,14 @@ const char* errorMessage(Error error);
 
 /// The last error recorded on this thread (None when the last call worked).
 Error lastError();
-/// Records `error` as this thread's last error.
+/// Records `error` as this thread's last error; the system error stays only
+/// for WriteFailed (a writer passing on the failure of its output).
 void setLastError(Error error);
+
+/// The errno behind this thread's last error when a system call caused it
+/// (EROFS, ENOSPC, EACCES, ...), else 0.
+int lastSystemError();
+/// Records the errno behind the last error, after setLastError.
+void setLastSystemError(int error);
 
 } // namespace imaging

@@ -2,6 +2,8 @@
 // Bounds every decoder checks before it allocates, so a hostile header
 // cannot ask for unbounded memory.
 
+#include "imaging/Error.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -15,6 +17,12 @@ inline constexpr std::uint64_t kMaxPixels = 256ull * 1024 * 1024;
 constexpr bool dimensionsAllowed(std::int64_t width, std::int64_t height) {
     return width > 0 && height > 0 && width <= kMaxDimension && height <= kMaxDimension &&
            static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= kMaxPixels;
+}
+
+/// Why a width x height picture that dimensionsAllowed() refuses is refused:
+/// NoPixels when a side is 0 (or less), TooLarge otherwise.
+constexpr Error sizeRefusal(std::int64_t width, std::int64_t height) {
+    return width <= 0 || height <= 0 ? Error::NoPixels : Error::TooLarge;
 }
 
 } // namespace imaging

@@ -126,6 +126,44 @@ TransportError classify(CURLcode code, const Transfer& t) {
     }
 }
 
+// What happened, in the program's words: the HTTP client's own wording
+// ("Callback aborted" for a call stopped at its deadline) tells a reader
+// nothing. Its text follows only where the program has no words of its own.
+std::string describe(CURLcode code, const Transfer& t, const char* clientText) {
+    const bool sending = t.request->post && t.result->bodySent < t.request->bodyLength;
+    if (t.answerTooLong)
+        return "the answer was longer than " + std::to_string(CMyInternetSession::kMaxAnswerBytes) + " bytes";
+    if (t.overDeadline)
+        return "the exchange took longer than its deadline of " + std::to_string(t.deadlineMs) + " ms";
+    if (t.stalled)
+        return sending ? "nothing could be sent for " + std::to_string(t.sendLimitMs) + " ms"
+                       : "no answer came for " + std::to_string(t.receiveLimitMs) + " ms";
+    if (t.supplierStopped)
+        return "the upload was stopped: cancelled, or the file changed while it was sent";
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return "the connection could not be made in time";
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return "the host name is unknown";
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return "the proxy's name is unknown";
+    case CURLE_COULDNT_CONNECT:
+        return "the host refused the connection or cannot be reached";
+    case CURLE_SEND_ERROR:
+        return "the connection failed while the request was sent";
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+        return "the connection failed before the answer was complete";
+    case CURLE_GOT_NOTHING:
+        return "the host closed the connection without an answer";
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return std::string("the secure connection could not be set up (") + clientText + ")";
+    default:
+        return std::string("the HTTP client failed (") + clientText + ")";
+    }
+}
+
 void initialiseCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -216,7 +254,7 @@ HttpResult CMyInternetSession::Perform(const HttpRequest& request) {
     result.status = status;
     result.error = classify(code, transfer);
     if (code != CURLE_OK)
-        result.detail = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code);
+        result.detail = describe(code, transfer, errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code));
     // The options point at this frame's objects; leave nothing dangling.
     curl_easy_reset(curl);
     return result;

@@ -48,7 +48,7 @@ struct HttpResult {
     long status = 0;            ///< 0 when no status line was read
     std::string body;           ///< at most kMaxAnswerBytes
     std::uint64_t bodySent = 0; ///< request body bytes handed to the connection
-    std::string detail;         ///< the HTTP client's own text, for developers
+    std::string detail;         ///< what went wrong, in the program's words, for developers
 };
 
 class CMyInternetSession {

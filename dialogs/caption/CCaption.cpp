@@ -4,11 +4,9 @@
 #include "dialogs/models/FontFamilies.h"
 #include "dialogs/preview/PreviewPictures.h"
 #include "dialogs/widgets/AcceptButton.h"
-#include "dialogs/widgets/FitToScreen.h"
-#include "dialogs/widgets/FolderPicker.h"
-#include "dialogs/widgets/ProgramIcon.h"
+#include "dialogs/widgets/OutputOptionsPanel.h"
+#include "dialogs/widgets/WindowPlacement.h"
 #include "imaging/text/FontCatalog.h"
-#include "platform/folders/UserFolders.h"
 #include "platform/ui/UserInterface.h"
 #include "settings/LoadLocalizedString.h"
 #include "ui_CCaption.h"
@@ -23,8 +21,8 @@ namespace strings = settings::strings;
 
 // Digits read from a number box.
 constexpr std::size_t kBoxDigits = 3;
-// Height left for the window manager's title bar when the dialog is sized to the screen.
-constexpr int kTitleBarAllowance = 40;
+// Characters of a path the graphic box shows at least.
+constexpr int kGraphicPathChars = 32;
 
 QString text(strings::StringId id) {
     return QString::fromStdString(settings::LoadLocalizedString(id));
@@ -40,13 +38,14 @@ CCaption::CCaption(platform::UserInterface& ui, const std::vector<std::string>& 
     : QDialog(parent), form_(std::make_unique<Ui::CCaption>()), ui_(ui), pictures_(pictures) {
     form_->setupUi(this);
     setWindowTitle(text(strings::kCaptionDialogCaption));
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    dialogs::setProgramIcon(*this);
-    addButton_ = dialogs::addAcceptButton(*form_->buttonBox, QStringLiteral("Add Caption && Frame"));
+    addButton_ = dialogs::addAcceptButton(*form_->buttonBox, strings::kCaptionAcceptButton);
     form_->transparency->attach(kTransparencyId, ui_);
     for (CEditBoxEx* box : {form_->marginX, form_->marginY, form_->innerWidth, form_->outerWidth})
         box->attach(0, ui_);
     form_->marginXSpin->setOrientation(Qt::Horizontal);
+    form_->pages->setAccessibleName(text(strings::kCaptionPagesName));
+    form_->graphicPath->setMinimumWidth(kGraphicPathChars *
+                                        form_->graphicPath->fontMetrics().averageCharWidth());
 
     // The preview's source: the first picture, decoded once.
     if (!pictures_.empty())
@@ -136,31 +135,19 @@ CCaption::CCaption(platform::UserInterface& ui, const std::vector<std::string>& 
     ring(form_->outerEnable, form_->outerWidth, form_->outerColourMore, form_->outerColour, options_.outer);
     connect(form_->textColour, &QToolButton::clicked, this, &CCaption::redraw);
 
-    connect(form_->sameAsSource, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            chooseSameAsSource(true);
-    });
-    connect(form_->customFolder, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            chooseSameAsSource(false);
-    });
-    connect(form_->browseButton, &QPushButton::clicked, this, &CCaption::pressBrowse);
     connect(form_->fullScreenButton, &QPushButton::clicked, this, &CCaption::openFullPreview);
     connect(form_->previewView, &dialogs::PictureView::doubleClicked, this, &CCaption::openFullPreview);
     form_->previewGroup->installEventFilter(this);
     connect(form_->previewView, &dialogs::PictureView::boxChanged, this, &CCaption::redraw);
 
+    dialogs::WindowPlacement::install(*this, dialogs::WindowPlacement::Buttons::Close);
     // Resizable, so the preview can grow: it opens at the size it asks for
     // as long as the screen has room.
-    if (const QScreen* display = screen()) {
-        const QSize room = display->availableGeometry().size() - QSize(0, kTitleBarAllowance);
-        resize(sizeHint().boundedTo(room).expandedTo(minimumSizeHint()));
-    }
+    dialogs::WindowPlacement::openAtPreferredSize(*this);
     layout()->activate();
     // Only now do the controls draw the preview.
     ready_ = true;
     redraw();
-    dialogs::FitToScreen::install(*this);
 }
 
 CCaption::~CCaption() {
@@ -168,7 +155,7 @@ CCaption::~CCaption() {
         fullPreview_->close();
 }
 
-std::array<QRadioButton*, 4> CCaption::qualityRadios() const {
+dialogs::QualityRadios CCaption::qualityRadios() const {
     return {form_->qualityLow, form_->qualityMedium, form_->qualityHigh, form_->qualityBest};
 }
 
@@ -205,7 +192,7 @@ void CCaption::showOptions() {
     form_->textColour->setColour(o.textColour);
 
     form_->transparency->setText(QString::number(o.transparency()));
-    form_->graphicPath->setText(QString::fromStdString(o.graphicPath));
+    showGraphicPath();
     form_->positionList->setCurrentIndex(o.position);
     form_->marginX->setText(QString::number(o.marginX));
     form_->marginY->setText(QString::number(o.marginY));
@@ -217,12 +204,10 @@ void CCaption::showOptions() {
     form_->outerWidth->setText(QString::number(o.outer.width));
     form_->outerColour->setColour(o.outer.colour);
 
-    if (const int q = dialogs::OutputOptions::qualityLevelIndex(o.output.jpegQuality); q >= 0)
-        qualityRadios()[static_cast<std::size_t>(q)]->setChecked(true);
-    const bool same = o.output.sameAsSource != 0;
-    (same ? form_->sameAsSource : form_->customFolder)->setChecked(true);
-    chooseSameAsSource(same);
-    (o.output.addSuffix == 0 ? form_->sameName : form_->newName)->setChecked(true);
+    qualityRadios().show(o.output.jpegQuality);
+    dialogs::OutputOptionsPanel::Texts texts;
+    texts.newName = strings::kCaptionNewName;
+    form_->outputPanel->setUp(options_.output, ui_, texts);
     applyEnabling();
 }
 
@@ -250,30 +235,27 @@ void CCaption::applyEnabling() {
            o.outer.enabled != 0);
 }
 
-void CCaption::chooseSameAsSource(bool same) {
-    options_.output.sameAsSource = same ? 1 : 0;
-    form_->folderBox->setEnabled(!same);
-    form_->browseButton->setEnabled(!same);
-    form_->folderBox->setText(QString::fromStdString(options_.output.folderBoxText()));
-    form_->folderBox->setCursorPosition(0);
-}
-
 void CCaption::pressBrowse() {
-    if (!dialogs::pickFolder(ui_, options_.output.customFolder))
-        return;
-    form_->customFolder->setChecked(true);
-    chooseSameAsSource(false);
+    form_->outputPanel->pressBrowse();
 }
 
 void CCaption::pressGraphicBrowse() {
-    const auto chosen = ui_.pickFile({}, platform::documentsFolder(),
+    const auto chosen = ui_.pickFile(settings::LoadLocalizedString(strings::kCaptionGraphicChooserTitle),
+                                     options_.graphicChooserFolder(),
                                      settings::LoadLocalizedString(strings::kGraphicFileFilter));
     if (!chosen || chosen->empty())
         return;
     options_.graphicPath = *chosen;
-    form_->graphicPath->setText(QString::fromStdString(*chosen));
-    form_->graphicPath->setCursorPosition(0);
+    showGraphicPath();
     redraw();
+}
+
+void CCaption::showGraphicPath() {
+    const QString path = QString::fromStdString(options_.graphicPath);
+    form_->graphicPath->setText(path);
+    form_->graphicPath->setToolTip(path);
+    // The file's name is the part worth reading when the box is too short.
+    form_->graphicPath->setCursorPosition(static_cast<int>(path.size()));
 }
 
 void CCaption::chooseColour(std::uint32_t& colour, dialogs::ColourSwatch& swatch) {
@@ -298,7 +280,7 @@ const imaging::Image* CCaption::currentGraphic() {
     const imaging::Image* graphic = graphic_.get(options_.graphicPath);
     if (graphic_.state() == dialogs::preview::GraphicCache::State::Unreadable) {
         options_.graphicPath.clear();
-        form_->graphicPath->clear();
+        showGraphicPath();
     }
     return graphic;
 }
@@ -338,14 +320,8 @@ void CCaption::openFullPreview() {
 
 void CCaption::accept() {
     dialogs::CaptionOptions& o = options_;
-    const auto qualities = qualityRadios();
-    for (std::size_t i = 0; i < qualities.size(); ++i)
-        if (qualities[i]->isChecked())
-            o.output.jpegQuality = dialogs::kQualityLevels[i];
-    o.output.addSuffix = form_->sameName->isChecked() ? 0 : 1;
-    o.output.sameAsSource = form_->sameAsSource->isChecked() ? 1 : 0;
-    if (o.output.sameAsSource)
-        o.output.customFolder.clear();
+    qualityRadios().read(o.output.jpegQuality);
+    form_->outputPanel->takeChoices();
     o.text = form_->captionText->text().toStdString();
     o.marginX = boxValue(*form_->marginX);
     o.marginY = boxValue(*form_->marginY);

@@ -14,6 +14,7 @@
 #include "dialogs/models/CaptionOptions.h"
 #include "dialogs/preview/CaptionPreview.h"
 #include "dialogs/preview/GraphicCache.h"
+#include "dialogs/widgets/QualityRadios.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -73,11 +74,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::array<QRadioButton*, 4> qualityRadios() const;
+    dialogs::QualityRadios qualityRadios() const;
     void fillLists();
     void showOptions();
     void applyEnabling();
-    void chooseSameAsSource(bool same);
+    /// The graphic path in its box, its file name in view.
+    void showGraphicPath();
     /// ">>": the colour chooser from `colour`; a chosen colour is taken.
     void chooseColour(std::uint32_t& colour, dialogs::ColourSwatch& swatch);
     void stepMargin(QLineEdit& box, int& margin, dialogs::SpinArrow arrow, bool horizontal);

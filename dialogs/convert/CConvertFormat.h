@@ -6,6 +6,7 @@
 // them into a Convert job. Cancel stores nothing.
 
 #include "dialogs/models/ConvertOptions.h"
+#include "dialogs/widgets/QualityRadios.h"
 
 #include <QDialog>
 #include <array>
@@ -42,10 +43,9 @@ public:
     void pressBrowse();
 
 private:
-    std::array<QRadioButton*, 4> qualityRadios() const;
+    dialogs::QualityRadios qualityRadios() const;
     void showOptions();
     void chooseFormat(const QString& text);
-    void chooseSameAsSource(bool same);
     void updateJpegControls();
 
     std::unique_ptr<Ui::CConvertFormat> form_;

@@ -19,6 +19,7 @@ constexpr std::size_t kSizeChars = 4;
 constexpr std::size_t kAspectChars = 3;
 
 constexpr int kCustomIndex = static_cast<int>(CropAspect::Custom);
+constexpr int kPictureIndex = static_cast<int>(CropAspect::Picture);
 
 int numberIn(const QLineEdit* box, std::size_t chars) {
     return dialogs::decimalPrefix(box->text().toStdString(), chars);
@@ -43,8 +44,9 @@ CCropToolbar::CCropToolbar(CropOptions& options, platform::UserInterface& ui, QW
     fitBoxToDigits(form_->aspectY, 3);
     fitBoxToDigits(form_->widthBox, 4);
     fitBoxToDigits(form_->heightBox, 4);
-    for (const auto id :
-         {strings::kAspect3x2, strings::kAspect4x3, strings::kAspect16x9, strings::kAspectCustom})
+    // In the order of the stored index.
+    for (const auto id : {strings::kAspect3x2, strings::kAspect4x3, strings::kAspect16x9,
+                          strings::kAspectCustom, strings::kAspectOfPicture})
         form_->aspectList->addItem(QString::fromStdString(settings::LoadLocalizedString(id)));
 
     showOptions();
@@ -62,6 +64,7 @@ CCropToolbar::CCropToolbar(CropOptions& options, platform::UserInterface& ui, QW
     connect(form_->aspectList, &QComboBox::activated, this, &CCropToolbar::chooseAspect);
     connect(form_->aspectX, &QLineEdit::textEdited, this, &CCropToolbar::customNumbersEdited);
     connect(form_->aspectY, &QLineEdit::textEdited, this, &CCropToolbar::customNumbersEdited);
+    connect(form_->portrait, &QCheckBox::toggled, this, &CCropToolbar::choosePortrait);
     connect(form_->cropButton, &QPushButton::clicked, this, &CCropToolbar::cropPressed);
     connect(form_->cancelButton, &QPushButton::clicked, this, &CCropToolbar::cancelPressed);
     connect(form_->optionsButton, &QPushButton::clicked, this, &CCropToolbar::toggleOptions);
@@ -87,15 +90,12 @@ void CCropToolbar::showOptions() {
         }
     }
     const int index = options_.aspectIndex;
-    form_->aspectList->setCurrentIndex(index >= 0 && index <= kCustomIndex ? index : -1);
-    if (const auto numbers = CropOptions::presetNumbers(index)) {
-        showAspectNumbers(numbers->first, numbers->second);
-        ratio_ = *CropOptions::presetRatio(index);
-    } else {
-        showAspectNumbers(options_.customX, options_.customY);
-        ratio_ = CropOptions::customRatio(std::to_string(options_.customX), std::to_string(options_.customY))
-                     .value_or(ratio_);
+    form_->aspectList->setCurrentIndex(index >= 0 && index <= kPictureIndex ? index : -1);
+    {
+        const QSignalBlocker quiet(form_->portrait);
+        form_->portrait->setChecked(options_.aspectPortrait != 0);
     }
+    showAspect();
     form_->widthBox->setText(QString::number(options_.width));
     form_->heightBox->setText(QString::number(options_.height));
     updateEnabledStates();
@@ -103,8 +103,31 @@ void CCropToolbar::showOptions() {
 }
 
 void CCropToolbar::showAspectNumbers(int x, int y) {
+    // The boxes show the ratio as it is cut: upright, height first.
+    if (options_.aspectPortrait)
+        std::swap(x, y);
     form_->aspectX->setText(QString::number(x));
     form_->aspectY->setText(QString::number(y));
+}
+
+void CCropToolbar::showAspect() {
+    const int index = options_.aspectIndex;
+    std::optional<double> ratio;
+    if (const auto numbers = CropOptions::presetNumbers(index)) {
+        showAspectNumbers(numbers->first, numbers->second);
+        ratio = CropOptions::presetRatio(index);
+    } else if (index == kPictureIndex) {
+        // Until the picture is known the boxes and the ratio stay as they are.
+        if (const auto numbers = CropOptions::pictureNumbers(pictureWidth_, pictureHeight_)) {
+            showAspectNumbers(numbers->first, numbers->second);
+            ratio = static_cast<double>(pictureWidth_) / pictureHeight_;
+        }
+    } else {
+        showAspectNumbers(options_.customX, options_.customY);
+        ratio = CropOptions::customRatio(std::to_string(options_.customX), std::to_string(options_.customY));
+    }
+    if (ratio)
+        ratio_ = options_.aspectPortrait ? 1.0 / *ratio : *ratio;
 }
 
 CropStyle CCropToolbar::cropStyle() const {
@@ -129,6 +152,10 @@ int CCropToolbar::fixedHeight() const {
 void CCropToolbar::setPictureSize(int width, int height) {
     pictureWidth_ = width;
     pictureHeight_ = height;
+    if (options_.aspectIndex == kPictureIndex) {
+        showAspect();
+        emit aspectChanged();
+    }
 }
 
 void CCropToolbar::showSize(dialogs::CropSize size) {
@@ -162,25 +189,34 @@ void CCropToolbar::chooseStyle(CropStyle style) {
 }
 
 void CCropToolbar::chooseAspect(int index) {
-    if (const auto ratio = CropOptions::presetRatio(index)) {
-        options_.aspectIndex = index;
-        ratio_ = *ratio;
-        const auto numbers = *CropOptions::presetNumbers(index);
-        showAspectNumbers(numbers.first, numbers.second);
-    } else {
-        // The stored custom numbers come back even when they make 3:2, so
-        // "Custom aspect" stays reachable with its default numbers.
-        options_.aspectIndex = kCustomIndex;
-        showAspectNumbers(options_.customX, options_.customY);
-        ratio_ = CropOptions::customRatio(form_->aspectX->text().toStdString(),
-                                          form_->aspectY->text().toStdString())
-                     .value_or(ratio_);
-    }
+    // The stored custom numbers come back even when they make 3:2, so
+    // "Custom aspect" stays reachable with its default numbers.
+    options_.aspectIndex = CropOptions::presetRatio(index) || index == kPictureIndex ? index : kCustomIndex;
+    showAspect();
     form_->aspectList->setCurrentIndex(options_.aspectIndex);
     updateEnabledStates();
     if (options_.aspectIndex == kCustomIndex)
         form_->aspectX->setFocus();
     emit aspectChanged();
+}
+
+void CCropToolbar::choosePortrait(bool portrait) {
+    // Typed custom numbers are kept, as for landscape.
+    if (options_.aspectIndex == kCustomIndex &&
+        CropOptions::customRatio(form_->aspectX->text().toStdString(), form_->aspectY->text().toStdString()))
+        readCustomNumbers();
+    options_.aspectPortrait = portrait ? 1 : 0;
+    showAspect();
+    emit aspectChanged();
+}
+
+void CCropToolbar::readCustomNumbers() {
+    int x = numberIn(form_->aspectX, kAspectChars);
+    int y = numberIn(form_->aspectY, kAspectChars);
+    if (options_.aspectPortrait)
+        std::swap(x, y);
+    options_.customX = x;
+    options_.customY = y;
 }
 
 void CCropToolbar::customNumbersEdited() {
@@ -202,10 +238,8 @@ void CCropToolbar::toggleOptions() {
 void CCropToolbar::readForCrop() {
     options_.width = fixedWidth();
     options_.height = fixedHeight();
-    if (options_.aspectIndex == kCustomIndex) {
-        options_.customX = numberIn(form_->aspectX, kAspectChars);
-        options_.customY = numberIn(form_->aspectY, kAspectChars);
-    }
+    if (options_.aspectIndex == kCustomIndex)
+        readCustomNumbers();
 }
 
 void CCropToolbar::limitFixedSizeToPicture() {
@@ -225,6 +259,7 @@ void CCropToolbar::updateEnabledStates() {
     for (QLineEdit* box : {static_cast<QLineEdit*>(form_->aspectX), static_cast<QLineEdit*>(form_->aspectY)})
         box->setEnabled(keepAspect && options_.aspectIndex == kCustomIndex);
     form_->aspectColon->setEnabled(keepAspect && options_.aspectIndex == kCustomIndex);
+    form_->portrait->setEnabled(keepAspect);
     for (QWidget* w : {static_cast<QWidget*>(form_->widthBox), static_cast<QWidget*>(form_->heightBox),
                        static_cast<QWidget*>(form_->widthLabel), static_cast<QWidget*>(form_->heightLabel)})
         w->setEnabled(fixed);

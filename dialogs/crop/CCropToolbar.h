@@ -70,7 +70,13 @@ signals:
 
 private:
     void showOptions();
+    /// The aspect entry's numbers in the boxes and its ratio, turned
+    /// upright for "Portrait".
+    void showAspect();
     void showAspectNumbers(int x, int y);
+    void choosePortrait(bool portrait);
+    /// The custom X and Y from the boxes, as for landscape.
+    void readCustomNumbers();
     void updateEnabledStates();
     void updateOptionsButton();
     void customNumbersEdited();

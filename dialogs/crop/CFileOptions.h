@@ -1,13 +1,16 @@
 #pragma once
-// The crop window's output options: destination folder, file name and JPEG
-// quality. The values live in the window's options; this strip shows them
-// and follows the user's choices.
+// The crop window's output options: destination folder and file name (the
+// shared output panel) and the JPEG quality list. The values live in the
+// window's options; this strip shows them and follows the user's choices.
 
 #include "dialogs/models/OutputOptions.h"
 
 #include <QWidget>
 #include <memory>
 
+namespace dialogs {
+class OutputOptionsPanel;
+}
 namespace platform {
 class UserInterface;
 }
@@ -22,25 +25,16 @@ public:
     CFileOptions(dialogs::OutputOptions& output, platform::UserInterface& ui, QWidget* parent = nullptr);
     ~CFileOptions() override;
 
-    /// "Same as source" (true) or "Custom folders" (false).
-    void chooseSameAsSource(bool same);
-    /// "Browse": the folder picker; a chosen folder becomes the custom folder.
-    void pressBrowse();
+    dialogs::OutputOptionsPanel& panel() const;
 
     /// Arranges the strip for at most `maxWidth` pixels and returns its
-    /// size: the two groups side by side, each title above its choices,
-    /// when they fit; otherwise one group above the other with the titles
-    /// beside the choices.
+    /// size: the destination and file-name groups side by side when they
+    /// fit, else one above the other.
     QSize arrangeFor(int maxWidth);
-    bool sideBySide() const { return sideBySide_; }
+    bool sideBySide() const;
 
 private:
-    void showOptions();
-    void arrange(bool sideBySide);
-
     std::unique_ptr<Ui::CFileOptions> form_;
     dialogs::OutputOptions& output_;
-    platform::UserInterface& ui_;
-    bool sideBySide_ = true;
     int sideBySideWidth_ = 0; ///< the width the side-by-side arrangement needs
 };

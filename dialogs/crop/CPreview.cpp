@@ -4,6 +4,8 @@
 #include "dialogs/crop/CFileOptions.h"
 #include "dialogs/crop/CFrameWndEx.h"
 #include "dialogs/crop/CropWindowLayout.h"
+#include "dialogs/widgets/FitToScreen.h"
+#include "dialogs/widgets/WindowPlacement.h"
 #include "settings/LoadLocalizedString.h"
 #include "ui_CPreview.h"
 
@@ -20,22 +22,18 @@ namespace {
 constexpr QSize kStartingSize(900, 680);
 constexpr int kStripInset = 4;
 constexpr int kToolbarBoxExtra = 10;
+// How often and how long after showing the window its frame is awaited
+// from the window manager; later moves are the user's.
+constexpr int kFrameCheckMs = 20;
+constexpr int kFrameChecks = 50;
 
-QScreen* screenFor(const QWidget* widget, QPoint near) {
-    if (QScreen* s = QGuiApplication::screenAt(near))
-        return s;
-    if (widget && widget->screen())
-        return widget->screen();
-    return QGuiApplication::primaryScreen();
-}
+using dialogs::WindowPlacement;
 
 // `outer` moved and shrunk as little as needed to lie inside `screen`.
 QRect fittedInto(QRect outer, const QRect& screen) {
     outer.setWidth(std::min(outer.width(), screen.width()));
     outer.setHeight(std::min(outer.height(), screen.height()));
-    outer.moveLeft(std::clamp(outer.left(), screen.left(), screen.right() + 1 - outer.width()));
-    outer.moveTop(std::clamp(outer.top(), screen.top(), screen.bottom() + 1 - outer.height()));
-    return outer;
+    return WindowPlacement::centred(outer.size(), outer, screen);
 }
 
 } // namespace
@@ -43,8 +41,6 @@ QRect fittedInto(QRect outer, const QRect& screen) {
 CPreview::CPreview(const std::vector<std::string>& pictures, platform::UserInterface& ui, QWidget* parent)
     : QDialog(parent), form_(std::make_unique<Ui::CPreview>()), ui_(ui), files_(ui) {
     form_->setupUi(this);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                   Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
     if (!pictures.empty())
         pictures_.push_back(pictures.front());
@@ -53,7 +49,12 @@ CPreview::CPreview(const std::vector<std::string>& pictures, platform::UserInter
     toolbar_ = new CCropToolbar(options_, ui_, this);
     strip_ = new CFileOptions(options_.output, ui_, this);
     view_ = new CFrameWndEx(*toolbar_, this);
+    view_->setAccessibleName(
+        QString::fromStdString(settings::LoadLocalizedString(settings::strings::kCropViewName)));
     toolbar_->setCropEnabled(false);
+    // A main window of its own, which can be maximized; it keeps its place.
+    setWindowFlags(Qt::Window);
+    WindowPlacement::install(*this, WindowPlacement::Buttons::MinMaxClose, WindowPlacement::Where::Own);
 
     connect(view_, &CFrameWndEx::sizeChanged, toolbar_, &CCropToolbar::showSize);
     connect(view_, &CFrameWndEx::selectionChanged, this, &CPreview::selectionChanged);
@@ -70,7 +71,7 @@ CPreview::CPreview(const std::vector<std::string>& pictures, platform::UserInter
     if (!pictures_.empty()) {
         fileName = std::filesystem::path(pictures_.front()).filename().string();
         // The largest the picture can be shown is the whole screen.
-        const QScreen* screen = screenFor(parent, parent ? parent->geometry().center() : QPoint());
+        const QScreen* screen = WindowPlacement::screenFor(WindowPlacement::ownerOf(*this));
         const QSize screenPixels =
             screen ? screen->geometry().size() * screen->devicePixelRatio() : QSize(4096, 4096);
         // Square, so an upright portrait is covered as well as a landscape.
@@ -83,6 +84,8 @@ CPreview::CPreview(const std::vector<std::string>& pictures, platform::UserInter
     setWindowTitle(
         QString::fromStdString(settings::LoadLocalizedString(settings::strings::kCropCaption) + fileName));
 
+    frameWatch_.setInterval(kFrameCheckMs);
+    connect(&frameWatch_, &QTimer::timeout, this, &CPreview::correctForFrame);
     placeWindow();
     relayout();
 }
@@ -90,44 +93,51 @@ CPreview::CPreview(const std::vector<std::string>& pictures, platform::UserInter
 CPreview::~CPreview() = default;
 
 QMargins CPreview::frameMargins() const {
-    const QWindow* handle = windowHandle();
-    return handle ? handle->frameMargins() : QMargins();
+    return WindowPlacement::frameMarginsOf(*this);
+}
+
+QScreen* CPreview::targetScreen() const {
+    if (!options_.placementStored())
+        return WindowPlacement::screenFor(WindowPlacement::ownerOf(*this));
+    const QRect stored(options_.positionX, options_.positionY, std::max(1, options_.windowWidth),
+                       std::max(1, options_.windowHeight));
+    if (QScreen* s = QGuiApplication::screenAt(stored.center()))
+        return s;
+    return QGuiApplication::primaryScreen();
 }
 
 QRect CPreview::targetPlacement() const {
+    const QScreen* screen = targetScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), kStartingSize);
     if (!options_.placementStored()) {
-        const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-        const QRect ownerRect = owner && owner->isVisible() ? owner->frameGeometry() : QRect();
-        const QScreen* screen = screenFor(this, ownerRect.isNull() ? QPoint() : ownerRect.center());
-        const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), kStartingSize);
-        const QMargins m = frameMargins();
-        QRect outer(QPoint(0, 0), kStartingSize.expandedTo(minimumSize()).grownBy(m));
-        outer.moveCenter(ownerRect.isNull() ? available.center() : ownerRect.center());
-        return fittedInto(outer, available);
+        const QWidget* owner = WindowPlacement::ownerOf(*this);
+        const QSize outer = kStartingSize.expandedTo(minimumSize()).grownBy(frameMargins());
+        const QSize fitted = outer.boundedTo(available.size());
+        return WindowPlacement::centred(fitted, owner ? owner->frameGeometry() : available, available);
     }
     QRect outer(options_.positionX, options_.positionY, options_.windowWidth, options_.windowHeight);
     if (outer.width() <= 0 || outer.height() <= 0)
         outer.setSize(kStartingSize);
-    if (const QScreen* screen = screenFor(this, outer.center()))
-        outer = fittedInto(outer, screen->availableGeometry());
-    return outer;
+    return fittedInto(outer, available);
 }
 
 void CPreview::applyPlacement(const QRect& outer) {
     placedMargins_ = frameMargins();
-    const QSize client(outer.width() - placedMargins_.left() - placedMargins_.right(),
-                       outer.height() - placedMargins_.top() - placedMargins_.bottom());
+    const QSize client = outer.size().shrunkBy(placedMargins_);
     resize(client.expandedTo(minimumSize()));
-    // A window's position is that of its frame.
-    move(outer.topLeft());
+    dialogs::FitToScreen::moveFrameTo(*this, outer.topLeft(), placedMargins_);
 }
 
 void CPreview::placeWindow() {
     // The native window exists from here on, so its frame is known where
-    // the platform tells it before the window is shown.
+    // the platform tells it before the window is shown; elsewhere the
+    // frame is awaited once the window is mapped (correctForFrame).
     (void)winId();
+    if (QScreen* s = targetScreen(); s && s != screen())
+        setScreen(s);
     updateMinimumSize();
-    applyPlacement(targetPlacement());
+    target_ = targetPlacement();
+    applyPlacement(target_);
     if (options_.placementStored() && options_.maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -137,20 +147,36 @@ void CPreview::showEvent(QShowEvent* event) {
     if (shownOnce_)
         return;
     shownOnce_ = true;
-    // Window managers tell the frame's size only once the window is mapped.
-    QTimer::singleShot(0, this, &CPreview::correctForFrame);
+    // Window managers frame a window once it is mapped, and only then is
+    // the frame's size known: as soon as it is, the client area is made
+    // what the stored outer rectangle leaves.
+    frameChecks_ = 0;
+    frameWatch_.start();
 }
 
 void CPreview::correctForFrame() {
-    if (isMaximized() || frameMargins() == placedMargins_)
+    if (++frameChecks_ >= kFrameChecks || !isVisible() || isMaximized()) {
+        frameWatch_.stop();
         return;
-    updateMinimumSize();
-    applyPlacement(targetPlacement());
-    relayout();
+    }
+    const QWindow* handle = windowHandle();
+    const QMargins m = handle ? handle->frameMargins() : QMargins();
+    if (m.isNull())
+        return; // not framed yet (or never: then the client area is the frame)
+    if (m != placedMargins_) {
+        updateMinimumSize();
+        target_ = targetPlacement();
+        applyPlacement(target_);
+        relayout();
+    } else if (dialogs::FitToScreen::frameOf(*this).topLeft() != target_.topLeft()) {
+        dialogs::FitToScreen::moveFrameTo(*this, target_.topLeft(), m);
+    } else {
+        frameWatch_.stop();
+    }
 }
 
 void CPreview::updateMinimumSize() {
-    const QScreen* s = screen();
+    const QScreen* s = targetScreen();
     const QMargins m = frameMargins();
     const QSize available = s ? s->availableGeometry().size().shrunkBy(m) : QSize(kMinimumWidth, 600);
     const int width = std::min(kMinimumWidth, available.width());
@@ -197,7 +223,8 @@ void CPreview::selectionChanged() {
 
 void CPreview::rememberPlacement() {
     // A maximized window keeps the place it returns to when restored.
-    const QRect outer = isMaximized() ? normalGeometry().marginsAdded(frameMargins()) : frameGeometry();
+    const QRect outer =
+        isMaximized() ? normalGeometry().marginsAdded(frameMargins()) : dialogs::FitToScreen::frameOf(*this);
     options_.positionX = outer.x();
     options_.positionY = outer.y();
     options_.windowWidth = outer.width();

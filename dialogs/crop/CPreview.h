@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QMargins>
+#include <QTimer>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,8 +64,12 @@ private:
     void updateMinimumSize();
     void placeWindow();
     QMargins frameMargins() const;
+    /// The screen the window opens on: the one holding its stored place,
+    /// else its owner's or the pointer's.
+    QScreen* targetScreen() const;
     /// The outer rectangle the window is to have: the stored one, or the
-    /// starting size centred on the owner, fitted onto the screen.
+    /// starting size centred on the owner or the pointer's screen, fitted
+    /// onto the screen.
     QRect targetPlacement() const;
     void applyPlacement(const QRect& outer);
     void correctForFrame();
@@ -78,6 +83,9 @@ private:
     dialogs::CropOptions options_;
     bool firstRun_ = false;
     bool shownOnce_ = false;
+    QTimer frameWatch_;
+    int frameChecks_ = 0;
+    QRect target_;
     QMargins placedMargins_;
     CCropToolbar* toolbar_ = nullptr;
     CFileOptions* strip_ = nullptr;

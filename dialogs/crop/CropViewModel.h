@@ -10,13 +10,12 @@
 // pixels are addressed; a point is inside when left <= x < right and
 // top <= y < bottom. Rounding is to the nearest integer, halves away from 0.
 
+#include "dialogs/crop/CropToolbarQuery.h"
+
 #include <array>
 #include <optional>
 
 namespace dialogs {
-
-/// The crop styles, numbered as they are stored.
-enum class CropStyle { Free = 1, KeepAspect = 2, FixedSize = 3 };
 
 struct ViewPoint {
     int x = 0;
@@ -37,18 +36,6 @@ struct ViewRect {
     /// The same rectangle with left <= right and top <= bottom.
     ViewRect normalized() const;
     bool operator==(const ViewRect&) const = default;
-};
-
-/// The toolbar values the view reads at each mouse event.
-class CropToolbarQuery {
-public:
-    virtual ~CropToolbarQuery() = default;
-    virtual CropStyle cropStyle() const = 0;
-    /// Width divided by height for "Keep aspect".
-    virtual double aspectRatio() const = 0;
-    /// The W and H boxes in picture pixels, for "Fixed size".
-    virtual int fixedWidth() const = 0;
-    virtual int fixedHeight() const = 0;
 };
 
 /// A selection size in picture pixels, as the W and H boxes show it.

@@ -8,9 +8,8 @@
 #include "dialogs/preview/PreviewPictures.h"
 #include "dialogs/preview/ScreenPicture.h"
 #include "dialogs/widgets/AcceptButton.h"
-#include "dialogs/widgets/FitToScreen.h"
-#include "dialogs/widgets/FolderPicker.h"
-#include "dialogs/widgets/ProgramIcon.h"
+#include "dialogs/widgets/OutputOptionsPanel.h"
+#include "dialogs/widgets/WindowPlacement.h"
 #include "settings/LoadLocalizedString.h"
 #include "ui_CEffects.h"
 
@@ -18,13 +17,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
 namespace strings = settings::strings;
 
-// Height left for the window manager's title bar when the dialog is sized to the screen.
-constexpr int kTitleBarAllowance = 40;
 // How long the views wait after a change of their size before the picture
 // is decoded again for the new size.
 constexpr int kReloadDelayMs = 80;
@@ -47,9 +45,8 @@ CEffects::CEffects(platform::UserInterface& ui, const std::vector<std::string>& 
     : QDialog(parent), form_(std::make_unique<Ui::CEffects>()), ui_(ui), pictures_(pictures) {
     form_->setupUi(this);
     setWindowTitle(text(strings::kEffectsDialogCaption));
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    dialogs::setProgramIcon(*this);
-    applyButton_ = dialogs::addAcceptButton(*form_->buttonBox, QStringLiteral("Apply Effect/Filter"));
+    applyButton_ = dialogs::addAcceptButton(*form_->buttonBox, strings::kEffectsAcceptButton);
+    reservePanelRoom();
     for (strings::StringId id : {strings::kEffectGrayscale, strings::kEffectInvertColors,
                                  strings::kEffectSepia, strings::kEffectFlip})
         form_->effectList->addItem(text(id));
@@ -70,15 +67,6 @@ CEffects::CEffects(platform::UserInterface& ui, const std::vector<std::string>& 
 
     connect(form_->buttonBox, &QDialogButtonBox::accepted, this, &CEffects::accept);
     connect(form_->buttonBox, &QDialogButtonBox::rejected, this, &CEffects::reject);
-    connect(form_->sameAsSource, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            chooseSameAsSource(true);
-    });
-    connect(form_->customFolder, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            chooseSameAsSource(false);
-    });
-    connect(form_->browseButton, &QPushButton::clicked, this, &CEffects::pressBrowse);
     connect(form_->effectList, &QComboBox::currentIndexChanged, this, &CEffects::chooseEffect);
     connect(form_->nextButton, &QToolButton::clicked, this, &CEffects::showNext);
     connect(form_->previousButton, &QToolButton::clicked, this, &CEffects::showPrevious);
@@ -97,16 +85,33 @@ CEffects::CEffects(platform::UserInterface& ui, const std::vector<std::string>& 
         reload_.start();
     });
 
-    // Resizable, so the views can grow: it opens at the size it asks for as
-    // long as the screen has room.
-    if (const QScreen* display = screen()) {
-        const QSize room = display->availableGeometry().size() - QSize(0, kTitleBarAllowance);
-        resize(sizeHint().boundedTo(room).expandedTo(minimumSizeHint()));
-    }
+    dialogs::WindowPlacement::install(*this, dialogs::WindowPlacement::Buttons::Close);
+    // Resizable, so the views can grow: it opens at the size it asks for
+    // as long as the screen has room.
+    dialogs::WindowPlacement::openAtPreferredSize(*this);
     // The views have their size now: the first picture is decoded for it.
     layout()->activate();
     loadCurrent();
-    dialogs::FitToScreen::install(*this);
+}
+
+void CEffects::reservePanelRoom() {
+    // Every panel gets the room of the largest, so the views and the lists
+    // stay where they are whichever effect is chosen.
+    QWidget* area = form_->panelArea;
+    const std::unique_ptr<QWidget> panels[] = {
+        std::make_unique<CGrayScale>(area), std::make_unique<CInvert>(area),
+        std::make_unique<CSepia>(ui_, area), std::make_unique<CFlip>(area)};
+    // As narrow as the widest panel allows; a panel whose text wraps is
+    // measured at that width.
+    int width = 0;
+    for (const auto& panel : panels)
+        width = std::max(width, panel->minimumSizeHint().width());
+    int height = 0;
+    for (const auto& panel : panels) {
+        const int forWidth = panel->hasHeightForWidth() ? panel->heightForWidth(width) : -1;
+        height = std::max({height, forWidth, panel->sizeHint().height(), panel->minimumSizeHint().height()});
+    }
+    area->setFixedSize(width, height);
 }
 
 void CEffects::showEvent(QShowEvent* event) {
@@ -122,18 +127,15 @@ CEffects::~CEffects() {
     closeFullPreview();
 }
 
-std::array<QRadioButton*, 4> CEffects::qualityRadios() const {
+dialogs::QualityRadios CEffects::qualityRadios() const {
     return {form_->qualityLow, form_->qualityMedium, form_->qualityHigh, form_->qualityBest};
 }
 
 void CEffects::showOptions() {
-    const dialogs::OutputOptions& out = options_.output;
-    if (const int q = dialogs::OutputOptions::qualityLevelIndex(out.jpegQuality); q >= 0)
-        qualityRadios()[static_cast<std::size_t>(q)]->setChecked(true);
-    const bool same = out.sameAsSource != 0;
-    (same ? form_->sameAsSource : form_->customFolder)->setChecked(true);
-    chooseSameAsSource(same);
-    (out.addSuffix == 0 ? form_->sameName : form_->newName)->setChecked(true);
+    qualityRadios().show(options_.output.jpegQuality);
+    dialogs::OutputOptionsPanel::Texts texts;
+    texts.newName = strings::kEffectsNewName;
+    form_->outputPanel->setUp(options_.output, ui_, texts);
 
     const int index = dialogs::EffectsOptions::listIndex(options_.effect);
     const QSignalBlocker quiet(form_->effectList);
@@ -141,19 +143,8 @@ void CEffects::showOptions() {
     chooseEffect(index);
 }
 
-void CEffects::chooseSameAsSource(bool same) {
-    options_.output.sameAsSource = same ? 1 : 0;
-    form_->folderBox->setEnabled(!same);
-    form_->browseButton->setEnabled(!same);
-    form_->folderBox->setText(QString::fromStdString(options_.output.folderBoxText()));
-    form_->folderBox->setCursorPosition(0);
-}
-
 void CEffects::pressBrowse() {
-    if (!dialogs::pickFolder(ui_, options_.output.customFolder))
-        return;
-    form_->customFolder->setChecked(true);
-    chooseSameAsSource(false);
+    form_->outputPanel->pressBrowse();
 }
 
 void CEffects::chooseEffect(int index) {
@@ -203,6 +194,8 @@ void CEffects::chooseEffect(int index) {
         panel_ = new CGrayScale(area);
         break;
     }
+    // The panel takes the area as it is; it never resizes it.
+    panel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     area->layout()->addWidget(panel_);
     panel_->show();
     paintViews();
@@ -275,14 +268,8 @@ void CEffects::openFullPreview(CFullPreview::Mode mode) {
 
 void CEffects::accept() {
     dialogs::EffectsOptions& o = options_;
-    const auto qualities = qualityRadios();
-    for (std::size_t i = 0; i < qualities.size(); ++i)
-        if (qualities[i]->isChecked())
-            o.output.jpegQuality = dialogs::kQualityLevels[i];
-    o.output.addSuffix = form_->sameName->isChecked() ? 0 : 1;
-    o.output.sameAsSource = form_->sameAsSource->isChecked() ? 1 : 0;
-    if (o.output.sameAsSource)
-        o.output.customFolder.clear();
+    qualityRadios().read(o.output.jpegQuality);
+    form_->outputPanel->takeChoices();
     closeFullPreview();
     // A store that fails is silent: the batch still runs with these choices.
     o.store();

@@ -13,6 +13,7 @@
 
 #include "dialogs/fullscreen/CFullPreview.h"
 #include "dialogs/models/EffectsOptions.h"
+#include "dialogs/widgets/QualityRadios.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -68,9 +69,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    std::array<QRadioButton*, 4> qualityRadios() const;
+    dialogs::QualityRadios qualityRadios() const;
     void showOptions();
-    void chooseSameAsSource(bool same);
+    /// Makes the panel area as large as the largest panel.
+    void reservePanelRoom();
     void chooseEffect(int index);
     void closeFullPreview();
     void showIndex(std::size_t index);

@@ -1,6 +1,7 @@
 #include "dialogs/effects/CFlip.h"
 
 #include "dialogs/models/EffectsOptions.h"
+#include "dialogs/widgets/RadioTabStops.h"
 #include "ui_CFlip.h"
 
 CFlip::CFlip(QWidget* parent) : QWidget(parent), form_(std::make_unique<Ui::CFlip>()) {
@@ -14,6 +15,7 @@ CFlip::CFlip(QWidget* parent) : QWidget(parent), form_(std::make_unique<Ui::CFli
     connect(form_->flipHorizontal, &QRadioButton::clicked, this,
             [choose] { choose(engine::kFlipHorizontal); });
     connect(form_->flipVertical, &QRadioButton::clicked, this, [choose] { choose(engine::kFlipVertical); });
+    dialogs::RadioTabStops::install(*this);
 }
 
 CFlip::~CFlip() = default;

@@ -16,7 +16,7 @@ CSepia::CSepia(platform::UserInterface& ui, QWidget* parent)
 CSepia::~CSepia() = default;
 
 void CSepia::pressChoose() {
-    if (const auto chosen = ui_.pickColour(0x000000))
+    if (const auto chosen = ui_.pickColour(colour_))
         setColour(*chosen);
 }
 

@@ -1,6 +1,7 @@
 #include "dialogs/models/CaptionOptions.h"
 
 #include "engine/BatchJob.h"
+#include "platform/folders/UserFolders.h"
 #include "settings/CMyRegistry.h"
 #include "settings/DefaultOutputFolder.h"
 #include "settings/LoadLocalizedString.h"
@@ -147,6 +148,19 @@ engine::CaptionSettings CaptionOptions::captionSettings() const {
     s.inner = inner;
     s.outer = outer;
     return s;
+}
+
+std::string CaptionOptions::graphicChooserFolder() const {
+    std::error_code ec;
+    if (!graphicPath.empty()) {
+        const std::filesystem::path folder = std::filesystem::path(graphicPath).parent_path();
+        if (!folder.empty() && std::filesystem::is_directory(folder, ec))
+            return folder.string();
+    }
+    const std::string pictures = platform::picturesFolder();
+    if (std::filesystem::is_directory(pictures, ec))
+        return pictures;
+    return platform::profileFolder();
 }
 
 std::string CaptionOptions::sampleText() {

@@ -71,6 +71,11 @@ struct CaptionOptions {
     /// the style as weight and slant.
     engine::CaptionSettings captionSettings() const;
 
+    /// Where the graphic chooser opens: the folder of the graphic chosen
+    /// last when it still exists, else the user's pictures folder, else
+    /// the home folder.
+    std::string graphicChooserFolder() const;
+
     /// The text shown when none is stored: "Copyright YYYY Sample Text".
     static std::string sampleText();
 

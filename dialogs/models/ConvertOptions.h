@@ -59,6 +59,12 @@ struct ConvertOptions {
     bool sizeLimitSwitchEnabled() const { return jpegOutput(); }
     bool sizeLimitBoxEnabled() const { return jpegOutput() && output.maxFileSizeOn != 0; }
     bool qualityRadiosEnabled() const { return qualityOutput() && !sizeLimitBoxEnabled(); }
+    /// The quality group's title: "Quality:" for WebP and AVIF, whose
+    /// quality is not JPEG's, else "JPG Quality:".
+    settings::strings::StringId qualityTitle() const {
+        return qualityOutput() && !jpegOutput() ? settings::strings::kConvertQualityTitle
+                                                : settings::strings::kConvertJpegQualityTitle;
+    }
     /// Index of the output format in kOutputFormats, or -1 (none).
     static int formatIndex(int code);
     /// The code of the list entry whose text is `text`, or nullopt.

@@ -4,14 +4,19 @@
 #include "settings/CMyRegistry.h"
 #include "settings/DefaultOutputFolder.h"
 
+#include <cmath>
+
 namespace dialogs {
 
 using namespace settings::strings;
 
 namespace {
 
-// Characters of an aspect box the ratio is read from.
+// Characters of an aspect box the ratio is read from, and the largest
+// number they hold.
 constexpr std::size_t kAspectChars = 3;
+constexpr int kLargestAspectNumber = 999;
+constexpr double kNamedRatioTolerance = 0.005;
 
 } // namespace
 
@@ -31,6 +36,7 @@ bool CropOptions::load() {
     }
     reg.readNumber(kValueCropStyle, style);
     reg.readNumber(kValueCropAspect, aspectIndex);
+    reg.readNumber(kValueCropAspectPortrait, aspectPortrait);
     reg.readNumber(kValueCropAspectCustomX, customX);
     reg.readNumber(kValueCropAspectCustomY, customY);
     reg.readNumber(kValueCropWidth, width);
@@ -53,6 +59,7 @@ bool CropOptions::store() const {
         return false;
     reg.writeNumber(kValueCropShowOptions, showOptions);
     reg.writeNumber(kValueCropAspect, aspectIndex);
+    reg.writeNumber(kValueCropAspectPortrait, aspectPortrait);
     if (aspectIndex == static_cast<int>(CropAspect::Custom)) {
         reg.writeNumber(kValueCropAspectCustomX, customX);
         reg.writeNumber(kValueCropAspectCustomY, customY);
@@ -104,6 +111,34 @@ std::optional<double> CropOptions::customRatio(std::string_view x, std::string_v
     if (nx <= 0 || ny <= 0)
         return std::nullopt;
     return static_cast<double>(nx) / ny;
+}
+
+std::optional<std::pair<int, int>> CropOptions::pictureNumbers(int width, int height) {
+    if (width <= 0 || height <= 0)
+        return std::nullopt;
+    // The simplest fraction within half a percent, as the boxes only name
+    // the ratio (a 4031 x 3023 scan shows 4 : 3, an A4 page 12 : 17); the
+    // crop itself keeps the picture's exact ratio.
+    const double ratio = static_cast<double>(width) / height;
+    if (ratio >= kLargestAspectNumber)
+        return std::pair{kLargestAspectNumber, 1};
+    if (ratio <= 1.0 / kLargestAspectNumber)
+        return std::pair{1, kLargestAspectNumber};
+    std::pair<int, int> best{1, 1};
+    double bestError = std::abs(ratio - 1.0);
+    for (int y = 1; y <= kLargestAspectNumber; ++y) {
+        const int x = static_cast<int>(std::lround(ratio * y));
+        if (x < 1 || x > kLargestAspectNumber)
+            continue;
+        const double error = std::abs(ratio - static_cast<double>(x) / y);
+        if (error <= kNamedRatioTolerance * ratio)
+            return std::pair{x, y};
+        if (error < bestError) {
+            best = {x, y};
+            bestError = error;
+        }
+    }
+    return best;
 }
 
 } // namespace dialogs

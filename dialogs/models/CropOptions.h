@@ -12,12 +12,15 @@
 
 namespace dialogs {
 
-/// Entries of the aspect list.
-enum class CropAspect { Ratio3x2 = 0, Ratio4x3 = 1, Ratio16x9 = 2, Custom = 3 };
+/// Entries of the aspect list, numbered as they are stored; the picture's
+/// own ratio came later and follows "Custom aspect".
+enum class CropAspect { Ratio3x2 = 0, Ratio4x3 = 1, Ratio16x9 = 2, Custom = 3, Picture = 4 };
 
 struct CropOptions {
     int style = 1;       ///< 1 "Free", 2 "Keep aspect", 3 "Fixed size"
     int aspectIndex = 0; ///< CropAspect
+    /// 1: the chosen ratio turned upright, height to width (3:2 is cut as 2:3).
+    int aspectPortrait = 0;
     int customX = 3;
     int customY = 2;
     int width = 200; ///< the fixed size in picture pixels
@@ -41,7 +44,7 @@ struct CropOptions {
     bool load();
     /// Writes what "Crop" stores: the custom aspect only for "Custom
     /// aspect", the fixed size only for "Fixed size", everything else
-    /// always. False when the settings root could not be opened for
+    /// (the portrait choice too) always. False when the settings root could not be opened for
     /// writing; then nothing is written.
     bool store() const;
 
@@ -57,6 +60,10 @@ struct CropOptions {
     /// X / Y from the texts of the aspect boxes (their first three
     /// characters each); nullopt when either is not a number above 0.
     static std::optional<double> customRatio(std::string_view x, std::string_view y);
+    /// The X and Y the aspect boxes show for a picture of `width` x
+    /// `height`: its ratio in lowest terms, or the closest ratio of numbers
+    /// that fit the three-digit boxes; nullopt without a picture.
+    static std::optional<std::pair<int, int>> pictureNumbers(int width, int height);
 
 private:
     static OutputOptions firstRunOutput();

@@ -11,6 +11,11 @@ using namespace settings::strings;
 void OutputOptions::loadShared(const settings::CMyRegistry& reg) {
     reg.readNumber(kValueOverwrite, sameAsSource);
     reg.readNumber(kValueJpegQuality, jpegQuality);
+    reg.readNumber(kValueJpegQualityFromSource, jpegQualityFromSource);
+    // A number that is no level strips nothing.
+    std::uint32_t strip = 0;
+    if (reg.readNumber(kValueStripMetadata, strip))
+        stripMetadata = strip <= 3 ? static_cast<int>(strip) : 0;
     reg.readNumber(kValueFileName, addSuffix);
     customFolder = reg.readCustomPath();
     reg.readNumber(kValueUseTrash, useTrash);
@@ -36,6 +41,8 @@ void OutputOptions::storeSizeLimit(settings::CMyRegistry& reg, StringId switchNa
 
 void OutputOptions::applyTo(engine::BatchJob& job, bool withSizeLimit) const {
     job.jpegQuality = jpegQuality;
+    job.jpegQualityFromSource = jpegQualityFromSource;
+    job.stripLevel = stripMetadata;
     job.sameAsSource = sameAsSource;
     job.addSuffix = addSuffix;
     job.customFolder = destinationFolder();

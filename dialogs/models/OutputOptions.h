@@ -28,6 +28,13 @@ struct OutputOptions {
     int sameAsSource = 0; ///< 1: beside the source ("Overwrite")
     int addSuffix = 0;    ///< 1: name with the operation's suffix ("FileName")
     int jpegQuality = 75; ///< any stored number is kept, not only the four levels
+    /// 1: a JPEG made from a JPEG keeps the source's quality
+    /// ("JpegQualityFromSource"; set in the settings file, no dialog writes it).
+    int jpegQualityFromSource = 0;
+    /// What every result leaves out of its source's metadata
+    /// ("StripMetadata", imaging::StripLevel 0..3; set in the settings
+    /// file, no dialog writes it).
+    int stripMetadata = 0;
     int maxFileSizeOn = 0;
     int maxFileSizeKB = kDefaultMaxFileSizeKB;
     /// "UseTrash" and "KeepFileTimes": set in the settings file, not in a
@@ -38,10 +45,11 @@ struct OutputOptions {
     /// choosing "Custom folder" again shows it.
     std::string customFolder;
 
-    /// Reads "Overwrite", "JpegQuality", "FileName", "CustomPath",
-    /// "UseTrash" and "KeepFileTimes" from an open key; absent values keep
-    /// the current ones, and an empty or absent "CustomPath" becomes the
-    /// default output folder.
+    /// Reads "Overwrite", "JpegQuality", "JpegQualityFromSource",
+    /// "StripMetadata", "FileName", "CustomPath", "UseTrash" and
+    /// "KeepFileTimes" from an open key; absent
+    /// values keep the current ones, and an empty or absent "CustomPath"
+    /// becomes the default output folder.
     void loadShared(const settings::CMyRegistry& reg);
     /// Reads the operation's size-limit switch and "MaxFileSize".
     void loadSizeLimit(const settings::CMyRegistry& reg, settings::strings::StringId switchName);

@@ -37,6 +37,7 @@ bool RenameOptions::load() {
     reg.readNumber(kValueRenameDigits, digitsIndex);
     reg.readNumber(kValueRenameStart, start);
     reg.readNumber(kValueRenameStep, step);
+    reg.readNumber(kValueRenameOrderTaken, orderTaken);
     return true;
 }
 
@@ -48,6 +49,7 @@ bool RenameOptions::store() const {
     reg.writeNumber(kValueRenameDigits, digitsIndex);
     reg.writeNumber(kValueRenameStart, start);
     reg.writeNumber(kValueRenameStep, step);
+    reg.writeNumber(kValueRenameOrderTaken, orderTaken);
     return true;
 }
 
@@ -61,12 +63,13 @@ void RenameOptions::confirm(int checkedCase, int digitsListIndex, std::string_vi
 
 RenamePreview RenamePreview::compute(const std::vector<std::string>& pictures, std::string_view mask,
                                      int checkedCase, int digitsListIndex, std::string_view startText,
-                                     std::string_view stepText) {
+                                     std::string_view stepText, const engine::RenameCaptures* captures) {
     engine::RenameCounter counter;
     counter.digits = digitsListIndex >= 0 && digitsListIndex < kDigitChoices ? digitsListIndex + 1 : 0;
     counter.start = std::string(startText);
     counter.step = std::string(stepText);
-    engine::NewNames names = engine::BuildNewNames(pictures, mask, caseOf(checkedCase), counter);
+    engine::NewNames names = engine::BuildNewNames(pictures, mask, caseOf(checkedCase), counter,
+                                                   captures ? *captures : engine::RenameCaptures{});
     return {std::move(names.names), names.accepted};
 }
 

@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+namespace engine {
+struct RenameCaptures;
+}
+
 namespace dialogs {
 
 /// The case radios by their control numbers, which is how the choice is stored.
@@ -32,11 +36,13 @@ struct RenameOptions {
     int digitsIndex = 2; ///< index into the digits list, -1 for none
     int start = 1;
     int step = 1;
+    int orderTaken = 0; ///< 1: the counter follows the moment each photo was taken ("RenameOrderTaken")
 
     /// Reads the stored choices. Without a settings root (a first run)
-    /// returns false and leaves case 0, three digits, start 1, step 1.
+    /// returns false and leaves case 0, three digits, start 1, step 1, the
+    /// counter in name order.
     bool load();
-    /// Writes the four values; false when the settings root could not be
+    /// Writes the five values; false when the settings root could not be
     /// opened for writing (nothing is written then).
     bool store() const;
 
@@ -54,10 +60,12 @@ struct RenamePreview {
     /// `checkedCase` is the control number of the checked case radio,
     /// `digitsListIndex` the digits list's selection (-1 for none), the
     /// texts those of the start and step boxes (the engine reads their
-    /// first eight and two characters).
+    /// first eight and two characters). `captures` holds what the photos
+    /// say of themselves, for the tokens taken from them and the counter in
+    /// capture order; without it those tokens are empty.
     static RenamePreview compute(const std::vector<std::string>& pictures, std::string_view mask,
                                  int checkedCase, int digitsListIndex, std::string_view startText,
-                                 std::string_view stepText);
+                                 std::string_view stepText, const engine::RenameCaptures* captures = nullptr);
 };
 
 } // namespace dialogs

@@ -1,8 +1,7 @@
 #include "dialogs/progress/CProgressDlg.h"
 
 #include "dialogs/summary/CInfo.h"
-#include "dialogs/widgets/FitToScreen.h"
-#include "dialogs/widgets/ProgramIcon.h"
+#include "dialogs/widgets/WindowPlacement.h"
 #include "engine/BatchRunner.h"
 #include "settings/LoadLocalizedString.h"
 #include "settings/MessageFormat.h"
@@ -43,11 +42,8 @@ CProgressDlg::CProgressDlg(const std::vector<std::string>& pictures, engine::Ope
     job_.pictures = pictures;
     form_->setupUi(this);
     setWindowTitle(text(strings::kProgressCaption));
-    dialogs::setProgramIcon(*this);
-    // No close box: the Cancel button is the one way to stop.
-    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
-                   ~(Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint));
     setModal(true);
+    form_->progress->setAccessibleName(text(strings::kProgressBarName));
 
     // The picture's name is cut to fit rather than widening the window.
     form_->currentPicture->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -60,7 +56,8 @@ CProgressDlg::CProgressDlg(const std::vector<std::string>& pictures, engine::Ope
 
     // Wide enough that the window manager shows the whole caption.
     setMinimumWidth(std::max(minimumSizeHint().width(), captionWidth(windowTitle())));
-    dialogs::FitToScreen::install(*this);
+    // No close box: the Cancel button is the one way to stop.
+    dialogs::WindowPlacement::install(*this, dialogs::WindowPlacement::Buttons::None);
     begin(static_cast<int>(pictures.size()));
 }
 

@@ -1,22 +1,17 @@
 #include "dialogs/rename/CRename.h"
 
 #include "dialogs/widgets/AcceptButton.h"
-#include "dialogs/widgets/FitToScreen.h"
-#include "dialogs/widgets/ProgramIcon.h"
+#include "dialogs/widgets/WindowPlacement.h"
 #include "engine/OutputNaming.h"
 #include "settings/LoadLocalizedString.h"
 #include "ui_CRename.h"
 
 #include <QHeaderView>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
 namespace strings = settings::strings;
-
-// Height left for the window manager's title bar when the dialog is sized to the screen.
-constexpr int kTitleBarAllowance = 40;
 
 QString text(strings::StringId id) {
     return QString::fromStdString(settings::LoadLocalizedString(id));
@@ -29,9 +24,7 @@ CRename::CRename(platform::UserInterface& ui, const std::vector<std::string>& pi
       newNames_(pictures.size()) {
     form_->setupUi(this);
     setWindowTitle(text(strings::kRenameCaption));
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    dialogs::setProgramIcon(*this);
-    renameButton_ = dialogs::addAcceptButton(*form_->buttonBox, QStringLiteral("Rename"));
+    renameButton_ = dialogs::addAcceptButton(*form_->buttonBox, strings::kRenameAcceptButton);
     renameButton_->setEnabled(false);
     form_->start->attach(kStartId, ui_);
     form_->step->attach(kStepId, ui_);
@@ -44,6 +37,7 @@ CRename::CRename(platform::UserInterface& ui, const std::vector<std::string>& pi
     form_->digits->setCurrentIndex(options_.digitsIndex);
     form_->start->setText(QString::number(options_.start));
     form_->step->setText(QString::number(options_.step));
+    form_->orderTaken->setChecked(options_.orderTaken != 0);
 
     // Two equal columns, old names first; rows follow the picture list.
     form_->names->setHeaderLabels({text(strings::kOldFileName), text(strings::kNewFileName)});
@@ -62,25 +56,22 @@ CRename::CRename(platform::UserInterface& ui, const std::vector<std::string>& pi
     connect(form_->digits, &QComboBox::currentIndexChanged, this, &CRename::recompute);
     for (QRadioButton* radio : caseRadios())
         connect(radio, &QRadioButton::clicked, this, &CRename::recompute);
+    connect(form_->orderTaken, &QCheckBox::toggled, this, &CRename::recompute);
     connect(form_->tokenName, &QPushButton::clicked, this, [this] { appendToken(dialogs::kTokenName); });
     connect(form_->tokenDate, &QPushButton::clicked, this, [this] { appendToken(dialogs::kTokenDate); });
     connect(form_->tokenTime, &QPushButton::clicked, this, [this] { appendToken(dialogs::kTokenTime); });
     connect(form_->tokenCounter, &QPushButton::clicked, this,
             [this] { appendToken(dialogs::kTokenCounter); });
 
-    // Resizable, so Qt would open it at two thirds of a small screen at
-    // most; it opens at the size it asks for as long as the screen has room.
-    if (const QScreen* display = screen()) {
-        const QSize room = display->availableGeometry().size() - QSize(0, kTitleBarAllowance);
-        resize(sizeHint().boundedTo(room).expandedTo(minimumSizeHint()));
-    }
+    form_->names->setAccessibleName(text(strings::kRenameNamesName));
+    dialogs::WindowPlacement::install(*this, dialogs::WindowPlacement::Buttons::Close);
+    dialogs::WindowPlacement::openAtPreferredSize(*this);
 
     ready_ = true;
     form_->mask->setText(QString::fromStdString(std::string(dialogs::kTokenName)));
     // The names shown at first are there to look at: confirming needs a change.
     renameButton_->setEnabled(false);
     form_->mask->setFocus();
-    dialogs::FitToScreen::install(*this);
 }
 
 CRename::~CRename() = default;
@@ -108,9 +99,17 @@ void CRename::appendToken(std::string_view token) {
 void CRename::recompute() {
     if (!ready_)
         return;
+    const std::string mask = form_->mask->text().toStdString();
+    captures_.takenOrder = form_->orderTaken->isChecked();
+    if (!capturesRead_ && engine::needsCaptureDetails(mask, captures_.takenOrder)) {
+        // Only the metadata of each picture, once, whatever is typed later.
+        for (const std::string& picture : pictures_)
+            captures_.details.push_back(engine::CaptureDetails::read(picture));
+        capturesRead_ = true;
+    }
     const dialogs::RenamePreview preview = dialogs::RenamePreview::compute(
-        pictures_, form_->mask->text().toStdString(), checkedCase(), form_->digits->currentIndex(),
-        form_->start->text().toStdString(), form_->step->text().toStdString());
+        pictures_, mask, checkedCase(), form_->digits->currentIndex(), form_->start->text().toStdString(),
+        form_->step->text().toStdString(), &captures_);
     newNames_ = preview.names;
     for (int i = 0; i < form_->names->topLevelItemCount(); ++i) {
         const auto at = static_cast<std::size_t>(i);
@@ -129,6 +128,7 @@ void CRename::accept() {
         return;
     options_.confirm(checkedCase(), form_->digits->currentIndex(), form_->start->text().toStdString(),
                      form_->step->text().toStdString());
+    options_.orderTaken = form_->orderTaken->isChecked() ? 1 : 0;
     // A store that fails is silent: the rename still runs.
     options_.store();
     QDialog::accept();

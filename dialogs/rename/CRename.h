@@ -6,6 +6,7 @@
 // OK stores the options and hands over the names last shown.
 
 #include "dialogs/models/RenameOptions.h"
+#include "engine/BuildNewNames.h"
 
 #include <QDialog>
 #include <array>
@@ -57,6 +58,9 @@ private:
     platform::UserInterface& ui_;
     std::vector<std::string> pictures_;
     std::vector<std::string> newNames_;
+    /// What the photos say of themselves, read once when first needed.
+    engine::RenameCaptures captures_;
+    bool capturesRead_ = false;
     dialogs::RenameOptions options_;
     bool ready_ = false;
     QPushButton* renameButton_ = nullptr;

@@ -5,6 +5,7 @@
 // which copies them into a Resize job. Cancel stores nothing.
 
 #include "dialogs/models/ResizeOptions.h"
+#include "dialogs/widgets/QualityRadios.h"
 
 #include <QDialog>
 #include <memory>
@@ -45,7 +46,7 @@ public:
 
 private:
     void showOptions();
-    void chooseSameAsSource(bool same);
+    dialogs::QualityRadios qualityRadios() const;
     void updateSizeLimitControls();
 
     std::unique_ptr<Ui::COptionsDlg> form_;

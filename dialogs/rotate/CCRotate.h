@@ -5,6 +5,7 @@
 // copies them into a Rotate job. Cancel stores nothing.
 
 #include "dialogs/models/RotateOptions.h"
+#include "dialogs/widgets/QualityRadios.h"
 
 #include <QDialog>
 #include <array>
@@ -39,9 +40,8 @@ public:
 
 private:
     std::array<QRadioButton*, 4> angleRadios() const;
-    std::array<QRadioButton*, 4> qualityRadios() const;
+    dialogs::QualityRadios qualityRadios() const;
     void showOptions();
-    void chooseSameAsSource(bool same);
     void updateQualityRadios();
 
     std::unique_ptr<Ui::CCRotate> form_;

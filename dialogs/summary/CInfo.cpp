@@ -1,8 +1,7 @@
 #include "dialogs/summary/CInfo.h"
 
 #include "dialogs/summary/SkipDetailsDlg.h"
-#include "dialogs/widgets/FitToScreen.h"
-#include "dialogs/widgets/ProgramIcon.h"
+#include "dialogs/widgets/WindowPlacement.h"
 #include "platform/folders/UserFolders.h"
 #include "platform/ui/UserInterface.h"
 #include "settings/LoadLocalizedString.h"
@@ -21,10 +20,6 @@ CInfo::CInfo(const engine::BatchSummary& summary, platform::UserInterface& ui, Q
     form_->openFolderButton->setText(text(settings::strings::kSummaryOpenFolderButton));
     form_->nextButton->setText(text(settings::strings::kSummaryNextOperationButton));
     form_->detailsButton->setText(text(settings::strings::kSummaryDetailsButton));
-    dialogs::setProgramIcon(*this);
-    // No close box: the dialog ends through its buttons or Escape.
-    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
-                   ~(Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint));
     const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
     form_->icon->setPixmap(
         style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(iconSize, iconSize));
@@ -60,8 +55,10 @@ CInfo::CInfo(const engine::BatchSummary& summary, platform::UserInterface& ui, Q
     connect(form_->openFolderButton, &QPushButton::clicked, this, &CInfo::pressOpenFolder);
     connect(form_->nextButton, &QPushButton::clicked, this, &CInfo::pressNextOperation);
     connect(form_->detailsButton, &QPushButton::clicked, this, &CInfo::pressDetails);
+    form_->nextOperation->setAccessibleName(text(settings::strings::kSummaryNextOperationName));
     form_->openFolderButton->setFocus();
-    dialogs::FitToScreen::install(*this);
+    // No close box: the dialog ends through its buttons or Escape.
+    dialogs::WindowPlacement::install(*this, dialogs::WindowPlacement::Buttons::None);
 }
 
 CInfo::~CInfo() = default;

@@ -1,7 +1,6 @@
 #include "dialogs/summary/SkipDetailsDlg.h"
 
-#include "dialogs/widgets/FitToScreen.h"
-#include "dialogs/widgets/ProgramIcon.h"
+#include "dialogs/widgets/WindowPlacement.h"
 #include "settings/LoadLocalizedString.h"
 #include "ui_SkipDetailsDlg.h"
 
@@ -23,15 +22,15 @@ SkipDetailsDlg::SkipDetailsDlg(const std::vector<engine::SkipDetail>& details, Q
     : QDialog(parent), form_(std::make_unique<Ui::SkipDetailsDlg>()) {
     form_->setupUi(this);
     setWindowTitle(text(strings::kDetailsCaption));
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    setProgramIcon(*this);
     form_->intro->setText(text(strings::kDetailsIntro));
+    form_->intro->setBuddy(form_->list);
     form_->list->setPlainText(listText(details));
     QPushButton* close =
         form_->buttonBox->addButton(text(strings::kDetailsCloseButton), QDialogButtonBox::AcceptRole);
     close->setDefault(true);
     connect(form_->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    FitToScreen::install(*this);
+    form_->list->setAccessibleName(text(strings::kDetailsListName));
+    WindowPlacement::install(*this, WindowPlacement::Buttons::Close);
 }
 
 SkipDetailsDlg::~SkipDetailsDlg() = default;

@@ -4,14 +4,15 @@
 // default button, with the style's OK icon where the style puts icons on
 // dialog buttons.
 
-#include <QString>
+#include "settings/StringId.h"
 
 class QDialogButtonBox;
 class QPushButton;
 
 namespace dialogs {
 
-/// Adds the accept button labelled `text` to `box` and returns it (owned by `box`).
-QPushButton* addAcceptButton(QDialogButtonBox& box, const QString& text);
+/// Adds the accept button labelled with the text `text` to `box` and
+/// returns it (owned by `box`).
+QPushButton* addAcceptButton(QDialogButtonBox& box, settings::strings::StringId text);
 
 } // namespace dialogs

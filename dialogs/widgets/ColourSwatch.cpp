@@ -9,6 +9,8 @@ namespace dialogs {
 ColourSwatch::ColourSwatch(QWidget* parent) : QToolButton(parent) {
     setIconSize(QSize(32, 14));
     setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // It shows the colour; the ">>" beside it is the control that changes it.
+    setFocusPolicy(Qt::NoFocus);
     repaintSwatch();
 }
 

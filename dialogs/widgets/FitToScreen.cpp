@@ -2,14 +2,12 @@
 
 #include <QBoxLayout>
 #include <QDialogButtonBox>
-#include <QEvent>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace dialogs {
@@ -25,26 +23,6 @@ QScreen* screenOf(const QWidget& window) {
 }
 
 } // namespace
-
-FitToScreen::FitToScreen(QWidget& window) : QObject(&window) {}
-
-void FitToScreen::install(QWidget& window) {
-    window.installEventFilter(new FitToScreen(window));
-}
-
-bool FitToScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Show && watched->isWidgetType()) {
-        auto* window = static_cast<QWidget*>(watched);
-        fit(*window);
-        // The window manager adds its frame only once the window is mapped;
-        // look again when it has.
-        QTimer::singleShot(0, window, [w = QPointer<QWidget>(window)] {
-            if (w && w->isVisible())
-                fit(*w);
-        });
-    }
-    return QObject::eventFilter(watched, event);
-}
 
 QRect FitToScreen::fitted(const QRect& frame, const QRect& available) {
     QRect r = frame;
@@ -108,13 +86,21 @@ void FitToScreen::fit(QWidget& window) {
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
-    const QRect frame = window.frameGeometry();
+    const QRect frame = frameOf(window);
     const QSize decoration = frame.size() - window.geometry().size();
-    if (frame.width() > available.width() || frame.height() > available.height()) {
+    const QSize limit = available.size() - decoration;
+    const bool tooLarge = frame.width() > available.width() || frame.height() > available.height();
+    const bool canShrink = window.minimumSizeHint().expandedTo(window.minimumSize()).boundedTo(limit) ==
+                               window.minimumSizeHint().expandedTo(window.minimumSize()) &&
+                           window.maximumSize() == QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (tooLarge && canShrink) {
+        // A window that can be made smaller (its pictures shrink with it)
+        // is, rather than scrolled.
+        window.resize(window.size().boundedTo(limit));
+    } else if (tooLarge) {
         const QSize wanted = window.size();
         if (makeScrollable(window)) {
             auto* scroll = window.findChild<QScrollArea*>(kScrollAreaName, Qt::FindDirectChildrenOnly);
-            const QSize limit = available.size() - decoration;
             // Room for the scroll bar that now stands for what is cut; a
             // window cut in height only keeps its full width and needs no
             // horizontal bar.
@@ -130,7 +116,33 @@ void FitToScreen::fit(QWidget& window) {
             window.resize(size.boundedTo(limit));
         }
     }
-    window.move(fitted(window.frameGeometry(), available).topLeft());
+    const QRect now = frameOf(window);
+    const QRect inside = fitted(now, available);
+    if (inside.topLeft() != now.topLeft())
+        moveFrameTo(window, inside.topLeft(), frameMargins(window));
+}
+
+QMargins FitToScreen::frameMargins(const QWidget& window) {
+    // The window system's word, fresher than what the widget last heard.
+    const QWindow* handle = window.windowHandle();
+    if (handle && !handle->frameMargins().isNull())
+        return handle->frameMargins();
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+QRect FitToScreen::frameOf(const QWidget& window) {
+    return window.geometry().marginsAdded(frameMargins(window));
+}
+
+void FitToScreen::moveFrameTo(QWidget& window, QPoint point, const QMargins& frame) {
+    // QWidget::move puts the client area at the point plus the frame the
+    // widget last heard of, which may be none yet: ask for the point that
+    // puts it inside `frame`.
+    const QPoint heard = window.geometry().topLeft() - window.pos();
+    window.move(point + QPoint(frame.left(), frame.top()) - heard);
 }
 
 } // namespace dialogs

@@ -5,24 +5,20 @@
 // large for the area gets its contents put in a scroll area, with its
 // button box kept below in reach, and is made as large as the area allows.
 //
-// Every window of the product calls FitToScreen::install(*this) in its
-// constructor, after its form is set up.
+// WindowPlacement calls fit() whenever a window of the product is shown.
 
-#include <QObject>
+#include <QMargins>
+#include <QPoint>
 #include <QRect>
 
 class QWidget;
 
 namespace dialogs {
 
-class FitToScreen final : public QObject {
-    Q_OBJECT
+class FitToScreen {
 public:
-    /// Keeps the top-level `window` on screen whenever it is shown. The
-    /// helper is a child of the window and goes with it.
-    static void install(QWidget& window);
-    /// Fits `window` to its screen now: the installed helper calls this; a
-    /// window that grows while shown may call it again.
+    /// Fits `window` to its screen now; a window that grows while shown may
+    /// call it again.
     static void fit(QWidget& window);
 
     /// Where a window with the frame `frame` goes on a screen whose usable
@@ -34,11 +30,13 @@ public:
     /// smaller than its contents. False when the window has no box layout.
     static bool makeScrollable(QWidget& window);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    explicit FitToScreen(QWidget& window);
+    /// The frame's sides: the window system's, once it has told them.
+    static QMargins frameMargins(const QWidget& window);
+    /// The outer rectangle with those sides.
+    static QRect frameOf(const QWidget& window);
+    /// Moves the window so that its frame, with the sides `frame`, starts
+    /// at `point`.
+    static void moveFrameTo(QWidget& window, QPoint point, const QMargins& frame);
 };
 
 } // namespace dialogs

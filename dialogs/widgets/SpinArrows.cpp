@@ -1,11 +1,17 @@
 #include "dialogs/widgets/SpinArrows.h"
 
+#include "settings/LoadLocalizedString.h"
+
 #include <QBoxLayout>
 #include <QToolButton>
 
 namespace dialogs {
 
 namespace {
+
+QString text(settings::strings::StringId id) {
+    return QString::fromStdString(settings::LoadLocalizedString(id));
+}
 
 QToolButton* arrowButton(QWidget* parent) {
     auto* b = new QToolButton(parent);
@@ -41,8 +47,9 @@ void SpinArrows::arrange() {
     box->addWidget(second_);
     first_->setArrowType(vertical ? Qt::UpArrow : Qt::LeftArrow);
     second_->setArrowType(vertical ? Qt::DownArrow : Qt::RightArrow);
-    first_->setAccessibleName(vertical ? QStringLiteral("Up") : QStringLiteral("Left"));
-    second_->setAccessibleName(vertical ? QStringLiteral("Down") : QStringLiteral("Right"));
+    namespace strings = settings::strings;
+    first_->setAccessibleName(text(vertical ? strings::kArrowUpName : strings::kArrowLeftName));
+    second_->setAccessibleName(text(vertical ? strings::kArrowDownName : strings::kArrowRightName));
     // Stacked arrows share the height of the box beside them; side by side
     // each keeps its own width.
     for (QToolButton* b : {first_, second_})

@@ -25,12 +25,15 @@ constexpr Method kMethods[] = {
     {"ShowDlgItemEx", IResizeShellExtPro::kShowDlgItemEx, 3},
 };
 
-// The arguments of one call, first to last, with the failing position.
+// The arguments of one call, first to last, with the first that does not
+// fit: of another type (DISP_E_TYPEMISMATCH, with its position) or a
+// reference to nothing (E_INVALIDARG).
 class Arguments {
 public:
     Arguments(platform::DISPPARAMS& params) : params_(params) {}
 
-    bool failed() const { return failed_; }
+    bool failed() const { return failure_ != platform::S_OK; }
+    HRESULT failure() const { return failure_; }
     std::uint32_t failedAt() const { return failedAt_; }
 
     // A number passed by value (or, leniently, by reference).
@@ -55,7 +58,8 @@ public:
         case platform::VT_BYREF | platform::VT_UINT:
             if (v.pulVal)
                 return *v.pulVal;
-            break;
+            refersToNothing();
+            return 0;
         default:
             break;
         }
@@ -66,50 +70,50 @@ public:
     // A 32-bit number the method writes to.
     std::int32_t* signedOut(std::uint32_t position) {
         VARIANT& v = at(position);
-        if ((v.vt == (platform::VT_BYREF | platform::VT_I4) ||
-             v.vt == (platform::VT_BYREF | platform::VT_INT)) &&
-            v.plVal)
+        if (v.vt == (platform::VT_BYREF | platform::VT_I4) || v.vt == (platform::VT_BYREF | platform::VT_INT))
+        {
+            if (!v.plVal)
+                refersToNothing();
             return v.plVal;
+        }
         fail(position);
         return nullptr;
     }
     std::uint32_t* unsignedOut(std::uint32_t position) {
         VARIANT& v = at(position);
-        if ((v.vt == (platform::VT_BYREF | platform::VT_UI4) ||
-             v.vt == (platform::VT_BYREF | platform::VT_UINT) ||
-             v.vt == (platform::VT_BYREF | platform::VT_I4) ||
-             v.vt == (platform::VT_BYREF | platform::VT_INT)) &&
-            v.pulVal)
+        if (v.vt == (platform::VT_BYREF | platform::VT_UI4) || v.vt == (platform::VT_BYREF | platform::VT_UINT) ||
+            v.vt == (platform::VT_BYREF | platform::VT_I4) || v.vt == (platform::VT_BYREF | platform::VT_INT))
+        {
+            if (!v.pulVal)
+                refersToNothing();
             return v.pulVal;
+        }
         fail(position);
         return nullptr;
     }
 
-    // A variant the method reads and may change: the one referred to, or
-    // the argument itself.
-    VARIANT* variant(std::uint32_t position) {
-        VARIANT& v = at(position);
-        if (v.vt == (platform::VT_BYREF | platform::VT_VARIANT)) {
-            if (v.pvarVal)
-                return v.pvarVal;
-            fail(position);
-            return nullptr;
-        }
-        return &v;
-    }
+    // A variant the method reads and may change; the method itself follows
+    // a reference to another variant and checks what it holds.
+    VARIANT* variant(std::uint32_t position) { return &at(position); }
+    // Where a variant argument sits in rgvarg.
+    std::uint32_t slotOf(std::uint32_t position) const { return params_.cArgs - 1 - position; }
 
 private:
     // Positional arguments arrive last to first.
-    VARIANT& at(std::uint32_t position) { return params_.rgvarg[params_.cArgs - 1 - position]; }
+    VARIANT& at(std::uint32_t position) { return params_.rgvarg[slotOf(position)]; }
     void fail(std::uint32_t position) {
-        if (!failed_) {
-            failed_ = true;
-            failedAt_ = params_.cArgs - 1 - position;
+        if (!failed()) {
+            failure_ = platform::DISP_E_TYPEMISMATCH;
+            failedAt_ = slotOf(position);
         }
+    }
+    void refersToNothing() {
+        if (!failed())
+            failure_ = platform::E_INVALIDARG;
     }
 
     platform::DISPPARAMS& params_;
-    bool failed_ = false;
+    HRESULT failure_ = platform::S_OK;
     std::uint32_t failedAt_ = 0;
 };
 
@@ -146,20 +150,25 @@ HRESULT AutomationDispatch::invoke(IResizeShellExtPro& object, DISPID id, std::u
 
     Arguments args(*params);
     HRESULT hr = platform::S_OK;
-    auto call = [&](auto&& f) {
+    // A method that finds its variant argument of the wrong type says so
+    // as Invoke does, and the caller learns which argument it was.
+    auto call = [&](auto&& f, std::uint32_t variantPosition = 0) {
         if (args.failed()) {
-            if (argumentError)
+            if (argumentError && args.failure() == platform::DISP_E_TYPEMISMATCH)
                 *argumentError = args.failedAt();
-            return platform::DISP_E_TYPEMISMATCH;
+            return args.failure();
         }
-        return f();
+        const HRESULT result = f();
+        if (result == platform::DISP_E_TYPEMISMATCH && argumentError)
+            *argumentError = args.slotOf(variantPosition);
+        return result;
     };
     switch (id) {
     case IResizeShellExtPro::kShowDlgItem: {
         const std::uint32_t nID = args.number(0);
         VARIANT* bstr = args.variant(1);
         std::int32_t* ok = args.signedOut(2);
-        hr = call([&] { return object.ShowDlgItem(nID, bstr, ok); });
+        hr = call([&] { return object.ShowDlgItem(nID, bstr, ok); }, 1);
         break;
     }
     case IResizeShellExtPro::kGetFileOptions: {
@@ -184,7 +193,7 @@ HRESULT AutomationDispatch::invoke(IResizeShellExtPro& object, DISPID id, std::u
         const std::uint32_t nID = args.number(0);
         VARIANT* var = args.variant(1);
         std::uint32_t* ok = args.unsignedOut(2);
-        hr = call([&] { return object.ShowDlgItemEx(nID, var, ok); });
+        hr = call([&] { return object.ShowDlgItemEx(nID, var, ok); }, 1);
         break;
     }
     default:

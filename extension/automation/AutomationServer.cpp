@@ -32,6 +32,78 @@ VARIANT* target(VARIANT* v) {
     return v;
 }
 
+// Where a string argument's text lives, or why there is none: another type
+// (DISP_E_TYPEMISMATCH) or a reference to nothing (E_INVALIDARG). A string,
+// a string by reference, or a variant by reference holding either.
+struct StringSlot {
+    platform::BSTR* text = nullptr;
+    HRESULT error = platform::S_OK;
+};
+
+StringSlot stringSlot(VARIANT* v, bool followVariant = true) {
+    switch (v->vt) {
+    case platform::VT_BSTR:
+        return {&v->bstrVal};
+    case platform::VT_BYREF | platform::VT_BSTR:
+        return v->pbstrVal ? StringSlot{v->pbstrVal} : StringSlot{nullptr, platform::E_INVALIDARG};
+    case platform::VT_BYREF | platform::VT_VARIANT:
+        if (!followVariant)
+            break;
+        return v->pvarVal ? stringSlot(v->pvarVal, false) : StringSlot{nullptr, platform::E_INVALIDARG};
+    default:
+        break;
+    }
+    return {nullptr, platform::DISP_E_TYPEMISMATCH};
+}
+
+std::string textOf(platform::BSTR text) {
+    return text ? std::string(text, platform::SysStringLen(text)) : std::string();
+}
+
+// The paths of a ShowDlgItemEx array, last element first, or why there are
+// none: an argument that is no array of strings or variants, or elements
+// that are no strings (DISP_E_TYPEMISMATCH); an array that is not there or
+// does not describe its elements (E_INVALIDARG). Only the array's own
+// fields are read, so an array made by the caller itself works too.
+HRESULT arrayPaths(VARIANT* v, std::vector<std::string>& paths) {
+    v = target(v);
+    if (!v)
+        return platform::E_INVALIDARG;
+    const platform::VARTYPE element = v->vt & ~(platform::VT_ARRAY | platform::VT_BYREF);
+    if ((v->vt & platform::VT_ARRAY) == 0 || (element != platform::VT_VARIANT && element != platform::VT_BSTR))
+        return platform::DISP_E_TYPEMISMATCH;
+    platform::SAFEARRAY* array = nullptr;
+    if (v->vt & platform::VT_BYREF) {
+        if (!v->pparray)
+            return platform::E_INVALIDARG;
+        array = *v->pparray;
+    } else {
+        array = v->parray;
+    }
+    const std::uint32_t size = element == platform::VT_VARIANT ? sizeof(VARIANT) : sizeof(platform::BSTR);
+    if (!array || array->cDims != 1 || array->cbElements != size ||
+        (array->rgsabound[0].cElements > 0 && !array->pvData))
+        return platform::E_INVALIDARG;
+
+    std::vector<std::string> found;
+    for (std::uint32_t i = 0; i < array->rgsabound[0].cElements; ++i) {
+        platform::BSTR text = nullptr;
+        if (element == platform::VT_BSTR) {
+            text = static_cast<platform::BSTR*>(array->pvData)[i];
+        } else {
+            const StringSlot slot = stringSlot(&static_cast<VARIANT*>(array->pvData)[i]);
+            if (!slot.text)
+                return slot.error;
+            text = *slot.text;
+        }
+        // Each one goes to the front: the last element is handled first.
+        if (text)
+            found.insert(found.begin(), textOf(text));
+    }
+    paths = std::move(found);
+    return platform::S_OK;
+}
+
 } // namespace
 
 bool AutomationServer::callServices(ShellExtServices& services) const {
@@ -59,14 +131,14 @@ bool AutomationServer::runOperation(const ShellExtServices& services, std::uint3
 HRESULT AutomationServer::ShowDlgItem(std::uint32_t nID, VARIANT* bstr, std::int32_t* nIDOK) {
     if (!bstr || !nIDOK)
         return platform::E_POINTER;
+    // A file argument that is no string is refused before anything changes.
+    const StringSlot file = stringSlot(bstr);
+    if (!file.text)
+        return file.error;
     ListReset reset{pictures_};
     try {
-        VARIANT* text = target(bstr);
-        if (!text)
-            return platform::E_POINTER;
         // The path stays UTF-8 all the way, so every name reaches the file it names.
-        pictures_.assign(1, text->bstrVal ? std::string(text->bstrVal, platform::SysStringLen(text->bstrVal))
-                                          : std::string());
+        pictures_.assign(1, textOf(*file.text));
         *nIDOK = 0;
         if (nID > kLastOperation)
             return platform::E_INVALIDARG;
@@ -85,9 +157,8 @@ HRESULT AutomationServer::ShowDlgItem(std::uint32_t nID, VARIANT* bstr, std::int
         if (!fresh)
             return platform::E_OUTOFMEMORY;
         // The caller's string is replaced, its kind kept.
-        if (text->vt == platform::VT_BSTR)
-            platform::SysFreeString(text->bstrVal);
-        text->bstrVal = fresh;
+        platform::SysFreeString(*file.text);
+        *file.text = fresh;
         *nIDOK = 1;
         return platform::S_OK;
     } catch (const std::exception&) {
@@ -100,27 +171,11 @@ HRESULT AutomationServer::ShowDlgItemEx(std::uint32_t nID, VARIANT* var, std::ui
         return platform::E_POINTER;
     ListReset reset{pictures_};
     try {
-        pictures_.clear();
-        const VARIANT* array = target(var);
-        platform::SAFEARRAY* elements = nullptr;
-        if (array && (array->vt & platform::VT_ARRAY))
-            elements = (array->vt & platform::VT_BYREF) ? *array->pparray : array->parray;
-        platform::VARTYPE kind = platform::VT_EMPTY;
-        if (elements && platform::SafeArrayGetVartype(elements, &kind) == platform::S_OK &&
-            kind == platform::VT_VARIANT) {
-            std::int32_t lower = 0;
-            std::int32_t upper = -1;
-            platform::SafeArrayGetLBound(elements, 1, &lower);
-            platform::SafeArrayGetUBound(elements, 1, &upper);
-            const auto* items = static_cast<const VARIANT*>(elements->pvData);
-            // Each one goes to the front: the last element is handled first.
-            for (std::int64_t i = lower; i <= upper; ++i) {
-                const VARIANT& item = items[i - lower];
-                if (item.vt == platform::VT_BSTR && item.bstrVal)
-                    pictures_.insert(pictures_.begin(),
-                                     std::string(item.bstrVal, platform::SysStringLen(item.bstrVal)));
-            }
-        }
+        // An argument that holds no usable array is refused before anything
+        // changes; otherwise the call succeeds whatever becomes of it.
+        const HRESULT read = arrayPaths(var, pictures_);
+        if (platform::FAILED(read))
+            return read;
         *nIDOK = 0;
         if (nID > kLastOperation)
             return platform::S_OK;
@@ -180,7 +235,7 @@ HRESULT AutomationServer::get_Button(VARIANT* varBitmap, VARIANT* varName, std::
     VARIANT* bitmapOut = target(varBitmap);
     VARIANT* nameOut = target(varName);
     if (!bitmapOut || !nameOut)
-        return platform::E_POINTER;
+        return platform::E_INVALIDARG;
     try {
         if (services_.moduleFolder.empty())
             return platform::E_FAIL;

@@ -51,6 +51,10 @@ enum {
     QV_VT_BYREF = 0x4000
 };
 
+/* fFeatures of an array the caller made and owns itself (on its stack, say):
+ * the library never frees such an array. */
+enum { QV_FADF_AUTO = 0x0001, QV_FADF_STATIC = 0x0002, QV_FADF_EMBEDDED = 0x0004 };
+
 typedef struct SAFEARRAYBOUND {
     uint32_t cElements;
     int32_t lLbound;

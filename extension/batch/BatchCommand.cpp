@@ -10,10 +10,12 @@
 #include "engine/OriginalKeeper.h"
 #include "engine/OutputClaims.h"
 #include "engine/OutputNaming.h"
+#include "engine/PictureNotes.h"
 #include "engine/PictureOrder.h"
 #include "engine/RenameProcessor.h"
 #include "engine/ResizeProcessor.h"
 #include "engine/RotateProcessor.h"
+#include "engine/StripProcessor.h"
 #include "extension/batch/BatchCommandLine.h"
 #include "extension/batch/BatchConsole.h"
 #include "extension/batch/BatchDefaults.h"
@@ -81,6 +83,8 @@ std::unique_ptr<engine::PictureProcessor> processorFor(OperationKind op, platfor
         return std::make_unique<engine::CropProcessor>(ui);
     case OperationKind::Rename:
         return std::make_unique<engine::RenameProcessor>(ui);
+    case OperationKind::Strip:
+        return std::make_unique<engine::StripProcessor>(ui);
     }
     return nullptr;
 }
@@ -113,6 +117,8 @@ strings::StringId leftAsItIsNote(OperationKind op) {
         return strings::kBatchNotEnlarged;
     case OperationKind::Rotate:
         return strings::kBatchNoTurnNeeded;
+    case OperationKind::Strip:
+        return strings::kBatchNothingToStrip;
     default:
         return strings::kBatchSameFormat;
     }
@@ -176,13 +182,17 @@ public:
         const std::size_t copies = engine::unchangedCopiesOnThisThread();
         const std::size_t noticed = job.notices.size();
 
+        (void)engine::PictureNotes::take();
         const bool done = inner_.processPicture(job, index);
+        const std::vector<std::string> notes = engine::PictureNotes::take();
 
         const bool copied = engine::unchangedCopiesOnThisThread() > copies;
         engine::OutputClaims* claims = engine::OutputClaims::active();
         const engine::ClaimNote note = claims ? claims->note() : engine::ClaimNote{};
         // The report is output too: in picture order, whoever did the work.
         engine::runInPictureOrder([&] {
+            for (const std::string& pictureNote : notes)
+                console_.note(pictureNote);
             PictureOutcome outcome = classify(job, index, source, shown, done, logged, copied, note);
             if (outcome.kind == Kind::Failed || outcome.kind == Kind::Refused)
                 ++failures_;
@@ -235,7 +245,8 @@ private:
         }
         const OperationKind op = job.operation;
         if (copied &&
-            (op == OperationKind::Resize || op == OperationKind::Rotate || op == OperationKind::Convert)) {
+            (op == OperationKind::Resize || op == OperationKind::Rotate || op == OperationKind::Convert ||
+             op == OperationKind::Strip)) {
             if (entry != source && !fs::exists(entry, ec))
                 return {Kind::Failed, {}, message(strings::kBatchCopyFailed, {shown, entry})};
             PictureOutcome outcome(Kind::LeftAsItIs, entry == source ? std::string() : entry,
@@ -327,11 +338,51 @@ bool addListedFiles(const batch::BatchFlags& flags, std::istream* input, BatchCo
     return true;
 }
 
+// Why the names of a refused set were refused, on stderr: a rule of the mask
+// once, a rule of a name for each picture whose name broke it.
+void explainRefusals(const engine::NewNames& names, const std::vector<std::string>& shown,
+                     BatchConsole& console) {
+    using engine::RenameRefusal;
+    bool maskExplained = false;
+    for (std::size_t i = 0; i < names.refusals.size(); ++i) {
+        switch (names.refusals[i]) {
+        case RenameRefusal::None:
+            break;
+        case RenameRefusal::BlankMask:
+        case RenameRefusal::NoToken:
+            if (!maskExplained)
+                console.error(settings::LoadLocalizedString(names.refusals[i] == RenameRefusal::BlankMask
+                                                                ? strings::kRenameRefusedBlankMask
+                                                                : strings::kRenameRefusedNoToken));
+            maskExplained = true;
+            break;
+        case RenameRefusal::Character:
+            console.error(message(strings::kRenameRefusedCharacter, {shown[i]}));
+            break;
+        case RenameRefusal::StartsWithDot:
+            console.error(message(strings::kRenameRefusedDot, {shown[i]}));
+            break;
+        case RenameRefusal::ControlCharacter:
+            console.error(message(strings::kRenameRefusedControl, {shown[i]}));
+            break;
+        case RenameRefusal::TooLong:
+            console.error(message(strings::kRenameRefusedLength, {shown[i]}));
+            break;
+        }
+    }
+}
+
 int runRename(BatchSettings& s, const std::vector<std::string>& shown, BatchConsole& console, int problems,
               platform::UserInterface& ui) {
     engine::BatchJob& job = s.job;
+    engine::RenameCaptures captures;
+    captures.takenOrder = s.rename.takenOrder;
+    if (engine::needsCaptureDetails(s.rename.mask, captures.takenOrder))
+        for (const std::string& picture : job.pictures)
+            captures.details.push_back(engine::CaptureDetails::read(picture));
     const engine::NewNames names =
-        engine::BuildNewNames(job.pictures, s.rename.mask, s.rename.caseChoice, s.rename.counter);
+        engine::BuildNewNames(job.pictures, s.rename.mask, s.rename.caseChoice, s.rename.counter, captures);
+    explainRefusals(names, shown, console);
     const auto refused = [&](std::size_t i) { return names.names[i].rfind(engine::renameErrorName(), 0) == 0; };
     const auto newPath = [&](std::size_t i) {
         return refused(i) ? names.names[i] : engine::splitPath(shown[i]).folder + names.names[i];

@@ -8,6 +8,7 @@
 #include "dialogs/models/RenameOptions.h"
 #include "dialogs/models/ResizeOptions.h"
 #include "dialogs/models/RotateOptions.h"
+#include "dialogs/models/StripOptions.h"
 #include "settings/DefaultOutputFolder.h"
 
 namespace extension::batch {
@@ -99,6 +100,9 @@ void loadFirstRunValues(BatchSettings& settings) {
     case OperationKind::Rename:
         // "[N]", case unchanged, three digits, start 1, step 1.
         break;
+    case OperationKind::Strip:
+        applyFirstRun<dialogs::StripOptions>(job);
+        break;
     }
 }
 
@@ -135,8 +139,12 @@ void loadStoredValues(BatchSettings& settings) {
             settings.rename.counter.digits = options.digitsIndex + 1;
         settings.rename.counter.start = std::to_string(options.start);
         settings.rename.counter.step = std::to_string(options.step);
+        settings.rename.takenOrder = options.orderTaken != 0;
         break;
     }
+    case OperationKind::Strip:
+        applyStored<dialogs::StripOptions>(job);
+        break;
     }
 }
 

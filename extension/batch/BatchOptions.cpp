@@ -3,6 +3,7 @@
 #include "engine/CaptionSettings.h"
 #include "engine/EffectSettings.h"
 #include "imaging/FormatCode.h"
+#include "imaging/metadata/StripLevel.h"
 
 #include <algorithm>
 #include <array>
@@ -27,6 +28,8 @@ constexpr OperationSet kEffects = bit(OperationKind::Effects);
 constexpr OperationSet kCaption = bit(OperationKind::CaptionFrame);
 constexpr OperationSet kCrop = bit(OperationKind::Crop);
 constexpr OperationSet kRename = bit(OperationKind::Rename);
+constexpr OperationSet kStrip = bit(OperationKind::Strip);
+constexpr OperationSet kReencoding = kReencodingOperations;
 constexpr OperationSet kWriting = kWritingOperations;
 constexpr OperationSet kAll = kAllOperations;
 
@@ -193,6 +196,11 @@ const std::array<std::pair<std::string_view, int>, 12> kPositions{{{"top-left", 
                                                                    {"4", engine::kBottomCenter},
                                                                    {"5", engine::kBottomRight}}};
 const std::array<std::pair<std::string_view, int>, 3> kMarks{{{"off", 0}, {"text", 1}, {"graphic", 2}}};
+const std::array<std::pair<std::string_view, int>, 4> kStripLevels{
+    {{"none", static_cast<int>(imaging::StripLevel::None)},
+     {"location", static_cast<int>(imaging::StripLevel::Location)},
+     {"personal", static_cast<int>(imaging::StripLevel::Personal)},
+     {"all", static_cast<int>(imaging::StripLevel::All)}}};
 const std::array<std::pair<std::string_view, int>, 4> kCases{
     {{"unchanged", static_cast<int>(engine::RenameCase::Unchanged)},
      {"lower", static_cast<int>(engine::RenameCase::AllLower)},
@@ -223,6 +231,21 @@ bool setName(V v, S& s) {
     // Crop keeps its own naming switch; --name sets it the same way.
     s.job.addSuffix = s.job.cropAddSuffix = sameWord(v, "suffix") ? 1 : 0;
     return true;
+}
+
+bool setQuality(V v, S& s) {
+    if (v == "source") {
+        s.job.jpegQualityFromSource = 1;
+        return true;
+    }
+    if (!readInt(v, 0, 100, s.job.jpegQuality))
+        return false;
+    s.job.jpegQualityFromSource = 0;
+    return true;
+}
+
+std::string qualityText(const S& s) {
+    return s.job.jpegQualityFromSource ? std::string("source") : std::to_string(s.job.jpegQuality);
 }
 
 bool setMaxSize(V v, S& s) {
@@ -399,6 +422,13 @@ bool setCounterText(V v, std::string& out, long long low, long long high) {
     return true;
 }
 
+bool setOrder(V v, S& s) {
+    if (v != "name" && v != "taken")
+        return false;
+    s.rename.takenOrder = v == "taken";
+    return true;
+}
+
 std::string number(int v) {
     return std::to_string(v);
 }
@@ -519,8 +549,9 @@ const BatchOption kOptions[] = {
      [](V v, S& s) { return readOnOff(v, s.job.cropAddSuffix); }, [](const S& s) { return onOff(s.job.cropAddSuffix); }},
     // rename
     {"mask", 0, "MASK", kRename, OptionGroup::Operation,
-     "The new name without its extension: text with [N] (the old name), [YMD] (today's date), [HMS] (the time) "
-     "and [C] (the counter).",
+     "The new name without its extension: text with [N] (the old name), [YMD] (today's date), [HMS] (the time), "
+     "[C] (the counter), and from the photo itself [TYMD] and [THMS] (the date and time it was taken: EXIF, "
+     "else XMP, else the file's time) and [CAM] (the camera model; empty when unknown).",
      [](V v, S& s) { s.rename.mask = std::string(v); return true; }, [](const S& s) { return s.rename.mask; }},
     {"case", 0, "unchanged|lower|upper|first", kRename, OptionGroup::Operation,
      "Letter case of the new names, extension included; first: an upper-case first letter, the rest lower.",
@@ -537,6 +568,20 @@ const BatchOption kOptions[] = {
      "What the counter adds for each picture, 1 to 99.",
      [](V v, S& s) { return setCounterText(v, s.rename.counter.step, 1, 99); },
      [](const S& s) { return s.rename.counter.step; }},
+    {"order", 0, "name|taken", kRename, OptionGroup::Operation,
+     "The order the counter counts the pictures in: the order given, or the moment each photo was taken "
+     "(earliest first; equal moments in the order given). The names keep their pictures either way.",
+     setOrder, [](const S& s) { return std::string(s.rename.takenOrder ? "taken" : "name"); }},
+    // remove personal data
+    {"strip", 0, "location|personal|all", kStrip | kReencoding, OptionGroup::Operation,
+     "What goes from the metadata: location (GPS, and the places named in XMP and IPTC), personal (the "
+     "location, and the camera's make, model and serial numbers, the lens, owner and artist names, the "
+     "software) or all (everything but the orientation and the colour profile, the EXIF thumbnail included); "
+     "none keeps all of it. strip takes it out of each picture without re-encoding it (the picture data stays "
+     "byte for byte); the other operations leave it out of the results they write (the setting "
+     "\"StripMetadata\", 0 to 3).",
+     [](V v, S& s) { return readChoice(v, kStripLevels, s.job.stripLevel); },
+     [](const S& s) { return choiceName(kStripLevels, s.job.stripLevel); }},
     // output
     {"dest", 0, "same|FOLDER", kWriting, OptionGroup::Output,
      "Write beside each picture (same) or into FOLDER, which must exist. Left out: the folder \"Lumetra Pro\" "
@@ -544,11 +589,13 @@ const BatchOption kOptions[] = {
      setDest, nullptr},
     {"name", 0, "same|suffix", kWriting, OptionGroup::Output,
      "Keep the file name (same; with --dest same the picture itself is replaced) or add the operation's "
-     "suffix: _800x533 (the size written), _rot, _cnv, _grayscale, _caf, _cropped and so on.",
+     "suffix: _800x533 (the size written), _rot, _cnv, _grayscale, _caf, _cropped, _clean and so on.",
      setName, [](const S& s) { return std::string(s.job.addSuffix ? "suffix" : "same"); }},
-    {"quality", 0, "0..100", kWriting, OptionGroup::Output,
-     "Quality of JPEG, WebP and AVIF results (WebP at 100 is lossless).",
-     [](V v, S& s) { return readInt(v, 0, 100, s.job.jpegQuality); }, [](const S& s) { return number(s.job.jpegQuality); }},
+    {"quality", 0, "0..100|source", kReencoding, OptionGroup::Output,
+     "Quality of JPEG, WebP and AVIF results (WebP at 100 is lossless). source: a JPEG made from a JPEG keeps "
+     "the quality its source was saved at, estimated from the source's tables; other results get the level "
+     "the operation would use (75 on a first run).",
+     setQuality, qualityText},
     {"keep-times", 0, "", kWriting, OptionGroup::Output,
      "Give every result its source's modification time (the setting \"KeepFileTimes\"); a result that "
      "replaces its source keeps the source's times in any case.",
@@ -651,6 +698,12 @@ const BatchOperation kOperations[] = {
      "Keep the rectangle --rect of each picture and write it in its own format.",
      "crop --rect 100,50,800,600 --dest same photo.jpg",
      "writes photo_cropped.jpg, 800 x 600 pixels"},
+    {OperationKind::Strip, "strip", "remove location and personal data without re-encoding",
+     "Take the --strip data out of each picture's EXIF, XMP and IPTC (and a PNG's text) and write the file "
+     "again without touching its picture data. BMP, PCX and TGA pictures hold no metadata and are left as "
+     "they are.",
+     "strip --strip location --dest same --name suffix *.jpg",
+     "writes photo_clean.jpg beside each photo.jpg, the same picture without its GPS position"},
     {OperationKind::Rename, "rename", "give pictures new names made from a mask",
      "Rename each picture in its own folder to the --mask with its tokens filled in and the old extension in "
      "lower case. An existing file is never replaced: that picture fails. The names are checked first; a set "

@@ -20,11 +20,14 @@ constexpr OperationSet operationBit(engine::OperationKind kind) {
     return 1u << static_cast<unsigned>(kind);
 }
 
-/// The operations that write pictures: all but rename.
-inline constexpr OperationSet kWritingOperations =
+/// The operations that encode pictures anew.
+inline constexpr OperationSet kReencodingOperations =
     operationBit(engine::OperationKind::Resize) | operationBit(engine::OperationKind::Rotate) |
     operationBit(engine::OperationKind::Convert) | operationBit(engine::OperationKind::Effects) |
     operationBit(engine::OperationKind::CaptionFrame) | operationBit(engine::OperationKind::Crop);
+/// The operations that write pictures: all but rename.
+inline constexpr OperationSet kWritingOperations =
+    kReencodingOperations | operationBit(engine::OperationKind::Strip);
 inline constexpr OperationSet kAllOperations =
     kWritingOperations | operationBit(engine::OperationKind::Rename);
 

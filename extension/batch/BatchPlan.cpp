@@ -6,12 +6,14 @@
 #include "engine/PictureEffect.h"
 #include "engine/PictureTurn.h"
 #include "engine/ResizeTarget.h"
+#include "engine/StripProcessor.h"
 #include "extension/batch/BatchSettings.h"
 #include "imaging/FormatCode.h"
 #include "imaging/IS40Files.h"
 #include "imaging/IS40Jpeg.h"
 #include "imaging/IS40ReadImage.h"
 #include "imaging/Rect.h"
+#include "imaging/metadata/MetadataStripper.h"
 #include "settings/LoadLocalizedString.h"
 #include "settings/MessageFormat.h"
 
@@ -61,7 +63,8 @@ PictureOutcome planResize(BatchJob job, const std::string& source, const std::st
     const engine::Size target =
         engine::resizeTarget(job.resizeType, job.customWidth, job.customHeight, job.keepAspect != 0, w, h);
     if (target.width == 0 && target.height == 0)
-        return failed(settings::LoadLocalizedString(strings::kInvalidPictureSize));
+        return failed(message(strings::kMessageAboutFile,
+                              {settings::LoadLocalizedString(strings::kInvalidPictureSize), shown}));
     const std::string folder = job.sameAsSource ? std::string() : job.customFolder;
     if (job.doNotEnlarge && (w < target.width || h < target.height))
         return leftAsItIs(source, engine::unchangedCopyTarget(source, folder),
@@ -90,6 +93,13 @@ PictureOutcome planConvert(const BatchJob& job, const std::string& source, const
                           message(strings::kBatchSameFormat, {shown}));
     return written(engine::convertedPath(source, job.customFolder, job.addSuffix != 0,
                                          engine::extensionForFormat(job.outputFormat)));
+}
+
+PictureOutcome planStrip(const BatchJob& job, const std::string& source, const std::string& shown) {
+    if (!imaging::MetadataStripper::holdsMetadata(engine::CFileManager::DetectFormat(source)))
+        return leftAsItIs(source, engine::unchangedCopyTarget(source, job.customFolder),
+                          message(strings::kBatchNothingToStrip, {shown}));
+    return written(engine::resultPath(source, job.customFolder, job.addSuffix != 0, engine::StripProcessor::kSuffix));
 }
 
 PictureOutcome planCaption(const BatchJob& job, const std::string& source, const std::string& shown,
@@ -168,6 +178,8 @@ PictureOutcome planOperation(const BatchJob& job, const std::string& source, con
         return planCaption(job, source, shown, ui);
     case OperationKind::Crop:
         return planCrop(job, source, shown, ui);
+    case OperationKind::Strip:
+        return planStrip(job, source, shown);
     case OperationKind::Rename:
         break;
     }

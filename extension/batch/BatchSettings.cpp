@@ -96,6 +96,12 @@ bool finishSettings(BatchSettings& s, std::string& error) {
             return false;
         }
         return true;
+    case OperationKind::Strip:
+        if (s.job.stripLevel == 0) {
+            error = "strip needs --strip location, personal or all";
+            return false;
+        }
+        return true;
     default:
         return true;
     }
@@ -118,6 +124,8 @@ std::string settingsListing(const BatchSettings& s) {
     const OperationKind op = j.operation;
     if (op != OperationKind::Rename) {
         line("jpegQuality", j.jpegQuality);
+        line("jpegQualityFromSource", j.jpegQualityFromSource);
+        line("stripLevel", j.stripLevel);
         line("sameAsSource", j.sameAsSource);
         line("customFolder", j.customFolder);
         if (op == OperationKind::Crop)
@@ -185,12 +193,15 @@ std::string settingsListing(const BatchSettings& s) {
         line("cropWidth", j.cropWidth);
         line("cropHeight", j.cropHeight);
         break;
+    case OperationKind::Strip:
+        break;
     case OperationKind::Rename:
         line("mask", s.rename.mask);
         line("case", static_cast<int>(s.rename.caseChoice));
         line("digits", s.rename.counter.digits);
         line("start", s.rename.counter.start);
         line("step", s.rename.counter.step);
+        line("order", s.rename.takenOrder ? "taken" : "name");
         break;
     }
     return out.str();

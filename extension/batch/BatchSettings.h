@@ -45,6 +45,7 @@ struct RenameRequest {
     std::string mask = "[N]"; ///< what the rename dialog starts with
     engine::RenameCase caseChoice = engine::RenameCase::Unchanged;
     engine::RenameCounter counter;
+    bool takenOrder = false; ///< the counter follows the moment each photo was taken
 };
 
 /// Which caption options were given: the kind of mark follows from --text

@@ -1,4 +1,4 @@
-// Draws the nine 14 x 14 menu bitmaps into PNG files and, given a second
+// Draws the ten 14 x 14 menu bitmaps into PNG files and, given a second
 // folder, the program's window icon in several sizes. Run once by hand
 // (target draw_menu_bitmaps) after changing a picture; the PNGs it writes
 // are committed and compiled into the libraries as resources.
@@ -185,6 +185,23 @@ void drawUpload(QPainter& p) {
     arrowHead(p, QPointF(7, 0.9), QPointF(7, 10), 4.2, kBlue);
 }
 
+void drawStrip(QPainter& p) {
+    // A location pin, struck through.
+    QPainterPath pin;
+    pin.moveTo(6.2, 12.8);
+    pin.cubicTo(4.4, 9.6, 2.0, 7.6, 2.0, 5.2);
+    pin.arcTo(QRectF(2.0, 1.0, 8.4, 8.4), 180, -180);
+    pin.cubicTo(10.4, 7.6, 8.0, 9.6, 6.2, 12.8);
+    p.setPen(pen(kInk, 0.9));
+    p.setBrush(kSky);
+    p.drawPath(pin);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kPaper);
+    p.drawEllipse(QPointF(6.2, 5.2), 1.6, 1.6);
+    p.setPen(pen(QColor(0xd0, 0x30, 0x30), 1.8));
+    p.drawLine(QPointF(1.6, 12.4), QPointF(12.6, 1.6));
+}
+
 // Draws `draw` (made for a 14 x 14 square) at `size` x `size`.
 bool write(const QString& folder, const QString& name, const std::function<void(QPainter&)>& draw,
            int size = kSize) {
@@ -219,7 +236,7 @@ int main(int argc, char** argv) {
               write(folder, "resize", drawResize) && write(folder, "caption", drawCaption) &&
               write(folder, "effects", drawEffects) && write(folder, "rename", drawRename) &&
               write(folder, "convert", drawConvert) && write(folder, "crop", drawCrop) &&
-              write(folder, "upload", drawUpload);
+              write(folder, "upload", drawUpload) && write(folder, "strip", drawStrip);
     // The window icon: the menu's program bitmap, drawn at each size a
     // desktop asks for rather than scaled up from 14 pixels.
     if (argc == 3) {

@@ -27,13 +27,19 @@ std::string twoDigits(std::uint32_t n) {
 } // namespace
 
 std::string FileManagerMenus::dolphinActionName(const MenuEntry& entry, const std::vector<MenuEntry>& entries) {
+    // Numbered by menu position: a command added later may have a larger
+    // offset than those it stands before.
     std::uint32_t lastSeparator = 0;
-    for (const MenuEntry& e : entries)
-        if (e.separator)
-            lastSeparator = e.offset;
+    std::uint32_t position = 0;
+    for (std::uint32_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].separator)
+            lastSeparator = i;
+        else if (entries[i].key == entry.key)
+            position = i;
+    }
     // Both spellings are below "_SEPARATOR_" or above it in byte order.
-    const std::string prefix = entry.offset < lastSeparator ? "Lumetra-" : "lumetra-";
-    return prefix + twoDigits(entry.offset) + "-" + entry.key;
+    const std::string prefix = position < lastSeparator ? "Lumetra-" : "lumetra-";
+    return prefix + twoDigits(position) + "-" + entry.key;
 }
 
 std::string FileManagerMenus::registeredProgram(const std::string& text, bool dolphin) {
@@ -89,7 +95,8 @@ std::vector<std::pair<std::string, std::string>>
 FileManagerMenus::nemoActions(const std::string& quorvix, const std::vector<MenuEntry>& entries) {
     std::vector<std::pair<std::string, std::string>> files;
     const std::string program = CommandQuoting::shellArgument(quorvix);
-    for (const MenuEntry& e : entries) {
+    for (std::uint32_t position = 0; position < entries.size(); ++position) {
+        const MenuEntry& e = entries[position];
         if (e.separator)
             continue;
         // Nemo has no submenus for actions: the product's name leads each text.
@@ -109,7 +116,8 @@ FileManagerMenus::nemoActions(const std::string& quorvix, const std::vector<Menu
             "Mimetypes=" +
             mimeList() + "\n";
         text += "Icon-Name=" + (e.icon.empty() ? std::string(MenuEntries::kSubmenuIcon) : e.icon) + "\n";
-        files.emplace_back(kNemoPrefix + twoDigits(e.offset) + "-" + e.key + kNemoSuffix, std::move(text));
+        // Nemo lists actions by file name: the menu position keeps its order.
+        files.emplace_back(kNemoPrefix + twoDigits(position) + "-" + e.key + kNemoSuffix, std::move(text));
     }
     return files;
 }

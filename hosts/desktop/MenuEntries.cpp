@@ -17,7 +17,7 @@ struct Layout {
     bool icon;
 };
 
-// The positions of the menu object's submenu.
+// The positions of the menu object's submenu, in its order.
 constexpr Layout kLayout[] = {
     {0, strings::kRotateMenu, "rotate", true},
     {1, strings::kResizeMenu, "resize", true},
@@ -27,6 +27,7 @@ constexpr Layout kLayout[] = {
     {5, strings::kConvertMenu, "convert", true},
     {6, 0, "separator1", false},
     {7, strings::kCropMenu, "crop", true},
+    {13, strings::kStripMenu, "strip", true},
     {8, 0, "separator2", false},
     {9, strings::kUploadMenu, "upload", true},
     {10, 0, "separator3", false},

@@ -32,7 +32,7 @@ public:
     /// The picture types the menu is offered for.
     static const std::vector<std::string>& mimeTypes();
 
-    /// The thirteen positions of the submenu, separators included, with the
+    /// The fourteen positions of the submenu, separators included, with the
     /// texts of the string loader (the user's language pack applies).
     static std::vector<MenuEntry> load();
     /// The commands alone, in menu order.

@@ -142,7 +142,11 @@ bool parseHeader(std::span<const std::uint8_t> b, Header& h, Error& err) {
         h.topDown = true;
         h.height = -h.height;
     }
-    if (h.width <= 0 || h.height == 0)
+    if (h.width == 0 || h.height == 0) {
+        err = Error::NoPixels;
+        return false;
+    }
+    if (h.width < 0)
         return false;
     switch (h.bits) {
     case 1: case 4: case 8: case 24:
@@ -158,7 +162,7 @@ bool parseHeader(std::span<const std::uint8_t> b, Header& h, Error& err) {
         return false;
     if (h.pixelOffset < afterHeader)
         return false;
-    err = Error::TooLarge;
+    err = sizeRefusal(h.width, h.height);
     return dimensionsAllowed(h.width, h.height);
 }
 

@@ -54,7 +54,7 @@ inline std::uint8_t overWhite16(std::uint64_t colour, std::uint64_t alpha) {
 inline std::optional<Image> allocateRgb(std::int64_t width, std::int64_t height,
                                         std::uint64_t decoderBytes = 0) {
     if (!dimensionsAllowed(width, height)) {
-        setLastError(Error::TooLarge);
+        setLastError(sizeRefusal(width, height));
         return std::nullopt;
     }
     if (!MemoryBudget::admit(width, height, 24, decoderBytes))
@@ -71,7 +71,7 @@ inline std::optional<Image> allocateRgb(std::int64_t width, std::int64_t height,
 inline std::optional<Image> allocateBilevel(std::int64_t width, std::int64_t height,
                                             std::uint64_t decoderBytes = 0) {
     if (!dimensionsAllowed(width, height)) {
-        setLastError(Error::TooLarge);
+        setLastError(sizeRefusal(width, height));
         return std::nullopt;
     }
     if (!MemoryBudget::admit(width, height, 1, decoderBytes))

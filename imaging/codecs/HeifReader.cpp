@@ -25,10 +25,16 @@ std::optional<Image> fail(Error e) {
 
 // libheif asks for the bytes it needs through these; reading past the end
 // of the data fails the call, which libheif reports as damaged input.
+// libheif reads a box's payload a few bytes at a time (a 16 MB colour box
+// took 16 million reads of the file), so reads go through a window.
 struct ReadState {
+    static constexpr std::size_t kWindow = 64 * 1024;
+
     const ByteInput* input;
     std::int64_t position;
     bool ioError;
+    std::vector<std::uint8_t> window{};
+    std::uint64_t windowStart = 0;
 };
 
 std::int64_t getPosition(void* user) {
@@ -37,10 +43,28 @@ std::int64_t getPosition(void* user) {
 
 int readBytes(void* data, std::size_t size, void* user) {
     auto* s = static_cast<ReadState*>(user);
-    const long long got = s->input->read(static_cast<std::uint64_t>(s->position), data, size);
-    if (got != static_cast<long long>(size)) {
+    const auto at = static_cast<std::uint64_t>(s->position);
+    const auto inWindow = [s, at, size] {
+        return at >= s->windowStart && at - s->windowStart + size <= s->window.size();
+    };
+    if (size < ReadState::kWindow && !inWindow()) {
+        s->window.resize(ReadState::kWindow);
+        const long long got = s->input->read(at, s->window.data(), s->window.size());
+        s->window.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        s->windowStart = at;
         s->ioError = s->ioError || got < 0;
-        return 1;
+    }
+    if (size < ReadState::kWindow) {
+        if (!inWindow())
+            return 1;
+        if (size > 0)
+            std::memcpy(data, s->window.data() + (at - s->windowStart), size);
+    } else {
+        const long long got = s->input->read(at, data, size);
+        if (got != static_cast<long long>(size)) {
+            s->ioError = s->ioError || got < 0;
+            return 1;
+        }
     }
     s->position += static_cast<std::int64_t>(size);
     return 0;
@@ -156,7 +180,10 @@ std::optional<TransferCurve> curveOf(heif_transfer_characteristics t) {
 std::vector<std::uint8_t> profileOf(const heif_image_handle* handle) {
     const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
     if (type == heif_color_profile_type_prof || type == heif_color_profile_type_rICC) {
-        std::vector<std::uint8_t> profile(heif_image_handle_get_raw_color_profile_size(handle));
+        const std::size_t size = heif_image_handle_get_raw_color_profile_size(handle);
+        if (!iccProfileSizeAllowed(size))
+            return {};
+        std::vector<std::uint8_t> profile(size);
         if (profile.empty() ||
             heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok ||
             !iccProfileFits(profile, 3))
@@ -191,7 +218,7 @@ std::optional<Image> decode(const ByteInput& input) {
     const int width = heif_image_handle_get_width(handle);
     const int height = heif_image_handle_get_height(handle);
     if (!dimensionsAllowed(width, height))
-        return fail(Error::TooLarge);
+        return fail(sizeRefusal(width, height));
     // A grid states its canvas apart from the declared size, and libheif
     // allocates that canvas before it looks at the tiles: hold it to the
     // declared size (before any crop or turn), so that a few hundred bytes
@@ -232,9 +259,9 @@ std::optional<Image> decode(const ByteInput& input) {
         heif_image_get_height(decoded.get(), heif_channel_interleaved) < height ||
         heif_image_get_bits_per_pixel_range(decoded.get(), heif_channel_interleaved) != 8)
         return fail(Error::Corrupt);
-    auto img = codec::allocateRgb(width, height, decoderBytes);
-    if (!img)
-        return std::nullopt;
+    // Admitted before the decode, so not counted a second time (read() turns
+    // a failed allocation into OutOfMemory).
+    auto img = std::optional<Image>(Image::rgb(width, height));
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* s = plane + static_cast<std::size_t>(stride) * static_cast<std::size_t>(y);
         std::uint8_t* d = img->row(y);
@@ -260,6 +287,21 @@ std::optional<Image> HeifReader::read(const ByteInput& input) {
         return decode(input);
     } catch (const std::bad_alloc&) {
         return fail(Error::OutOfMemory);
+    }
+}
+
+std::optional<std::pair<int, int>> HeifReader::size(const ByteInput& input) {
+    try {
+        OpenFile file(input);
+        if (file.error != Error::None) {
+            setLastError(file.error);
+            return std::nullopt;
+        }
+        return std::pair{heif_image_handle_get_width(file.primary.get()),
+                         heif_image_handle_get_height(file.primary.get())};
+    } catch (const std::bad_alloc&) {
+        setLastError(Error::OutOfMemory);
+        return std::nullopt;
     }
 }
 

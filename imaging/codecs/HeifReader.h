@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace imaging {
@@ -25,6 +26,11 @@ public:
     /// not fit the thread's MemoryBudget. Alpha is laid over white; samples
     /// deeper than 8 bits are rounded to 8.
     static std::optional<Image> read(const ByteInput& input);
+
+    /// The primary picture's size as it comes out (turned), from the boxes
+    /// alone: nothing is decoded. Nothing, with the last error set, when the
+    /// file cannot be opened.
+    static std::optional<std::pair<int, int>> size(const ByteInput& input);
 
     /// The EXIF block of the primary picture as a TIFF structure, with its
     /// orientation set to 1: the pixels come out already turned, and the

@@ -91,7 +91,7 @@ std::optional<Image> decode(std::span<const std::uint8_t> b) {
     if (bytesPerLine < (width * bpp + 7) / 8)
         return fail(Error::Corrupt);
     if (!dimensionsAllowed(width, height))
-        return fail(Error::TooLarge);
+        return fail(sizeRefusal(width, height));
 
     std::array<std::uint8_t, 256 * 3> palette{};
     const std::uint8_t* dataEnd = b.data() + b.size();

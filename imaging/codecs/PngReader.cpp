@@ -151,7 +151,7 @@ std::optional<Image> decode(const ByteInput& in) {
     const png_uint_32 width = png_get_image_width(s.png, s.info);
     const png_uint_32 height = png_get_image_height(s.png, s.info);
     if (!dimensionsAllowed(width, height))
-        return fail(Error::TooLarge);
+        return fail(sizeRefusal(width, height));
     // A file whose image data could not hold the rows it claims is cut
     // short or hostile; refuse it before allocating for it.
     const std::uint64_t filtered = std::uint64_t{height} * (1 + png_get_rowbytes(s.png, s.info));
@@ -166,7 +166,7 @@ std::optional<Image> decode(const ByteInput& in) {
     png_bytep profileData = nullptr;
     png_uint_32 profileLength = 0;
     if (png_get_iCCP(s.png, s.info, &profileName, &profileCompression, &profileData, &profileLength) != 0 &&
-        iccProfileFits({profileData, profileLength}, 3))
+        keepIccProfile({profileData, profileLength}, 3))
         profile.assign(profileData, profileData + profileLength);
 
     int passes = 1;

@@ -95,7 +95,7 @@ std::optional<Image> decode(std::span<const std::uint8_t> b) {
     if (mapType == 1 && mapBits != 15 && mapBits != 16 && mapBits != 24 && mapBits != 32)
         return fail(Error::Corrupt);
     if (!dimensionsAllowed(width, height))
-        return fail(Error::TooLarge);
+        return fail(sizeRefusal(width, height));
 
     std::size_t pos = 18 + idLength;
     const unsigned mapEntryBytes = (mapBits + 7) / 8;

@@ -515,7 +515,7 @@ void keepProfile(TIFF* tif, Image& img) {
     std::uint32_t length = 0;
     const std::uint8_t* data = nullptr;
     if (TIFFGetField(tif, TIFFTAG_ICCPROFILE, &length, &data) && data &&
-        iccProfileFits({data, length}, img.bitsPerPixel == 1 ? 1 : 3))
+        keepIccProfile({data, length}, img.bitsPerPixel == 1 ? 1 : 3))
         img.iccProfile.assign(data, data + length);
 }
 
@@ -545,7 +545,7 @@ std::optional<Image> decode(const ByteInput& in, int bitsPerPixel, Palette* pale
     if (!readLayout(tif, l))
         return fail(Error::Corrupt);
     if (!dimensionsAllowed(l.width, l.height))
-        return fail(Error::TooLarge);
+        return fail(sizeRefusal(l.width, l.height));
     if (!TIFFIsCODECConfigured(l.compression))
         return fail(Error::Unsupported);
     const bool bilevel = bitsPerPixel == 1;
@@ -621,7 +621,7 @@ std::optional<TiffDims> TiffReader::dims(const ByteInput& input) {
             return std::nullopt;
         }
         if (!dimensionsAllowed(l.width, l.height)) {
-            setLastError(Error::TooLarge);
+            setLastError(sizeRefusal(l.width, l.height));
             return std::nullopt;
         }
         TiffDims d;

@@ -77,6 +77,70 @@ std::optional<Image> firstFrame(std::span<const std::uint8_t> bytes, int width, 
     return img;
 }
 
+// Where the picture's own data sits: the first "VP8 " or "VP8L" chunk.
+struct Bitstream {
+    std::span<const std::uint8_t> data;
+    bool lossless = false;
+};
+
+std::optional<Bitstream> findBitstream(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 12)
+        return std::nullopt;
+    std::size_t pos = 12;
+    // The pad byte after an odd chunk may lie past the end of a cut file.
+    for (int n = 0; n < 4096 && pos <= bytes.size() && bytes.size() - pos >= 8; ++n) {
+        const std::uint8_t* header = bytes.data() + pos;
+        const std::uint64_t size = codec::le32(header + 4);
+        const std::size_t available = bytes.size() - pos - 8;
+        if (std::memcmp(header, "VP8 ", 4) == 0 || std::memcmp(header, "VP8L", 4) == 0)
+            return Bitstream{bytes.subspan(pos + 8, static_cast<std::size_t>(std::min<std::uint64_t>(size, available))),
+                             header[3] == 'L'};
+        if (size > available)
+            return std::nullopt;
+        pos += 8 + static_cast<std::size_t>(size) + (size & 1);
+    }
+    return std::nullopt;
+}
+
+// Whether a lossy picture's data can describe the picture its header
+// promises: the first partition holds the coding modes of every 16 x 16
+// macroblock, and the cheapest of those takes more than a bit (key frames
+// code them with fixed probabilities). A few hundred bytes cannot hold a
+// picture of 16384 x 16384.
+bool lossyDataFits(std::span<const std::uint8_t> data, int width, int height) {
+    if (data.size() < 10)
+        return false;
+    const std::uint32_t tag = data[0] | std::uint32_t{data[1]} << 8 | std::uint32_t{data[2]} << 16;
+    const std::uint64_t firstPartition = (tag >> 5) & 0x7FFFF;
+    const std::uint64_t macroblocks =
+        static_cast<std::uint64_t>((width + 15) / 16) * static_cast<std::uint64_t>((height + 15) / 16);
+    return 10 + firstPartition <= data.size() && firstPartition * 8 >= macroblocks;
+}
+
+// Decodes the header and the first row of a still picture into a 1 x 1
+// crop: a stream whose header, transforms or codes are broken fails here,
+// before the picture is allocated. (libwebp holds a lossless picture whole
+// at 4 bytes a pixel while it decodes; that memory is reserved but hardly
+// touched by this first row.)
+VP8StatusCode probe(std::span<const std::uint8_t> bytes) {
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config))
+        return VP8_STATUS_UNSUPPORTED_FEATURE;
+    config.options.use_cropping = 1;
+    config.options.crop_width = 1;
+    config.options.crop_height = 1;
+    config.options.use_threads = 0;
+    std::uint8_t pixel[4] = {};
+    config.output.colorspace = MODE_RGBA;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = pixel;
+    config.output.u.RGBA.stride = 4;
+    config.output.u.RGBA.size = sizeof pixel;
+    const VP8StatusCode status = WebPDecode(bytes.data(), bytes.size(), &config);
+    WebPFreeDecBuffer(&config.output);
+    return status;
+}
+
 std::optional<Image> decode(std::span<const std::uint8_t> bytes) {
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config))
@@ -87,16 +151,30 @@ std::optional<Image> decode(std::span<const std::uint8_t> bytes) {
     const int width = config.input.width;
     const int height = config.input.height;
     if (!dimensionsAllowed(width, height))
-        return fail(Error::TooLarge);
+        return fail(sizeRefusal(width, height));
     if (config.input.has_animation)
         return firstFrame(bytes, width, height);
 
+    // What the header promises against what the data can hold, before
+    // anything the size of the picture is allocated.
+    const auto stream = findBitstream(bytes);
+    if (!stream)
+        return fail(Error::Truncated);
+    if (!stream->lossless && !lossyDataFits(stream->data, width, height))
+        return fail(Error::Truncated);
     const bool alpha = config.input.has_alpha != 0;
-    const std::uint64_t rgbaBytes =
-        alpha ? std::uint64_t{4} * static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) : 0;
-    auto img = codec::allocateRgb(width, height, rgbaBytes);
-    if (!img)
+    const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    // The RGBA buffer alpha is decoded into, and the whole-picture ARGB
+    // buffer of the lossless decoder.
+    const std::uint64_t decoderBytes = (alpha ? 4 * pixels : 0) + (stream->lossless ? 4 * pixels : 0);
+    if (!MemoryBudget::admit(width, height, 24, decoderBytes))
         return std::nullopt;
+    if (const VP8StatusCode probed = probe(bytes); probed != VP8_STATUS_OK)
+        return fail(errorOf(probed));
+    const std::uint64_t rgbaBytes = alpha ? 4 * pixels : 0;
+    // Admitted above, so not counted a second time (read() turns a failed
+    // allocation into OutOfMemory).
+    auto img = std::optional<Image>(Image::rgb(width, height));
     std::vector<std::uint8_t> rgba;
     config.output.is_external_memory = 1;
     if (alpha) {
@@ -132,7 +210,7 @@ std::optional<Image> WebpReader::read(std::span<const std::uint8_t> bytes) {
         if (!img)
             return std::nullopt;
         auto profile = chunk(MemoryInput(bytes), "ICCP");
-        if (iccProfileFits(profile, 3))
+        if (keepIccProfile(profile, 3))
             img->iccProfile = std::move(profile);
         setLastError(Error::None);
         return img;

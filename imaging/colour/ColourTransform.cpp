@@ -60,6 +60,38 @@ bool near(double a, double b, double tolerance) {
     return std::fabs(a - b) <= tolerance;
 }
 
+// Whether an opened profile is sRGB's (see isSrgbProfile).
+bool isSrgb(void* profile) {
+    if (!profile || cmsGetColorSpace(profile) != cmsSigRgbData || !cmsIsMatrixShaper(profile))
+        return false;
+    const auto* red = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, cmsSigRedColorantTag));
+    const auto* green = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, cmsSigGreenColorantTag));
+    const auto* blue = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, cmsSigBlueColorantTag));
+    if (!red || !green || !blue)
+        return false;
+    // The D50-adapted colorants of sRGB as every ICC sRGB profile stores them.
+    constexpr double kTolerance = 0.002;
+    const bool colorants = near(red->X, 0.4361, kTolerance) && near(red->Y, 0.2225, kTolerance) &&
+                           near(red->Z, 0.0139, kTolerance) && near(green->X, 0.3851, kTolerance) &&
+                           near(green->Y, 0.7169, kTolerance) && near(green->Z, 0.0971, kTolerance) &&
+                           near(blue->X, 0.1431, kTolerance) && near(blue->Y, 0.0606, kTolerance) &&
+                           near(blue->Z, 0.7141, kTolerance);
+    if (!colorants)
+        return false;
+    const CurvePtr srgbCurve = curveFor(TransferCurve::Srgb);
+    for (const cmsTagSignature sig : {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag}) {
+        const auto* trc = static_cast<const cmsToneCurve*>(cmsReadTag(profile, sig));
+        if (!trc)
+            return false;
+        for (int i = 0; i <= 16; ++i) {
+            const float v = static_cast<float>(i) / 16.0f;
+            if (!near(cmsEvalToneCurveFloat(trc, v), cmsEvalToneCurveFloat(srgbCurve.get(), v), 0.002))
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool convertToSrgb(Image& image) {
@@ -69,12 +101,14 @@ bool convertToSrgb(Image& image) {
         setLastError(Error::BadParameter);
         return false;
     }
-    const ProfilePtr source = iccProfileFits(image.iccProfile, 3) ? openProfile(image.iccProfile) : nullptr;
+    // Opened once: the checks and the transform share the parsed profile.
+    const ProfilePtr source =
+        keepIccProfile(image.iccProfile, 3) ? openProfile(image.iccProfile) : nullptr;
     if (!source || cmsGetColorSpace(source.get()) != cmsSigRgbData) {
         image.iccProfile.clear();
         return true;
     }
-    if (isSrgbProfile(image.iccProfile)) {
+    if (isSrgb(source.get())) {
         image.iccProfile.clear();
         return true;
     }
@@ -128,34 +162,7 @@ std::optional<std::vector<std::uint8_t>> makeRgbProfile(const Chromaticities& c,
 
 bool isSrgbProfile(const std::vector<std::uint8_t>& bytes) {
     const ProfilePtr profile = openProfile(bytes);
-    if (!profile || cmsGetColorSpace(profile.get()) != cmsSigRgbData || !cmsIsMatrixShaper(profile.get()))
-        return false;
-    const auto* red = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile.get(), cmsSigRedColorantTag));
-    const auto* green = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile.get(), cmsSigGreenColorantTag));
-    const auto* blue = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile.get(), cmsSigBlueColorantTag));
-    if (!red || !green || !blue)
-        return false;
-    // The D50-adapted colorants of sRGB as every ICC sRGB profile stores them.
-    constexpr double kTolerance = 0.002;
-    const bool colorants = near(red->X, 0.4361, kTolerance) && near(red->Y, 0.2225, kTolerance) &&
-                           near(red->Z, 0.0139, kTolerance) && near(green->X, 0.3851, kTolerance) &&
-                           near(green->Y, 0.7169, kTolerance) && near(green->Z, 0.0971, kTolerance) &&
-                           near(blue->X, 0.1431, kTolerance) && near(blue->Y, 0.0606, kTolerance) &&
-                           near(blue->Z, 0.7141, kTolerance);
-    if (!colorants)
-        return false;
-    const CurvePtr srgbCurve = curveFor(TransferCurve::Srgb);
-    for (const cmsTagSignature sig : {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag}) {
-        const auto* trc = static_cast<const cmsToneCurve*>(cmsReadTag(profile.get(), sig));
-        if (!trc)
-            return false;
-        for (int i = 0; i <= 16; ++i) {
-            const float v = static_cast<float>(i) / 16.0f;
-            if (!near(cmsEvalToneCurveFloat(trc, v), cmsEvalToneCurveFloat(srgbCurve.get(), v), 0.002))
-                return false;
-        }
-    }
-    return true;
+    return isSrgb(profile.get());
 }
 
 } // namespace imaging

@@ -4,20 +4,25 @@ namespace imaging {
 
 AtomicFile::AtomicFile(const std::string& path) : replace_(path) {
     if (!replace_.ok())
-        setLastError(Error::WriteFailed);
+        noteFailure();
+}
+
+void AtomicFile::noteFailure() const {
+    setLastError(Error::WriteFailed);
+    setLastSystemError(replace_.systemError());
 }
 
 bool AtomicFile::write(std::span<const std::uint8_t> bytes) {
     if (replace_.write(bytes))
         return true;
-    setLastError(Error::WriteFailed);
+    noteFailure();
     return false;
 }
 
 bool AtomicFile::commit() {
     if (replace_.commit())
         return true;
-    setLastError(Error::WriteFailed);
+    noteFailure();
     return false;
 }
 

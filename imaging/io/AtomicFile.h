@@ -42,6 +42,8 @@ public:
     bool commit();
     /// Bytes written so far.
     std::uint64_t size() const { return replace_.size(); }
+    /// Records WriteFailed, with the system's reason, as the last error.
+    void noteFailure() const;
 
     /// Writes all of `bytes` to `path` in one go.
     static bool writeAll(const std::string& path, std::span<const std::uint8_t> bytes);

@@ -7,7 +7,7 @@ namespace imaging {
 std::unique_ptr<Dest> Dest::openFile(const std::string& path) {
     auto file = std::make_unique<AtomicFile>(path);
     if (!file->ok()) {
-        setLastError(Error::WriteFailed);
+        file->noteFailure();
         return nullptr;
     }
     std::unique_ptr<Dest> dest(new Dest);
@@ -24,7 +24,8 @@ bool Dest::write(std::span<const std::uint8_t> bytes) {
         return false;
     if (file_) {
         if (!file_->write(bytes)) {
-            fail(Error::WriteFailed);
+            failed_ = true;
+            file_->noteFailure();
             return false;
         }
     } else {
@@ -52,7 +53,7 @@ bool Dest::close() {
         return false;
     if (file_ && !file_->commit()) {
         failed_ = true;
-        setLastError(Error::WriteFailed);
+        file_->noteFailure();
         return false;
     }
     return true;

@@ -94,6 +94,8 @@ long long Source::readAt(std::uint64_t offset, void* to, std::size_t count) cons
     if (offset >= size_)
         return 0;
     count = static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - offset));
+    if (count == 0)
+        return 0; // `to` may be null for an empty read
     if (inMemory()) {
         std::memcpy(to, data_ + offset, count);
         return static_cast<long long>(count);

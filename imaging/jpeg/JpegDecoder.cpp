@@ -49,7 +49,7 @@ bool openHeader(JpegDecompressor& h, const ByteInput& input) {
         return false;
     }
     if (!dimensionsAllowed(cinfo.image_width, cinfo.image_height)) {
-        setLastError(Error::TooLarge);
+        setLastError(sizeRefusal(cinfo.image_width, cinfo.image_height));
         return false;
     }
     switch (cinfo.jpeg_color_space) {
@@ -210,7 +210,7 @@ Image JpegDecoder::decode(const ByteInput& input, int scaleEighths) {
     const int width = static_cast<int>(cinfo.output_width);
     const int height = static_cast<int>(cinfo.output_height);
     if (!dimensionsAllowed(width, height)) {
-        setLastError(Error::TooLarge);
+        setLastError(sizeRefusal(width, height));
         return {};
     }
     const std::uint64_t cmykBytes = cmyk ? static_cast<std::uint64_t>(width) * 4 * 16 : 0;
@@ -280,7 +280,7 @@ Image JpegDecoder::decode(const ByteInput& input, int scaleEighths) {
     if (const auto header =
             JpegHeader::parse(memory ? *memory : std::span<const std::uint8_t>(streamedHeader))) {
         std::vector<std::uint8_t> profile = readJpegIccProfile(*header);
-        if (iccProfileFits(profile, 3))
+        if (keepIccProfile(profile, 3))
             img.iccProfile = std::move(profile);
     }
     setLastError(Error::None);

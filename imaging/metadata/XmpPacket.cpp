@@ -1,6 +1,7 @@
 #include "imaging/metadata/XmpPacket.h"
 
 #include "imaging/exif/ExifContent.h"
+#include "imaging/metadata/XmpNamespaces.h"
 
 #include <exception>
 #include <exiv2/convert.hpp>
@@ -36,6 +37,10 @@ void prepareToolkit() {
 
 bool decode(const std::string& packet, Exiv2::XmpData& data) {
     prepareToolkit();
+    // Decoding registers a packet's namespaces for the whole process: one
+    // binding "dc" to another address would spoil every later packet.
+    if (XmpNamespaces::rebindsStandardPrefix(packet))
+        return false;
     try {
         return Exiv2::XmpParser::decode(data, packet) == 0;
     } catch (const std::exception&) {

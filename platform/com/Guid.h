@@ -29,4 +29,14 @@ using CLSID = GUID;
 
 inline constexpr GUID GUID_NULL{};
 
+/// True when a caller passed no identifier at all: call with the address of
+/// the identifier reference (`isMissing(&iid)`). Across the C interface that
+/// reference is a pointer, which a C client may leave null; the address goes
+/// through an empty asm so that the compiler cannot assume the reference is
+/// bound and drop the test, and no reference is bound to it on the way.
+inline bool isMissing(const GUID* address) noexcept {
+    asm("" : "+r"(address));
+    return address == nullptr;
+}
+
 } // namespace platform

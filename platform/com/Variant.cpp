@@ -124,6 +124,9 @@ std::int32_t SafeArrayDestroy(SAFEARRAY* array) noexcept {
         return S_OK;
     if (array->cLocks != 0)
         return static_cast<HRESULT>(0x8002000Du); // DISP_E_ARRAYISLOCKED
+    // Not made by SafeArrayCreateVector: its maker frees it.
+    if (array->fFeatures & (FADF_AUTO | FADF_STATIC | FADF_EMBEDDED))
+        return S_OK;
     const std::uint32_t n = array->rgsabound[0].cElements;
     if (array->fFeatures & FADF_BSTR)
         for (std::uint32_t i = 0; i < n; ++i)

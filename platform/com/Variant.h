@@ -42,6 +42,13 @@ struct SAFEARRAYBOUND {
     std::int32_t lLbound;
 };
 
+/// Features of an array whose memory its maker owns (on the stack, inside
+/// another structure, fixed): SafeArrayDestroy and VariantClear leave such
+/// an array and its elements alone.
+inline constexpr std::uint16_t FADF_AUTO = 0x0001;
+inline constexpr std::uint16_t FADF_STATIC = 0x0002;
+inline constexpr std::uint16_t FADF_EMBEDDED = 0x0004;
+
 /// One-dimensional arrays only.
 struct SAFEARRAY {
     std::uint16_t cDims;
@@ -104,7 +111,8 @@ std::uint32_t SysStringLen(BSTR text) noexcept;
 /// A zeroed one-dimensional array of `count` elements of `vt` (VT_UI1,
 /// VT_I4, VT_UI4, VT_BSTR or VT_VARIANT) from index `lowerBound`.
 SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, std::int32_t lowerBound, std::uint32_t count) noexcept;
-/// Frees the array and what its BSTR or VARIANT elements hold.
+/// Frees the array and what its BSTR or VARIANT elements hold; an array
+/// its maker owns (FADF_AUTO, FADF_STATIC, FADF_EMBEDDED) is left alone.
 std::int32_t SafeArrayDestroy(SAFEARRAY* array) noexcept;
 std::int32_t SafeArrayGetLBound(SAFEARRAY* array, std::uint32_t dim, std::int32_t* bound) noexcept;
 std::int32_t SafeArrayGetUBound(SAFEARRAY* array, std::uint32_t dim, std::int32_t* bound) noexcept;

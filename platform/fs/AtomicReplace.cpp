@@ -165,18 +165,18 @@ AtomicReplace::AtomicReplace(const std::string& path, ReplaceOptions options)
     : options_(options), createOnly_(t_createOnly) {
     ReplaceError error = ReplaceError::None;
     if (path.empty() || !followLinks(path, target_, error)) {
-        setError(path.empty() ? ReplaceError::CannotCreate : error);
+        setError(path.empty() ? ReplaceError::CannotCreate : error, path.empty() ? ENOENT : errno);
         return;
     }
     folder_ = folderOf(target_);
     struct stat st {};
     const bool exists = ::lstat(target_.c_str(), &st) == 0;
     if (exists && createOnly_) {
-        setError(ReplaceError::Exists);
+        setError(ReplaceError::Exists, EEXIST);
         return;
     }
     if (exists && !S_ISREG(st.st_mode)) {
-        setError(ReplaceError::NotAFile);
+        setError(ReplaceError::NotAFile, 0);
         return;
     }
     if (exists && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
@@ -188,7 +188,7 @@ AtomicReplace::AtomicReplace(const std::string& path, ReplaceOptions options)
     if (g_unnamedAllowed.load() && procFdAvailable())
         fd_.reset(::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
     if (!fd_ && !createNamed(mode))
-        setError(ReplaceError::CannotCreate);
+        setError(ReplaceError::CannotCreate, errno == EEXIST ? 0 : errno);
 }
 
 AtomicReplace::~AtomicReplace() {
@@ -198,9 +198,11 @@ AtomicReplace::~AtomicReplace() {
     TemporaryFiles::remove(registrySlot_);
 }
 
-void AtomicReplace::setError(ReplaceError error) {
-    if (error_ == ReplaceError::None)
+void AtomicReplace::setError(ReplaceError error, int systemError) {
+    if (error_ == ReplaceError::None) {
         error_ = error;
+        systemError_ = systemError;
+    }
 }
 
 bool AtomicReplace::createNamed(mode_t mode) {
@@ -251,7 +253,8 @@ bool AtomicReplace::write(std::span<const std::uint8_t> bytes) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            setError(ReplaceError::WriteFailed);
+            // A write that takes nothing without an error: the disk is full.
+            setError(ReplaceError::WriteFailed, n < 0 ? errno : ENOSPC);
             return false;
         }
         done += static_cast<std::size_t>(n);
@@ -261,7 +264,8 @@ bool AtomicReplace::write(std::span<const std::uint8_t> bytes) {
 }
 
 void AtomicReplace::fail() {
-    setError(ReplaceError::WriteFailed);
+    // The library that wrote says why, if anything; errno is not its word.
+    setError(ReplaceError::WriteFailed, 0);
 }
 
 // Checked again at commit: the target may have appeared or changed while the
@@ -283,7 +287,7 @@ bool AtomicReplace::keepOwnerAndMode(bool& replacing) {
     }
     replacing = true;
     if (!S_ISREG(old.st_mode)) {
-        setError(ReplaceError::NotAFile);
+        setError(ReplaceError::NotAFile, 0);
         return false;
     }
     if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
@@ -324,12 +328,12 @@ bool AtomicReplace::keepOwnerAndMode(bool& replacing) {
 
 bool AtomicReplace::commit() {
     if (!ok() || committed_) {
-        setError(ReplaceError::WriteFailed);
+        setError(ReplaceError::WriteFailed, 0);
         return false;
     }
     struct stat st {};
     if (createOnly_ && ::lstat(target_.c_str(), &st) == 0) {
-        setError(ReplaceError::Exists);
+        setError(ReplaceError::Exists, EEXIST);
         return false;
     }
     bool replacing = false;
@@ -345,7 +349,7 @@ bool AtomicReplace::commit() {
     }
     if (createOnly_) {
         if (const int error = renameNoReplace(tempPath_, target_); error != 0) {
-            setError(error == EEXIST ? ReplaceError::Exists : ReplaceError::WriteFailed);
+            setError(error == EEXIST ? ReplaceError::Exists : ReplaceError::WriteFailed, error);
             return false;
         }
     } else if (::rename(tempPath_.c_str(), target_.c_str()) != 0) {

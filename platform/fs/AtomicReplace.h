@@ -23,6 +23,7 @@
 
 #include "platform/fs/UniqueFd.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -63,6 +64,9 @@ public:
 
     bool ok() const { return fd_.valid() && error_ == ReplaceError::None; }
     ReplaceError error() const { return error_; }
+    /// The errno of the system call that failed first (EROFS, ENOSPC,
+    /// EACCES, ...); 0 when none did or the failure is no system call's.
+    int systemError() const { return systemError_; }
     /// The file that will be replaced: `path` with its links followed.
     const std::string& target() const { return target_; }
 
@@ -112,7 +116,10 @@ private:
     bool linkUnnamed();
     /// `replacing` tells whether a file is there to be replaced.
     bool keepOwnerAndMode(bool& replacing);
-    void setError(ReplaceError error);
+    /// Records the first failure with the errno of the call that caused it
+    /// (`systemError`, errno when left out).
+    void setError(ReplaceError error, int systemError);
+    void setError(ReplaceError error) { setError(error, errno); }
 
     std::string target_;
     std::string folder_;
@@ -120,6 +127,7 @@ private:
     UniqueFd fd_;
     ReplaceOptions options_;
     ReplaceError error_ = ReplaceError::None;
+    int systemError_ = 0;
     int registrySlot_ = -1;
     bool committed_ = false;
     bool createOnly_ = false;

@@ -214,7 +214,7 @@ TEST_F(CCRotateTest, UnwritableSettingsStillConfirmSilently) {
 
 TEST_F(CCRotateTest, RotateIsTheDefaultButton) {
     CCRotate dlg(ui);
-    QPushButton* rotate = buttonWithText(dlg, "Rotate");
+    QPushButton* rotate = buttonWithText(dlg, "Ro&tate");
     ASSERT_TRUE(rotate);
     EXPECT_TRUE(rotate->isDefault());
     dlg.show();

@@ -288,7 +288,7 @@ TEST_F(CCaptionTest, ASmallPictureIsPreviewedWholeOnWhite) {
     EXPECT_EQ(shown.pixelColor(5, 20), QColor(Qt::white));
 }
 
-TEST_F(CCaptionTest, GraphicComesFromTheDocumentsFolderAndAnUnreadableOneIsDropped) {
+TEST_F(CCaptionTest, GraphicChooserStartsInThePicturesThenTheLastGraphicsFolderAndDropsAnUnreadableOne) {
     const std::string logo = picture("logo.png", 12, 8, Qt::white);
     writeFile(dir.file("notes.png"), "no picture");
     CCaption dlg(ui, {picture("a.png", 100, 80)});
@@ -297,11 +297,13 @@ TEST_F(CCaptionTest, GraphicComesFromTheDocumentsFolderAndAnUnreadableOneIsDropp
     button(dlg, "graphicBrowse")->click();
     EXPECT_EQ(box(dlg, "graphicPath")->text().toStdString(), logo);
     EXPECT_EQ(dlg.options().graphicPath, logo);
+    EXPECT_EQ(box(dlg, "graphicPath")->toolTip().toStdString(), logo);
     ASSERT_EQ(ui.fileStartFolders.size(), 1u);
-    EXPECT_EQ(ui.fileStartFolders[0], platform::documentsFolder());
+    EXPECT_EQ(ui.fileStartFolders[0], platform::picturesFolder());
     EXPECT_EQ(ui.fileFilters[0].rfind("All supported formats (*.jpg ", 0), 0u) << ui.fileFilters[0];
 
     button(dlg, "graphicBrowse")->click();
+    EXPECT_EQ(ui.fileStartFolders.back(), dir.str()) << "where the last graphic came from";
     EXPECT_EQ(dlg.options().graphicPath, logo) << "cancelled";
     button(dlg, "graphicBrowse")->click();
     EXPECT_EQ(dlg.options().graphicPath, "") << "not a picture";

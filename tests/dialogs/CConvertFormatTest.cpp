@@ -73,10 +73,18 @@ TEST_F(CConvertFormatTest, StoredFormatAndSizeLimitDecideTheJpegControls) {
         std::string controls;
     };
     const Case cases[] = {
-        {3, 0, "JPG", "QS-"}, {3, 1, "JPG", "-SK"}, {1, 0, "BMP", "---"},  {6, 1, "TIFF", "---"},
-        {4, 0, "PNG", "---"}, {5, 0, "PCX", "---"}, {14, 1, "TGA", "---"}, {7, 0, "", "---"},
+        {3, 0, "JPG", "QS-"},
+        {3, 1, "JPG", "-SK"},
+        {1, 0, "BMP", "---"},
+        {6, 1, "TIFF", "---"},
+        {4, 0, "PNG", "---"},
+        {5, 0, "PCX", "---"},
+        {14, 1, "TGA", "---"},
+        {7, 0, "", "---"},
         // WebP and AVIF take the quality; the size limit is JPEG's alone. HEIC is never written.
-        {15, 1, "WEBP", "Q--"}, {17, 0, "AVIF", "Q--"}, {16, 0, "", "---"},
+        {15, 1, "WEBP", "Q--"},
+        {17, 0, "AVIF", "Q--"},
+        {16, 0, "", "---"},
     };
     for (const Case& c : cases) {
         storeNumber("ConvertOutputFormat", static_cast<std::uint32_t>(c.code));
@@ -221,7 +229,7 @@ TEST_F(CConvertFormatTest, CancelStoresNothing) {
 
 TEST_F(CConvertFormatTest, ConvertIsTheDefaultButton) {
     CConvertFormat dlg(ui);
-    QPushButton* convert = buttonWithText(dlg, "Convert");
+    QPushButton* convert = buttonWithText(dlg, "&Convert");
     ASSERT_TRUE(convert);
     EXPECT_TRUE(convert->isDefault());
     dlg.show();

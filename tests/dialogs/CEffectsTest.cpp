@@ -9,6 +9,7 @@
 #include "dialogs/widgets/PictureView.h"
 #include "engine/BatchJob.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QTest>
@@ -149,7 +150,8 @@ TEST_F(CEffectsTest, OkStoresTheValuesOfThePanelsThatWereShownOnly) {
     ASSERT_TRUE(sepia);
     ui.colourAnswers = {0x112233};
     button(*sepia, "chooseColour")->click();
-    EXPECT_EQ(ui.colourStarts, std::vector<std::uint32_t>{0x000000}) << "the chooser starts from black";
+    EXPECT_EQ(ui.colourStarts, std::vector<std::uint32_t>{0x0080FF})
+        << "the chooser starts from the colour shown";
     EXPECT_EQ(dlg.options().mainColour, 0x112233u);
     chooseEffect(dlg, 3);
     radio(*dlg.panel(), "flipHorizontal")->click();
@@ -271,4 +273,30 @@ TEST_F(CEffectsTest, SameAsSourceEmptiesTheFolderAndOkStoresNoFolder) {
     EXPECT_EQ(number("Overwrite"), 1);
     EXPECT_EQ(number("FileName"), 0);
     EXPECT_EQ(text("CustomPath"), "");
+}
+
+// The panels differ in height; the dialog gives each the room of the
+// largest, so nothing moves under the pointer when the effect changes.
+TEST_F(CEffectsTest, LayoutStaysStillWhateverTheEffect) {
+    CEffects dlg(ui, {picture("a.png", Qt::red)});
+    dlg.show();
+    QApplication::processEvents();
+    const auto layoutNow = [&] {
+        std::vector<QRect> places;
+        for (const char* name :
+             {"beforeView", "afterView", "effectList", "qualityLow", "panelArea", "outputPanel"}) {
+            const QWidget* w = child<QWidget>(dlg, name);
+            places.emplace_back(w->mapTo(&dlg, QPoint(0, 0)), w->size());
+        }
+        return places;
+    };
+    std::vector<std::vector<QRect>> layouts;
+    for (int index : {0, 1, 2, 3, 0}) {
+        chooseEffect(dlg, index);
+        QApplication::processEvents();
+        layouts.push_back(layoutNow());
+        EXPECT_GE(child<QWidget>(dlg, "panelArea")->height(), dlg.panel()->sizeHint().height()) << index;
+    }
+    for (std::size_t i = 1; i < layouts.size(); ++i)
+        EXPECT_EQ(layouts[i], layouts[0]) << "effect " << i;
 }

@@ -62,7 +62,7 @@ TEST_F(COptionsDlgTest, FirstRunState) {
     EXPECT_EQ(box(dlg, "customWidth")->text(), "");
     EXPECT_EQ(box(dlg, "customHeight")->text(), "");
     EXPECT_TRUE(radio(dlg, "customFolder")->isChecked());
-    EXPECT_EQ(radio(dlg, "customFolder")->text(), "Custom folder ");
+    EXPECT_EQ(radio(dlg, "customFolder")->text(), "C&ustom folder ");
     EXPECT_EQ(box(dlg, "folderBox")->text(), "Pictures/Lumetra Pro");
     EXPECT_TRUE(box(dlg, "folderBox")->isEnabled());
     EXPECT_TRUE(child<QPushButton>(dlg, "browseButton")->isEnabled());
@@ -381,7 +381,7 @@ TEST_F(COptionsDlgTest, ResizeIsTheDefaultButton) {
     COptionsDlg dlg(ui);
     QPushButton* resize = nullptr;
     for (auto* b : dlg.findChildren<QPushButton*>())
-        if (b->text() == "Resize")
+        if (b->text() == "Resi&ze")
             resize = b;
     ASSERT_TRUE(resize);
     EXPECT_TRUE(resize->isDefault());

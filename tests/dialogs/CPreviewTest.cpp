@@ -10,6 +10,7 @@
 #include "platform/process/ProcessLauncher.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -72,8 +73,9 @@ private:
 };
 
 const std::vector<std::string> kAlwaysStored = {
-    "CropAspect",       "CropPositionX", "CropPositionY", "CropShowOptions", "CropStyle",   "CropWndHeight",
-    "CropWndMaximized", "CropWndWidth",  "CustomPath",    "FileName",        "JpegQuality", "Overwrite"};
+    "CropAspect", "CropAspectPortrait", "CropPositionX",    "CropPositionY", "CropShowOptions",
+    "CropStyle",  "CropWndHeight",      "CropWndMaximized", "CropWndWidth",  "CustomPath",
+    "FileName",   "JpegQuality",        "Overwrite"};
 
 class CPreviewTest : public testing_support::OptionsFixture {
 protected:
@@ -361,16 +363,16 @@ TEST_F(CPreviewTest, OpensTheFirstPictureInItsFirstRunState) {
 
     EXPECT_TRUE(child<QRadioButton>(*w, "freeStyle")->isChecked());
     EXPECT_EQ(child<QComboBox>(*w, "aspectList")->currentText(), "Aspect 3:2");
-    EXPECT_EQ(child<QComboBox>(*w, "aspectList")->count(), 4);
+    EXPECT_EQ(child<QComboBox>(*w, "aspectList")->count(), 5);
     EXPECT_EQ(boxText(*w, "aspectX"), "3");
     EXPECT_EQ(boxText(*w, "aspectY"), "2");
     EXPECT_EQ(boxText(*w, "widthBox"), "200");
     EXPECT_EQ(boxText(*w, "heightBox"), "200");
     EXPECT_FALSE(enabled(*w, "cropButton"));
-    EXPECT_EQ(child<QPushButton>(*w, "optionsButton")->text(), "<< Less options");
+    EXPECT_EQ(child<QPushButton>(*w, "optionsButton")->text(), "<< &Less options");
 
     EXPECT_TRUE(child<QRadioButton>(*w, "newName")->isChecked());
-    EXPECT_TRUE(child<QRadioButton>(*w, "customFolders")->isChecked());
+    EXPECT_TRUE(child<QRadioButton>(*w, "customFolder")->isChecked());
     EXPECT_EQ(boxText(*w, "folderBox"), "Pictures/Lumetra Pro");
     EXPECT_EQ(child<QComboBox>(*w, "qualityList")->currentText(), "High");
     EXPECT_TRUE(w->fileOptions().isVisible());
@@ -429,6 +431,57 @@ TEST_F(CPreviewTest, AspectEntriesShowTheirNumbers) {
     x->selectAll();
     QTest::keyClick(x, Qt::Key_Backspace);
     EXPECT_EQ(w->toolbar().aspectRatio(), 2.5);
+}
+
+// "Keep aspect" also offers the picture's own ratio and turns any ratio
+// upright (3:2 becomes 2:3), both remembered with the other crop settings.
+TEST_F(CPreviewTest, PicturesOwnRatioAndPortraitAreOfferedAndRemembered) {
+    storeNumber("CropAspectCustomX", 5);
+    storeNumber("CropAspectCustomY", 4);
+    auto w = openFitted(); // 4000 x 3000, shown at 933 x 700
+    QAbstractButton* portrait = child<QAbstractButton>(*w, "portrait");
+    EXPECT_FALSE(portrait->isEnabled()) << "only for Keep aspect";
+    chooseStyle(*w, CropStyle::KeepAspect);
+    EXPECT_TRUE(portrait->isEnabled());
+
+    w->toolbar().chooseAspect(4);
+    EXPECT_EQ(child<QComboBox>(*w, "aspectList")->currentText(), "Aspect of the picture");
+    EXPECT_EQ(boxText(*w, "aspectX"), "4");
+    EXPECT_EQ(boxText(*w, "aspectY"), "3");
+    EXPECT_FALSE(enabled(*w, "aspectX"));
+    EXPECT_DOUBLE_EQ(w->toolbar().aspectRatio(), 4000.0 / 3000);
+
+    struct Case {
+        int index;
+        const char *x, *y;
+        double ratio;
+    };
+    portrait->click();
+    const Case upright[] = {
+        {0, "2", "3", 1 / 1.5}, {2, "9", "16", 1 / 1.777}, {4, "3", "4", 0.75}, {3, "4", "5", 0.8}};
+    for (const Case& c : upright) {
+        w->toolbar().chooseAspect(c.index);
+        EXPECT_EQ(boxText(*w, "aspectX"), c.x) << c.index;
+        EXPECT_EQ(boxText(*w, "aspectY"), c.y) << c.index;
+        EXPECT_DOUBLE_EQ(w->toolbar().aspectRatio(), c.ratio) << c.index;
+    }
+    // A selection 300 view pixels high is 240 wide at 4:5 upright.
+    gesture(*w, {{200, 100}, {500, 400}});
+    EXPECT_EQ(w->view().model().selection().height(), 300);
+    EXPECT_EQ(w->view().model().selection().width(), 240);
+    w->pressCrop();
+    EXPECT_EQ(number("CropAspectPortrait"), 1);
+    EXPECT_EQ(number("CropAspect"), 3);
+    EXPECT_EQ(number("CropAspectCustomX"), 5) << "custom numbers are kept as for landscape";
+    EXPECT_EQ(number("CropAspectCustomY"), 4);
+
+    auto reopened = open();
+    EXPECT_TRUE(child<QAbstractButton>(*reopened, "portrait")->isChecked());
+    EXPECT_EQ(boxText(*reopened, "aspectX"), "4");
+    EXPECT_EQ(boxText(*reopened, "aspectY"), "5");
+    child<QAbstractButton>(*reopened, "portrait")->click();
+    EXPECT_EQ(boxText(*reopened, "aspectX"), "5") << "back to landscape";
+    EXPECT_DOUBLE_EQ(reopened->toolbar().aspectRatio(), 1.25);
 }
 
 TEST_F(CPreviewTest, CustomAspectWithAThreeToTwoRatioStaysCustom) {
@@ -614,13 +667,13 @@ TEST_F(CPreviewTest, LessOptionsGivesTheStripsHeightToThePicture) {
     const int viewHeight = w->view().height();
     const int stripBox = w->fileOptions().height() + 8;
     button->click();
-    EXPECT_EQ(button->text(), ">> More options");
+    EXPECT_EQ(button->text(), ">> &More options");
     EXPECT_FALSE(w->fileOptions().isVisible());
     EXPECT_EQ(frame->height(), frameHeight + stripBox);
     EXPECT_EQ(w->view().height(), viewHeight + stripBox);
     EXPECT_EQ(w->toolbar().geometry().bottom() + 1, w->height() - 10);
     button->click();
-    EXPECT_EQ(button->text(), "<< Less options");
+    EXPECT_EQ(button->text(), "<< &Less options");
     EXPECT_TRUE(w->fileOptions().isVisible());
     EXPECT_EQ(frame->height(), frameHeight);
     EXPECT_EQ(w->fileOptions().geometry().bottom() + 1, w->height() - 4);

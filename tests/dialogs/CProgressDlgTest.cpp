@@ -165,7 +165,7 @@ namespace {
 
 QPushButton* cancelButton(const CProgressDlg& dlg) {
     for (QPushButton* b : dlg.findChildren<QPushButton*>())
-        if (b->text() == "Cancel")
+        if (b->text() == "&Cancel")
             return b;
     return nullptr;
 }
@@ -254,7 +254,7 @@ TEST_F(ProgressTextsTest, ComeFromTheLanguagePack) {
             "301=%d bearbeitet, %d übersprungen\n"
             "3210=Gut\n3211=Zielordner öffnen\n3212=<< Nächster Schritt\n3213=Einzelheiten\n"
             "3217=Lumetra Pro - Ergebnis\n3221=%d unverändert: schon klein genug\n"
-            "3250=Abbrechen\n3251=Bild %d von %d: %s\n");
+            "3250=Abbrechen\n3251=Bild %d von %d: %s\n4454=%d bearbeitet, %d unverändert\n");
     platform::ScriptedUserInterface ui;
     FakeProcessor proc;
     proc.during = [](std::size_t) {
@@ -284,7 +284,7 @@ TEST_F(ProgressTextsTest, ComeFromTheLanguagePack) {
     });
     dlg.exec();
     EXPECT_EQ(proc.textAtCall, std::vector<QString>{"Bild 1 von 1: bad.jpg"});
-    EXPECT_EQ(summaryTexts, (QStringList{"Lumetra Pro - Ergebnis", "0 bearbeitet, 1 übersprungen",
+    EXPECT_EQ(summaryTexts, (QStringList{"Lumetra Pro - Ergebnis", "0 bearbeitet, 1 unverändert",
                                          "1 unverändert: schon klein genug", "Gut", "Zielordner öffnen",
                                          "<< Nächster Schritt", "Einzelheiten"}));
 }

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QTest>
 #include <QTreeWidget>
+#include <sys/time.h>
 
 namespace {
 
@@ -26,7 +27,7 @@ protected:
     }
     static std::vector<std::string> newColumn(const QWidget& dlg) { return column(dlg, 1); }
     static QComboBox* digits(const QWidget& dlg) { return child<QComboBox>(dlg, "digits"); }
-    static QPushButton* renameButton(const QWidget& dlg) { return buttonWithText(dlg, "Rename"); }
+    static QPushButton* renameButton(const QWidget& dlg) { return buttonWithText(dlg, "&Rename"); }
     /// Types `keys` at the end of a box, as a user would.
     static void type(QLineEdit* box, const QString& keys) {
         box->setFocus();
@@ -141,7 +142,7 @@ TEST_F(CRenameTest, SetsThatCannotBeConfirmed) {
         dlg.accept();
         EXPECT_EQ(dlg.result() == QDialog::Accepted, c.accepted) << "'" << c.mask << "'";
     }
-    EXPECT_EQ(storedNames(), sorted({"RenameCase", "RenameDigits", "RenameStart", "RenameStep"}));
+    EXPECT_EQ(storedNames(), sorted({"RenameCase", "RenameDigits", "RenameOrderTaken", "RenameStart", "RenameStep"}));
 }
 
 TEST_F(CRenameTest, CounterBoxesRecompute) {
@@ -195,7 +196,7 @@ TEST_F(CRenameTest, OkStoresTheOptionsAndHandsOverTheNamesShown) {
         {"RenameCase", 343}, {"RenameDigits", 4}, {"RenameStart", 1234}, {"RenameStep", 1234}};
     for (const auto& [name, value] : numbers)
         EXPECT_EQ(number(name), value) << name;
-    EXPECT_EQ(storedNames(), sorted({"RenameCase", "RenameDigits", "RenameStart", "RenameStep"}));
+    EXPECT_EQ(storedNames(), sorted({"RenameCase", "RenameDigits", "RenameOrderTaken", "RenameStart", "RenameStep"}));
 
     // Reopened: the counter as confirmed, the case unchanged all the same.
     CRename again(ui, three);
@@ -231,4 +232,30 @@ TEST_F(CRenameTest, UnwritableSettingsStillConfirmSilently) {
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(dlg.newNames(), (std::vector<std::string>{"a_1.jpg", "b_1.png", "README_1."}));
+}
+
+// "Order by date taken" numbers the photos by the moment each was taken
+// (here, with no EXIF, their files' times), keeps the names in list order,
+// and is remembered.
+TEST_F(CRenameTest, OrderByDateTakenIsRememberedAndReordersTheCounter) {
+    std::vector<std::string> photos;
+    const std::time_t moments[] = {1700003000, 1700001000, 1700002000};
+    for (int i = 0; i < 3; ++i) {
+        photos.push_back(dir.file("IMG_" + std::to_string(i) + ".jpg"));
+        writeFile(photos.back(), "not read for its pixels");
+        const timeval times[2] = {{moments[i], 0}, {moments[i], 0}};
+        ASSERT_EQ(::utimes(photos.back().c_str(), times), 0);
+    }
+    CRename dlg(ui, photos);
+    QCheckBox* order = check(dlg, "orderTaken");
+    EXPECT_EQ(order->text(), "Order b&y date taken");
+    EXPECT_FALSE(order->isChecked());
+    box(dlg, "mask")->setText("Trip_[C]");
+    EXPECT_EQ(newColumn(dlg), (std::vector<std::string>{"Trip_001.jpg", "Trip_002.jpg", "Trip_003.jpg"}));
+    order->click();
+    EXPECT_EQ(newColumn(dlg), (std::vector<std::string>{"Trip_003.jpg", "Trip_001.jpg", "Trip_002.jpg"}));
+    dlg.accept();
+    EXPECT_EQ(number("RenameOrderTaken"), 1);
+    CRename again(ui, photos);
+    EXPECT_TRUE(check(again, "orderTaken")->isChecked());
 }

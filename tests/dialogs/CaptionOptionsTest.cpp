@@ -3,6 +3,7 @@
 #include "OptionsFixture.h"
 #include "engine/BatchJob.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -243,4 +244,19 @@ TEST(CaptionRulesTest, TransparencyArrowsAndTypedValues) {
         o.setTransparency(transparency);
         EXPECT_EQ(o.opacity, opacity) << transparency;
     }
+}
+
+TEST_F(CaptionOptionsTest, GraphicChooserOpensWhereTheLastGraphicWas) {
+    const std::string pictures = dir.str() + "/Pictures";
+    const std::string logos = dir.str() + "/logos";
+    std::filesystem::create_directories(logos);
+    std::filesystem::remove_all(pictures);
+    CaptionOptions o;
+    EXPECT_EQ(o.graphicChooserFolder(), dir.str()) << "no pictures folder: home";
+    std::filesystem::create_directories(pictures);
+    EXPECT_EQ(o.graphicChooserFolder(), pictures);
+    o.graphicPath = logos + "/mark.png";
+    EXPECT_EQ(o.graphicChooserFolder(), logos) << "the graphic need not exist, its folder must";
+    o.graphicPath = dir.str() + "/gone/mark.png";
+    EXPECT_EQ(o.graphicChooserFolder(), pictures);
 }

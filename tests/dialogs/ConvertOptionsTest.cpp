@@ -123,3 +123,17 @@ TEST(ConvertOptionsFormats, WebpAndAvifTakeTheQualityButNotTheSizeLimit) {
     o.outputFormat = 4;
     EXPECT_FALSE(o.qualityRadiosEnabled()) << "PNG has no quality";
 }
+
+TEST(ConvertOptionsFormats, TheQualityGroupIsTitledForTheFormat) {
+    using settings::strings::kConvertJpegQualityTitle;
+    using settings::strings::kConvertQualityTitle;
+    const std::pair<int, settings::strings::StringId> cases[] = {
+        {3, kConvertJpegQualityTitle}, {15, kConvertQualityTitle},    {17, kConvertQualityTitle},
+        {4, kConvertJpegQualityTitle}, {1, kConvertJpegQualityTitle},
+    };
+    ConvertOptions o;
+    for (const auto& [code, title] : cases) {
+        o.outputFormat = code;
+        EXPECT_EQ(o.qualityTitle(), title) << code;
+    }
+}

@@ -11,8 +11,9 @@ namespace {
 class CropOptionsTest : public testing_support::OptionsFixture {};
 
 const std::vector<std::string> kAlwaysStored = {
-    "CropAspect",       "CropPositionX", "CropPositionY", "CropShowOptions", "CropStyle",   "CropWndHeight",
-    "CropWndMaximized", "CropWndWidth",  "CustomPath",    "FileName",        "JpegQuality", "Overwrite"};
+    "CropAspect", "CropAspectPortrait", "CropPositionX",    "CropPositionY", "CropShowOptions",
+    "CropStyle",  "CropWndHeight",      "CropWndMaximized", "CropWndWidth",  "CustomPath",
+    "FileName",   "JpegQuality",        "Overwrite"};
 
 TEST_F(CropOptionsTest, FirstRunDefaults) {
     CropOptions o;
@@ -150,6 +151,35 @@ TEST(CropAspectRatios, PresetsUseTheProductsFigures) {
     EXPECT_EQ(CropOptions::presetRatio(3), std::nullopt);
     EXPECT_EQ(CropOptions::presetNumbers(2), (std::pair{16, 9}));
     EXPECT_EQ(CropOptions::presetNumbers(3), std::nullopt);
+}
+
+TEST_F(CropOptionsTest, ThePortraitChoiceIsStoredWithEveryCrop) {
+    CropOptions o;
+    o.load();
+    EXPECT_EQ(o.aspectPortrait, 0);
+    o.aspectIndex = static_cast<int>(dialogs::CropAspect::Picture);
+    o.aspectPortrait = 1;
+    ASSERT_TRUE(o.store());
+    EXPECT_EQ(number("CropAspectPortrait"), 1);
+    EXPECT_EQ(number("CropAspect"), 4);
+    CropOptions back;
+    back.load();
+    EXPECT_EQ(back.aspectPortrait, 1);
+    EXPECT_EQ(back.aspectIndex, 4);
+}
+
+TEST(CropAspectRatios, ThePicturesOwnRatioInTheBoxes) {
+    struct Case {
+        int width, height;
+        std::optional<std::pair<int, int>> numbers;
+    };
+    const Case cases[] = {
+        {4000, 3000, std::pair{4, 3}},   {6000, 4000, std::pair{3, 2}}, {3000, 4000, std::pair{3, 4}},
+        {1920, 1080, std::pair{16, 9}},  {4031, 3023, std::pair{4, 3}}, {1000, 1, std::pair{999, 1}},
+        {2480, 3508, std::pair{12, 17}}, {500, 500, std::pair{1, 1}},   {0, 300, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CropOptions::pictureNumbers(c.width, c.height), c.numbers) << c.width << " x " << c.height;
 }
 
 TEST(CropAspectRatios, CustomRatioFromTheBoxes) {

@@ -8,6 +8,7 @@
 #include "dialogs/effects/CEffects.h"
 #include "dialogs/rename/CRename.h"
 #include "dialogs/rotate/CCRotate.h"
+#include "dialogs/strip/CRemovePersonalData.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -104,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
     Dialogs, DialogLayoutTest,
     testing::Values(
         LayoutCase{"Rotate", [](platform::UserInterface& ui) { return std::make_unique<CCRotate>(ui); }},
+        LayoutCase{"RemovePersonalData",
+                   [](platform::UserInterface& ui) { return std::make_unique<CRemovePersonalData>(ui); }},
         LayoutCase{"Convert",
                    [](platform::UserInterface& ui) { return std::make_unique<CConvertFormat>(ui); }},
         LayoutCase{"Rename",

@@ -85,20 +85,28 @@ TEST_F(OutputOptionsTest, SharedValuesRoundTripAndEmptyPathMeansTheDefaultFolder
 
 // Set by hand in the settings file: read with the shared values, handed to
 // the job, never written by a dialog.
-TEST_F(OutputOptionsTest, TrashAndDateSettingsReachTheJobAndAreNeverStored) {
+TEST_F(OutputOptionsTest, HandSetSettingsReachTheJobAndAreNeverStored) {
     struct Case {
         const char* label;
         std::vector<std::pair<std::string, std::uint32_t>> stored;
         int useTrash;
         int keepFileTimes;
+        int qualityFromSource;
+        int stripLevel = 0;
     };
-    const Case cases[] = {{"Defaults", {}, 1, 0},
-                          {"TrashOff", {{"UseTrash", 0}}, 0, 0},
-                          {"EveryResultKeepsTheDate", {{"KeepFileTimes", 1}}, 1, 1}};
+    const Case cases[] = {{"Defaults", {}, 1, 0, 0},
+                          {"TrashOff", {{"UseTrash", 0}}, 0, 0, 0},
+                          {"EveryResultKeepsTheDate", {{"KeepFileTimes", 1}}, 1, 1, 0},
+                          {"JpegKeepsItsQuality", {{"JpegQualityFromSource", 1}}, 1, 0, 1},
+                          {"ResultsLeaveOutTheLocation", {{"StripMetadata", 1}}, 1, 0, 0, 1},
+                          {"ResultsKeepOnlyOrientationAndProfile", {{"StripMetadata", 3}}, 1, 0, 0, 3},
+                          {"NoLevelStripsNothing", {{"StripMetadata", 7}}, 1, 0, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         storeNumber("UseTrash", 1);
         storeNumber("KeepFileTimes", 0);
+        storeNumber("JpegQualityFromSource", 0);
+        storeNumber("StripMetadata", 0);
         for (const auto& [name, value] : c.stored)
             storeNumber(name, value);
         settings::CMyRegistry reg;
@@ -109,17 +117,25 @@ TEST_F(OutputOptionsTest, TrashAndDateSettingsReachTheJobAndAreNeverStored) {
         o.applyTo(job, false);
         EXPECT_EQ(job.useTrash, c.useTrash);
         EXPECT_EQ(job.keepFileTimes, c.keepFileTimes);
+        EXPECT_EQ(job.jpegQualityFromSource, c.qualityFromSource);
+        EXPECT_EQ(job.stripLevel, c.stripLevel);
     }
     storeNumber("UseTrash", 0);
     storeNumber("KeepFileTimes", 0);
+    storeNumber("JpegQualityFromSource", 0);
+    storeNumber("StripMetadata", 0);
     {
         settings::CMyRegistry reg;
         ASSERT_TRUE(reg.openForWriting());
         OutputOptions o;
         o.useTrash = 1;
         o.keepFileTimes = 1;
+        o.jpegQualityFromSource = 1;
+        o.stripMetadata = 2;
         o.storeShared(reg);
     }
     EXPECT_EQ(number("UseTrash"), 0) << "a dialog's OK leaves the setting as the user set it";
     EXPECT_EQ(number("KeepFileTimes"), 0);
+    EXPECT_EQ(number("JpegQualityFromSource"), 0);
+    EXPECT_EQ(number("StripMetadata"), 0);
 }

@@ -24,7 +24,7 @@ TEST_F(RenameOptionsTest, FirstRunDefaultsAndRoundTrip) {
 
     o.confirm(dialogs::kCaseUpper, 8, "00420x", " 7");
     ASSERT_TRUE(o.store());
-    EXPECT_EQ(storedNames(), sorted({"RenameCase", "RenameDigits", "RenameStart", "RenameStep"}));
+    EXPECT_EQ(storedNames(), sorted({"RenameCase", "RenameDigits", "RenameOrderTaken", "RenameStart", "RenameStep"}));
     RenameOptions back;
     ASSERT_TRUE(back.load());
     EXPECT_EQ(back.caseChoice, 248);

@@ -1,108 +1,124 @@
-// Every window of the dialogs library opens inside the usable screen area,
-// with its icon. Run as part of the suite on the default screen, and again
-// (see CMakeLists.txt) on a 1280 x 900 screen at QT_SCALE_FACTOR=2, where the
-// larger windows no longer fit whole.
+// Every window of the dialogs library opens where the eye is and stays on
+// the screen: centred on the screen that holds the pointer, or over the
+// window it comes from, inside the usable area, with its icon and only the
+// title-bar buttons it should have. Run as part of the suite on the default
+// screen, and again (see CMakeLists.txt) on two screens side by side and on
+// a 1280 x 900 screen at QT_SCALE_FACTOR=2, where the larger ones no longer
+// fit whole.
 
+#include "EveryWindow.h"
 #include "OnScreen.h"
-#include "dialogs/convert/CConvertFormat.h"
-#include "dialogs/progress/CProgressDlg.h"
-#include "dialogs/rename/CRename.h"
-#include "dialogs/resize/COptionsDlg.h"
-#include "dialogs/rotate/CCRotate.h"
-#include "dialogs/summary/CInfo.h"
-#include "dialogs/summary/SkipDetailsDlg.h"
 #include "dialogs/widgets/FitToScreen.h"
-#include "dialogs/widgets/ProgramIcon.h"
+#include "dialogs/widgets/WindowPlacement.h"
 #include "platform/ui/ScriptedUserInterface.h"
-#include "settings/LoadLocalizedString.h"
 #include "settings/SettingsFixture.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <functional>
+#include <QWindow>
 #include <memory>
 
+using dialogs::WindowPlacement;
 using testing_support::expectInsideScreen;
+using testing_support::WindowContext;
+using testing_support::WindowMaker;
 
 namespace {
 
-class NoWork : public engine::PictureProcessor {
-public:
-    bool processPicture(engine::BatchJob&, std::size_t) override { return true; }
+class WindowsOnScreenTest : public testing_support::EveryWindowTest {
+protected:
+    /// The window's frame is centred on `point` along each side it has room
+    /// for on its screen.
+    static void expectCentredOn(const QWidget& window, QPoint point, const std::string& what) {
+        const QRect frame = window.frameGeometry();
+        const QRect available = window.screen()->availableGeometry();
+        if (frame.width() < available.width()) {
+            EXPECT_NEAR(frame.center().x(), point.x(), 1) << what;
+        }
+        if (frame.height() < available.height()) {
+            EXPECT_NEAR(frame.center().y(), point.y(), 1) << what;
+        }
+    }
 };
 
-engine::BatchSummary failedSummary() {
-    engine::BatchSummary s;
-    s.message = "1 picture(s) processed successfully, 3 skipped";
-    s.destinationFolder = "/home/ann/Pictures/Lumetra Pro";
-    s.errorLog = settings::LoadLocalizedString(settings::strings::kSkipReasons);
-    s.notes = "1 picture(s) left as they were: already small enough (not enlarged)";
-    for (int i = 0; i < 40; ++i)
-        s.details.push_back({"/home/ann/Pictures/Holiday 2024/IMG_" + std::to_string(4100 + i) + ".JPG",
-                             "could not write /media/cdrom/IMG_" + std::to_string(4100 + i) +
-                                 ".JPG: Cannot write to file. : -err.code- 4"});
-    return s;
+TEST_P(WindowsOnScreenTest, OpensCentredOnTheScreenThatHoldsThePointer) {
+    // Each screen in turn; the pointer anywhere on it.
+    for (QScreen* screen : QGuiApplication::screens()) {
+        QCursor::setPos(screen->geometry().topLeft() + QPoint(30, 20));
+        std::unique_ptr<QWidget> window = open();
+        const std::string what = std::string(GetParam().name) + " on " + screen->name().toStdString();
+        EXPECT_EQ(window->screen(), screen) << what;
+        expectInsideScreen(*window, what);
+        expectCentredOn(*window, screen->availableGeometry().center(), what);
+        window->hide();
+    }
 }
 
-struct WindowCase {
-    const char* name;
-    std::function<std::unique_ptr<QWidget>(platform::UserInterface&, engine::PictureProcessor&)> make;
-    friend void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.name; }
-};
-
-class WindowsOnScreenTest : public testing_support::SettingsFixture,
-                            public testing::WithParamInterface<WindowCase> {
-protected:
-    platform::ScriptedUserInterface ui;
-    NoWork processor;
-};
-
-TEST_P(WindowsOnScreenTest, OpensInsideTheScreen) {
-    std::unique_ptr<QWidget> window = GetParam().make(ui, processor);
-    window->show();
-    QApplication::processEvents(); // the second look, once the window is mapped
+TEST_P(WindowsOnScreenTest, OpensCentredOverTheWindowItComesFrom) {
+    // The owner on the last screen, off its centre; the pointer elsewhere.
+    QScreen* screen = QGuiApplication::screens().back();
+    const QRect available = screen->availableGeometry();
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().topLeft());
+    QWidget owner;
+    owner.setScreen(screen);
+    owner.setGeometry(
+        QRect(QPoint(0, 0), available.size() / 2).translated(available.topLeft() + QPoint(60, 40)));
+    owner.show();
+    QApplication::processEvents();
+    std::unique_ptr<QWidget> window = open(&owner);
+    EXPECT_EQ(window->screen(), screen);
     expectInsideScreen(*window, GetParam().name);
+    // Where it fits, the window's middle is the owner's; else it is moved
+    // into the screen as little as it takes.
+    const QRect frame = window->frameGeometry();
+    QRect overOwner(QPoint(0, 0), frame.size());
+    overOwner.moveCenter(owner.frameGeometry().center());
+    if (available.contains(overOwner)) {
+        EXPECT_EQ(frame, overOwner);
+    }
     window->hide();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, WindowsOnScreenTest,
-    testing::Values(
-        WindowCase{"ResizeDialog",
-                   [](platform::UserInterface& ui, engine::PictureProcessor&) -> std::unique_ptr<QWidget> {
-                       return std::make_unique<COptionsDlg>(ui);
-                   }},
-        WindowCase{"RotateDialog",
-                   [](platform::UserInterface& ui, engine::PictureProcessor&) -> std::unique_ptr<QWidget> {
-                       return std::make_unique<CCRotate>(ui);
-                   }},
-        WindowCase{"ConvertDialog",
-                   [](platform::UserInterface& ui, engine::PictureProcessor&) -> std::unique_ptr<QWidget> {
-                       return std::make_unique<CConvertFormat>(ui);
-                   }},
-        WindowCase{"RenameDialog",
-                   [](platform::UserInterface& ui, engine::PictureProcessor&) -> std::unique_ptr<QWidget> {
-                       std::vector<std::string> pictures;
-                       for (int i = 0; i < 60; ++i)
-                           pictures.push_back("/home/ann/Pictures/IMG_" + std::to_string(4100 + i) + ".JPG");
-                       return std::make_unique<CRename>(ui, pictures);
-                   }},
-        WindowCase{"Progress",
-                   [](platform::UserInterface& ui, engine::PictureProcessor& p) -> std::unique_ptr<QWidget> {
-                       return std::make_unique<CProgressDlg>(std::vector<std::string>{"/p/a.jpg", "/p/b.jpg"},
-                                                             engine::OperationKind::Resize, p, ui, nullptr);
-                   }},
-        WindowCase{"SummaryWithSkips",
-                   [](platform::UserInterface& ui, engine::PictureProcessor&) -> std::unique_ptr<QWidget> {
-                       return std::make_unique<CInfo>(failedSummary(), ui);
-                   }},
-        WindowCase{"SkipDetails",
-                   [](platform::UserInterface&, engine::PictureProcessor&) -> std::unique_ptr<QWidget> {
-                       return std::make_unique<dialogs::SkipDetailsDlg>(failedSummary().details);
-                   }}),
-    [](const testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+TEST_P(WindowsOnScreenTest, HasOnlyTheTitleBarButtonsItShould) {
+    std::unique_ptr<QWidget> window = open();
+    const Qt::WindowFlags flags = window->windowHandle()->flags();
+    const std::string name = GetParam().name;
+    // The crop window is a resizable window that remembers being maximized;
+    // the progress window and the summary end through their own buttons.
+    const bool mainWindow = name == "Crop";
+    const bool noCloseBox = name == "Progress" || name == "Summary";
+    EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), mainWindow) << name;
+    EXPECT_EQ(flags.testFlag(Qt::WindowMaximizeButtonHint), mainWindow) << name;
+    EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), !noCloseBox) << name;
+    EXPECT_FALSE(flags.testFlag(Qt::WindowContextHelpButtonHint)) << name;
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint)) << name;
+    window->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowsOnScreenTest, testing::ValuesIn(testing_support::everyWindow()),
+                         testing_support::windowName);
+
+TEST(WindowPlacementTest, CentresAFrameAndKeepsItInTheArea) {
+    const QRect area(0, 30, 640, 420);
+    const struct {
+        const char* name;
+        QSize size;
+        QRect over;
+        QRect expected;
+    } cases[] = {
+        {"over the area", {200, 100}, area, {220, 190, 200, 100}},
+        {"over an owner", {200, 100}, {100, 100, 300, 200}, {150, 150, 200, 100}},
+        {"owner near the right edge", {200, 100}, {500, 100, 140, 100}, {440, 100, 200, 100}},
+        {"owner above the area", {200, 100}, {0, -200, 200, 100}, {0, 30, 200, 100}},
+        {"larger than the area", {700, 500}, area, {0, 30, 700, 500}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowPlacement::centred(c.size, c.over, area), c.expected) << c.name;
+}
 
 TEST(FitToScreenTest, MovesAndCutsAFrameIntoTheArea) {
     const QRect area(0, 30, 640, 420);
@@ -133,8 +149,7 @@ TEST(FitToScreenTest, TooTallWindowScrollsItsContentsAndKeepsItsButtons) {
     layout->addWidget(tall);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     layout->addWidget(buttons);
-    dialogs::setProgramIcon(dialog);
-    dialogs::FitToScreen::install(dialog);
+    WindowPlacement::install(dialog, WindowPlacement::Buttons::Close);
     dialog.show();
     QApplication::processEvents();
     expectInsideScreen(dialog, "TooTall");

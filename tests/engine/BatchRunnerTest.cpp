@@ -193,6 +193,8 @@ TEST_F(BatchRunnerTest, RuleSkipsAreNamedForTheOperation) {
         BatchRunner::run(j, processor, progress);
         EXPECT_EQ(BatchRunner::summarize(j).notes, line);
         EXPECT_TRUE(BatchRunner::summarize(j).errorLog.empty()) << "nothing failed";
+        EXPECT_EQ(BatchRunner::summarize(j).message, "1 picture(s) processed successfully, 2 left as it was")
+            << "nothing but the rule kept them";
     }
 }
 
@@ -322,7 +324,7 @@ TEST_F(BatchRunnerTest, ResizeOfASmallPictureSaysItWasLeftAsItWas) {
     engine::NullProgressView progress;
     BatchRunner::run(j, resize, progress);
     const engine::BatchSummary s = BatchRunner::summarize(j);
-    EXPECT_EQ(s.message, "0 picture(s) processed successfully, 1 skipped");
+    EXPECT_EQ(s.message, "0 picture(s) processed successfully, 1 left as it was");
     EXPECT_EQ(s.notes, "1 picture(s) left as they were: already small enough (not enlarged)");
     EXPECT_TRUE(ui.messages.empty());
 }

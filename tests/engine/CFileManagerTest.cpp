@@ -4,7 +4,10 @@
 #include "OddFiles.h"
 #include "PictureBombs.h"
 #include "TempDir.h"
+#include "Unprivileged.h"
+#include "engine/PictureNotes.h"
 #include "imaging/IS40Files.h"
+#include "imaging/colour/IccProfile.h"
 #include "imaging/IS40Jpeg.h"
 #include "imaging/IS40Pixels.h"
 #include "imaging/io/Source.h"
@@ -16,6 +19,10 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using engine::CFileManager;
 using engine::PictureRecord;
@@ -137,6 +144,10 @@ TEST_F(CFileManagerTest, ReadFailuresShowTheirMessage) {
         const auto head = bmpHead(70000, 16);
         wide.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
         wide << std::string(256, '\0');
+        std::ofstream empty(dir.file("zero.bmp"), std::ios::binary);
+        const auto none = bmpHead(0, 16);
+        empty.write(reinterpret_cast<const char*>(none.data()), static_cast<std::streamsize>(none.size()));
+        empty << std::string(256, '\0');
     }
     const std::string jpeg = dir.file("cut.jpg");
     {
@@ -158,6 +169,8 @@ TEST_F(CFileManagerTest, ReadFailuresShowTheirMessage) {
         {dir.file("wide.bmp"),
          "Cannot read picture file (%s). It is larger than a picture may be: at most 65535 "
          "pixels a side and 256 megapixels."},
+        {dir.file("zero.bmp"),
+         "Cannot read picture file (%s). It has no pixels: its header gives it a width or height of 0."},
     };
     for (const Case& c : cases) {
         ui.messages.clear();
@@ -184,7 +197,7 @@ TEST_F(CFileManagerTest, FailedWritesLeaveTheTargetAloneAndSayWhy) {
 
     PictureRecord out = recordOf(tinyPicture(), 4);
     EXPECT_FALSE(files.WritePicture(dir.file("no/such/folder/x.png"), out));
-    EXPECT_EQ(out.errorText, "Cannot write to file. : -err.code- 4");
+    EXPECT_EQ(out.errorText, "Cannot write to file. : -err.code- 4 (No such file or directory)");
 
     PictureRecord unknown = recordOf(tinyPicture(), 0);
     EXPECT_FALSE(files.WritePicture(dir.file("x.bin"), unknown));
@@ -514,5 +527,109 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SparseCase{"NotAPicture", bytesOf("just some notes\n"), "). The file may be corrupted!"},
                     SparseCase{"BitmapLargerThanTheBudget", bmpHead(16000, 16000), "). It would need 3"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+TEST(CFileManagerNotes, AProfileDroppedForItsSizeIsNotedWithTheFile) {
+    TempDir dir;
+    platform::ScriptedUserInterface ui;
+    CFileManager files(ui);
+    for (const std::size_t size : {std::size_t{200000}, std::size_t{5} << 20}) {
+        // Only the header matters to the checks: size, colour space, signature.
+        PictureRecord out;
+        out.image = gradient(16, 16);
+        out.image.iccProfile.assign(size, 0);
+        auto& p = out.image.iccProfile;
+        for (int i = 0; i < 4; ++i)
+            p[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (24 - 8 * i));
+        std::copy_n("RGB ", 4, p.begin() + 16);
+        std::copy_n("acsp", 4, p.begin() + 36);
+        out.format = 3;
+        out.jpegQuality = 80;
+        const std::string path = dir.file("profile-" + std::to_string(size) + ".jpg");
+        ASSERT_TRUE(files.WritePicture(path, out)) << out.errorText;
+
+        (void)engine::PictureNotes::take();
+        PictureRecord in;
+        ASSERT_TRUE(files.ReadPicture(path, in));
+        const auto notes = engine::PictureNotes::take();
+        if (size <= imaging::kMaxIccProfileBytes) {
+            EXPECT_EQ(in.image.iccProfile.size(), size);
+            EXPECT_TRUE(notes.empty());
+        } else {
+            EXPECT_TRUE(in.image.iccProfile.empty());
+            ASSERT_EQ(notes.size(), 1u);
+            EXPECT_EQ(notes[0], path + ": its colour profile of 5 MB was dropped (a profile may take at most 4 MB); "
+                                       "its colours are taken as sRGB");
+        }
+        EXPECT_TRUE(ui.messages.empty()) << "a note, not a failure";
+    }
+}
+
+// A failed write names the system's reason after the code. Each case runs
+// in a child process with a file system of its own (a small tmpfs in a
+// private mount namespace), or as an ordinary user, and hands back the
+// record's text through a pipe.
+struct ReasonCase {
+    const char* label;
+    const char* mountOptions; // null: no mount, the child drops to an ordinary user
+    int pictureSide;
+    const char* reason;
+};
+
+class WriteFailureReasons : public ::testing::TestWithParam<ReasonCase> {};
+
+TEST_P(WriteFailureReasons, FollowTheCode) {
+    const ReasonCase& c = GetParam();
+    TempDir dir;
+    const std::string folder = dir.file("fs");
+    std::filesystem::create_directories(folder);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        if (c.mountOptions) {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k") != 0 ||
+                (std::string(c.mountOptions) == "ro" &&
+                 ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0))
+                ::_exit(125);
+        } else if (::geteuid() == 0 && (::setgid(testing_support::kUnprivilegedId) != 0 ||
+                                         ::setuid(testing_support::kUnprivilegedId) != 0)) {
+            ::_exit(125);
+        }
+        platform::ScriptedUserInterface ui;
+        CFileManager files(ui);
+        PictureRecord record;
+        record.image = noise(c.pictureSide, c.pictureSide);
+        record.format = 1; // BMP: its size is known in advance
+        const bool written = files.WritePicture(folder + "/out.bmp", record);
+        const std::string text = written ? "written" : record.errorText;
+        (void)!::write(pipeFds[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 125)
+        GTEST_SKIP() << "no private file system or ordinary user here";
+    EXPECT_EQ(text, std::string("Cannot write to file. : -err.code- 4 (") + c.reason + ")");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriteFailureReasons,
+                         ::testing::Values(ReasonCase{"ReadOnly", "ro", 8, "Read-only file system"},
+                                           ReasonCase{"Full", "rw", 200, "No space left on device"},
+                                           ReasonCase{"NotYours", nullptr, 8, "Permission denied"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace

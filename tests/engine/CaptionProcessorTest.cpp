@@ -2,6 +2,7 @@
 
 #include "../imaging/PixelPictures.h"
 #include "ProcessorFixtures.h"
+#include "PictureBombs.h"
 #include "TempDir.h"
 #include "engine/BatchRunner.h"
 #include "imaging/IS40Jpeg.h"
@@ -9,6 +10,8 @@
 #include "imaging/text/TextRenderer.h"
 
 #include <filesystem>
+#include <functional>
+#include <sys/resource.h>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -228,5 +231,76 @@ TEST_F(CaptionProcessorTest, TextCaptionIsStampedInItsColour) {
             yellow += testing_support::pixel(img, x, y) == testing_support::Rgb{255, 255, 0};
     EXPECT_GT(yellow, 30);
 }
+
+} // namespace
+
+namespace {
+
+// The mark is prepared once for the batch: its header read at the first
+// picture, refused there when no picture can take it, decoded at most once
+// and only when a picture's canvas can take it.
+struct MarkCase {
+    const char* label;
+    std::function<std::vector<std::uint8_t>()> mark;
+    std::size_t messages; ///< for the whole batch of three pictures
+    int processed;
+};
+
+class PreparedMark : public CaptionProcessorTest, public ::testing::WithParamInterface<MarkCase> {};
+
+TEST_P(PreparedMark, IsReadOnceForTheBatch) {
+    const MarkCase& c = GetParam();
+    const std::string mark = (dir.path() / "mark").string();
+    const std::vector<std::uint8_t> bytes = c.mark();
+    std::ofstream(mark, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    useGraphic(mark);
+    job.customFolder = out.string();
+    job.addSuffix = 1;
+    job.pictures = {makeSource("a.png", imaging::kFormatPng), makeSource("b.png", imaging::kFormatPng),
+                    makeSource("c.png", imaging::kFormatPng)};
+    struct : engine::ProgressView {
+        void begin(int) override {}
+        void step() override {}
+    } progress;
+    engine::BatchRunner::run(job, processor, progress);
+    EXPECT_EQ(ui.messages.size(), c.messages);
+    EXPECT_EQ(job.processedCount, c.processed);
+    EXPECT_EQ(job.skippedCount, 3 - c.processed);
+    // The 9 KB run-length mark is 805 MB decoded: never on pictures it cannot be stamped on.
+    rusage usage{};
+    ASSERT_EQ(getrusage(RUSAGE_SELF, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 300L * 1024) << "peak resident memory in KiB";
+}
+
+std::vector<std::uint8_t> pngBytes(const imaging::Image& img) {
+    TempDir scratch;
+    const std::string path = scratch.file("p.png");
+    EXPECT_TRUE(writePicture(path, img, imaging::kFormatPng));
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, PreparedMark,
+    ::testing::Values(
+        MarkCase{"ABombLargerThanEveryPictureIsNeverDecoded", picture_bombs::rleBmp, 0, 0},
+        MarkCase{"AHeaderBeyondTheLimitsIsRefusedOnce",
+                 [] {
+                     std::vector<std::uint8_t> b = picture_bombs::rleBmp();
+                     picture_bombs::putLe(b, 18, 70000, 4);
+                     return b;
+                 },
+                 1, 0},
+        MarkCase{"DamageAfterTheHeaderIsToldOnce",
+                 [] {
+                     std::vector<std::uint8_t> b = pngBytes(testing_support::makeFlat(40, 40, {9, 200, 9}));
+                     b.resize(b.size() - 30);
+                     return b;
+                 },
+                 1, 0},
+        MarkCase{"AGoodMarkIsStampedOnEach",
+                 [] { return pngBytes(testing_support::makeFlat(20, 10, {9, 200, 9})); }, 0, 3}),
+    [](const ::testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.label); });
 
 } // namespace

@@ -242,10 +242,11 @@ TEST_F(ConvertProcessorTest, AFailedConversionKeepsTheSource) {
         const char* name;
         std::string folder;
         std::string result;
+        std::string reason;
     };
     fs::create_directories(pics / "name.tiff"); // a folder where the result should go
-    const Case cases[] = {{"FolderInTheWay", "", (pics / "name.tiff").string()},
-                          {"MissingFolder", missing, missing + "/name.tiff"}};
+    const Case cases[] = {{"FolderInTheWay", "", (pics / "name.tiff").string(), " (File exists)"},
+                          {"MissingFolder", missing, missing + "/name.tiff", " (No such file or directory)"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         job.errorLog.clear();
@@ -256,7 +257,7 @@ TEST_F(ConvertProcessorTest, AFailedConversionKeepsTheSource) {
         EXPECT_FALSE(process(source));
         EXPECT_TRUE(job.leaveUnchanged);
         EXPECT_EQ(job.pictures[0], c.result);
-        EXPECT_EQ(job.errorLog, "\r\n" + c.result + " : Cannot write to file. : -err.code- 4");
+        EXPECT_EQ(job.errorLog, "\r\n" + c.result + " : Cannot write to file. : -err.code- 4" + c.reason);
         EXPECT_EQ(readFile(source), before);
     }
     // A JPEG that cannot fit its limit is given up before the write.

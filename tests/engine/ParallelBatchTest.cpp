@@ -11,6 +11,7 @@
 #include "engine/EffectsProcessor.h"
 #include "engine/ResizeProcessor.h"
 #include "engine/RotateProcessor.h"
+#include "engine/StripProcessor.h"
 #include "settings/SettingsFixture.h"
 
 #include <filesystem>
@@ -116,6 +117,8 @@ std::unique_ptr<engine::PictureProcessor> processorFor(OperationKind op, platfor
         return std::make_unique<engine::EffectsProcessor>(ui);
     case OperationKind::CaptionFrame:
         return std::make_unique<engine::CaptionProcessor>(ui);
+    case OperationKind::Strip:
+        return std::make_unique<engine::StripProcessor>(ui);
     default:
         return nullptr;
     }
@@ -273,6 +276,15 @@ const BatchCase kCases[] = {
      OperationKind::Effects,
      [](BatchJob& j, const std::string&) { j.effects.effect = engine::kEffectSepia; },
      {"p00.jpg", "p01.jpg", "p02.jpg", "broken.jpg", "p03.jpg", "tiny.png", "p04.jpg", "p05.jpg"}},
+    {"StripIntoAFolder",
+     OperationKind::Strip,
+     [](BatchJob& j, const std::string& root) {
+         j.stripLevel = 3;
+         j.customFolder = root + "/out";
+         j.addSuffix = 1;
+     },
+     {"p00.jpg", "twin.bmp", "p01.jpg", "broken.jpg", "p02.jpg", "cut.jpg", "tiny.png", "p03.jpg", "p04.jpg",
+      "dup.png"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParallelBatch, testing::ValuesIn(kCases),

@@ -149,7 +149,7 @@ TEST_F(ResizeProcessorTest, InvalidSizeAndUnreadablePicturesAreSkippedWithTheirM
     j.resizeType = 5;
     EXPECT_FALSE(run(j));
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "Requested picture size is invalid!");
+    EXPECT_EQ(ui.messages[0].text, "Requested picture size is invalid! (" + src + ")");
     EXPECT_EQ(j.pictures[0], src);
 
     ui.messages.clear();
@@ -162,6 +162,28 @@ TEST_F(ResizeProcessorTest, InvalidSizeAndUnreadablePicturesAreSkippedWithTheirM
     EXPECT_NE(ui.messages[0].text.find("Cannot read picture file"), std::string::npos);
 }
 
+TEST_F(ResizeProcessorTest, ExtremeShapesKeepAPixelASide) {
+    struct Case {
+        int width, height, boxWidth, boxHeight;
+        std::uint32_t wantWidth, wantHeight;
+    };
+    for (const Case& c : {Case{2000, 10, 40, 30, 40, 1}, Case{10, 2000, 40, 30, 1, 30},
+                          Case{16384, 64, 40, 30, 40, 1}, Case{2000, 10, 20, 1, 20, 1}}) {
+        const std::string label = std::to_string(c.width) + "x" + std::to_string(c.height);
+        const std::string src = picture(label + ".png", c.width, c.height, imaging::kFormatPng);
+        BatchJob j = job({src});
+        j.resizeType = 5;
+        j.customWidth = c.boxWidth;
+        j.customHeight = c.boxHeight;
+        j.keepAspect = 1;
+        ASSERT_TRUE(run(j)) << label;
+        const PictureRecord out = read(j.pictures[0]);
+        EXPECT_EQ(out.width(), c.wantWidth) << label;
+        EXPECT_EQ(out.height(), c.wantHeight) << label;
+        EXPECT_TRUE(ui.messages.empty()) << label;
+    }
+}
+
 TEST_F(ResizeProcessorTest, FailedWritesAreLoggedAndKeepTheDecidedPath) {
     const std::string src = picture("a.png", 30, 20, 4);
     BatchJob j = job({src});
@@ -171,7 +193,7 @@ TEST_F(ResizeProcessorTest, FailedWritesAreLoggedAndKeepTheDecidedPath) {
     EXPECT_FALSE(run(j));
     EXPECT_TRUE(j.leaveUnchanged);
     EXPECT_EQ(j.pictures[0], dir.file("missing-folder/a_10x10.png"));
-    EXPECT_EQ(j.errorLog, "\r\n" + dir.file("missing-folder/a_10x10.png") + " : Cannot write to file. : -err.code- 4");
+    EXPECT_EQ(j.errorLog, "\r\n" + dir.file("missing-folder/a_10x10.png") + " : Cannot write to file. : -err.code- 4 (No such file or directory)");
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing-folder")));
 }
 

@@ -27,7 +27,13 @@ TEST(ResizeTargetTest, PresetsAndAspectRules) {
         {5, 100, 100, true, 3000, 1000, {100, 33}},
         {0, 0, 0, true, 800, 600, {0, 0}},
         {6, 0, 0, false, 800, 600, {0, 0}},
-        {2, 0, 0, true, 1, 10000, {0, 600}},       // a sliver keeps its truncated width
+        {2, 0, 0, true, 1, 10000, {1, 600}},       // a sliver keeps one pixel of width
+        {5, 40, 30, true, 2000, 10, {40, 1}},
+        {5, 40, 30, true, 10, 2000, {1, 30}},
+        {5, 40, 30, true, 16384, 64, {40, 1}},
+        {5, 20, 1, true, 2000, 10, {20, 1}},       // --percent 1 of 2000 x 10
+        {4, 0, 0, true, 10, 2000, {1, 320}},
+        {5, 40, 0, true, 2000, 10, {0, 0}},        // a box of no height is invalid
     };
     for (const Case& c : cases) {
         const Size got = resizeTarget(c.type, c.cw, c.ch, c.keep, c.w, c.h);

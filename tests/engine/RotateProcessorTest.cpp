@@ -294,7 +294,7 @@ TEST_F(RotateProcessorTest, LosslessRotationLeavesNoScratchFileBehind) {
     job.customFolder = (dir.path() / "missing").string();
     EXPECT_FALSE(process(good));
     EXPECT_EQ(job.errorLog,
-              "\r\n" + (dir.path() / "missing" / "good_rot.jpg").string() + " : Could not write to file.");
+              "\r\n" + (dir.path() / "missing" / "good_rot.jpg").string() + " : Could not write to file. (No such file or directory)");
     EXPECT_TRUE(ui.messages.empty()) << "no message for any of them";
 
     EXPECT_EQ(filesBelow(pics), (std::vector<std::string>{"good.jpg", "good_rot.jpg", "thin.jpg"}));
@@ -462,8 +462,10 @@ TEST_F(RotateProcessorTest, FailedWritesAreLoggedAndNeverDamageTheSource) {
     fs::create_directories(pics / "pic_rot.jpg");
     const std::string missing = (dir.path() / "no" / "such").string();
     const Case cases[] = {
-        {"MissingFolder", missing, false, missing + "/pic_rot.jpg", "Cannot write to file. : -err.code- 4"},
-        {"MissingFolderLossless", missing, true, missing + "/pic_rot.jpg", "Could not write to file."},
+        {"MissingFolder", missing, false, missing + "/pic_rot.jpg",
+         "Cannot write to file. : -err.code- 4 (No such file or directory)"},
+        {"MissingFolderLossless", missing, true, missing + "/pic_rot.jpg",
+         "Could not write to file. (No such file or directory)"},
         {"FolderInTheWay", "", false, (pics / "pic_rot.jpg").string(),
          "Cannot write to file. : -err.code- 4"},
         {"FolderInTheWayLossless", "", true, (pics / "pic_rot.jpg").string(), "Could not write to file."},

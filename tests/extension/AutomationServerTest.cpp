@@ -426,3 +426,201 @@ TEST_F(AutomationServerTest, EveryInterfaceLeadsBackToTheSameObject) {
 }
 
 } // namespace
+
+namespace {
+
+// ---- hostile callers: every wrong argument is refused and changes nothing ----
+
+VARIANT ofType(platform::VARTYPE vt) {
+    VARIANT v{};
+    v.vt = vt;
+    v.lVal = 5; // a number where a pointer may be read
+    return v;
+}
+
+struct HostileCase {
+    const char* label;
+    platform::HRESULT expected;
+    // Makes the call; `ok` starts at 7 and must stay so; `argError` is
+    // Invoke's, 99 unless set.
+    std::function<platform::HRESULT(IResizeShellExtPro&, std::uint32_t& ok, std::uint32_t& argError)> call;
+    std::uint32_t argError = 99;
+};
+
+platform::HRESULT invoke(IResizeShellExtPro& o, platform::DISPID id, std::vector<VARIANT> args,
+                         std::uint32_t& argError) {
+    platform::DISPPARAMS params{args.data(), nullptr, static_cast<std::uint32_t>(args.size()), 0};
+    return o.Invoke(id, platform::GUID_NULL, 0, platform::DISPATCH_METHOD, &params, nullptr, nullptr, &argError);
+}
+
+platform::HRESULT showWith(IResizeShellExtPro& o, VARIANT file, std::uint32_t& ok) {
+    return o.ShowDlgItem(1, &file, reinterpret_cast<std::int32_t*>(&ok));
+}
+platform::HRESULT showExWith(IResizeShellExtPro& o, VARIANT array, std::uint32_t& ok) {
+    return o.ShowDlgItemEx(1, &array, &ok);
+}
+
+const HostileCase kHostileCases[] = {
+    {"ShowDlgItem with a number for the file", platform::DISP_E_TYPEMISMATCH,
+     [](auto& o, auto& ok, auto&) { return showWith(o, ofType(platform::VT_I4), ok); }},
+    {"ShowDlgItem with an empty variant", platform::DISP_E_TYPEMISMATCH,
+     [](auto& o, auto& ok, auto&) { return showWith(o, ofType(platform::VT_EMPTY), ok); }},
+    {"ShowDlgItem with an array for the file", platform::DISP_E_TYPEMISMATCH,
+     [](auto& o, auto& ok, auto&) { return showWith(o, ofType(platform::VT_ARRAY | platform::VT_VARIANT), ok); }},
+    {"ShowDlgItem with a number and an operation beyond Crop", platform::DISP_E_TYPEMISMATCH,
+     [](auto& o, auto& ok, auto&) {
+         VARIANT file = ofType(platform::VT_I4);
+         return o.ShowDlgItem(9, &file, reinterpret_cast<std::int32_t*>(&ok));
+     }},
+    {"ShowDlgItem with a variant by reference to nothing", platform::E_INVALIDARG,
+     [](auto& o, auto& ok, auto&) { return showWith(o, byRef(static_cast<VARIANT*>(nullptr)), ok); }},
+    {"ShowDlgItem with a string by reference to nothing", platform::E_INVALIDARG,
+     [](auto& o, auto& ok, auto&) {
+         VARIANT file{};
+         file.vt = platform::VT_BYREF | platform::VT_BSTR;
+         return showWith(o, file, ok);
+     }},
+    {"ShowDlgItem with a reference to a reference", platform::DISP_E_TYPEMISMATCH,
+     [](auto& o, auto& ok, auto&) {
+         StringVariant text("/a.jpg");
+         VARIANT inner = byRef(&text.v);
+         return showWith(o, byRef(&inner), ok);
+     }},
+    {"Invoke ShowDlgItem with a number for the file", platform::DISP_E_TYPEMISMATCH,
+     [](auto& o, auto& ok, auto& argError) {
+         return invoke(o, 2, {byRef(reinterpret_cast<std::int32_t*>(&ok)), number(12), number(1)}, argError);
+     },
+     1},
+    {"Invoke ShowDlgItem with the result pointing nowhere", platform::E_INVALIDARG,
+     [](auto& o, auto&, auto& argError) {
+         StringVariant file("/a.jpg");
+         return invoke(o, 2, {byRef(static_cast<std::int32_t*>(nullptr)), byRef(&file.v), number(1)}, argError);
+     }},
+    {"ShowDlgItemEx with an array by reference to nothing", platform::E_INVALIDARG,
+     [](auto& o, auto& ok, auto&) {
+         VARIANT array{};
+         array.vt = platform::VT_BYREF | platform::VT_ARRAY | platform::VT_VARIANT;
+         return showExWith(o, array, ok);
+     }},
+    {"ShowDlgItemEx with a reference to a null array", platform::E_INVALIDARG,
+     [](auto& o, auto& ok, auto&) {
+         platform::SAFEARRAY* none = nullptr;
+         VARIANT array{};
+         array.vt = platform::VT_BYREF | platform::VT_ARRAY | platform::VT_VARIANT;
+         array.pparray = &none;
+         return showExWith(o, array, ok);
+     }},
+    {"ShowDlgItemEx with a null array", platform::E_INVALIDARG,
+     [](auto& o, auto& ok, auto&) {
+         VARIANT array{};
+         array.vt = platform::VT_ARRAY | platform::VT_VARIANT;
+         return showExWith(o, array, ok);
+     }},
+    {"ShowDlgItemEx with a string for the array", platform::DISP_E_TYPEMISMATCH,
+     [](auto& o, auto& ok, auto&) {
+         StringVariant file("/a.jpg");
+         return showExWith(o, file.v, ok);
+     }},
+    {"ShowDlgItemEx with an array of numbers", platform::DISP_E_TYPEMISMATCH,
+     [](auto& o, auto& ok, auto&) { return showExWith(o, ofType(platform::VT_ARRAY | platform::VT_I4), ok); }},
+    {"ShowDlgItemEx with a number among the files", platform::DISP_E_TYPEMISMATCH,
+     [](auto& o, auto& ok, auto&) {
+         StringArray files({"/a.jpg", "/b.jpg"});
+         platform::VariantClear(&static_cast<VARIANT*>(files.v.parray->pvData)[1]);
+         static_cast<VARIANT*>(files.v.parray->pvData)[1] = number(3);
+         return showExWith(o, files.v, ok);
+     }},
+    {"ShowDlgItemEx with an array that lies about its elements", platform::E_INVALIDARG,
+     [](auto& o, auto& ok, auto&) {
+         // A caller's own array whose elements are not variants.
+         std::int32_t data[2] = {1, 2};
+         platform::SAFEARRAY array{1, 0, sizeof data[0], 0, data, {{2, 0}}};
+         VARIANT v{};
+         v.vt = platform::VT_ARRAY | platform::VT_VARIANT;
+         v.parray = &array;
+         return showExWith(o, v, ok);
+     }},
+    {"ShowDlgItemEx with a two-dimensional array", platform::E_INVALIDARG,
+     [](auto& o, auto& ok, auto&) {
+         StringArray files({"/a.jpg"});
+         files.v.parray->cDims = 2;
+         const platform::HRESULT hr = showExWith(o, files.v, ok);
+         files.v.parray->cDims = 1;
+         return hr;
+     }},
+    {"Invoke ShowDlgItemEx with an array by reference to nothing", platform::E_INVALIDARG,
+     [](auto& o, auto& ok, auto& argError) {
+         VARIANT array{};
+         array.vt = platform::VT_BYREF | platform::VT_ARRAY | platform::VT_VARIANT;
+         return invoke(o, 6, {byRef(&ok), array, number(1)}, argError);
+     }},
+    {"Invoke ShowDlgItemEx with a number for the array", platform::DISP_E_TYPEMISMATCH,
+     [](auto& o, auto& ok, auto& argError) { return invoke(o, 6, {byRef(&ok), number(4), number(1)}, argError); },
+     1},
+    {"Invoke get_lenght with the count pointing nowhere", platform::E_INVALIDARG,
+     [](auto& o, auto&, auto& argError) {
+         return invoke(o, 5, {byRef(static_cast<std::uint32_t*>(nullptr))}, argError);
+     }},
+    {"Invoke get_Button with its name by reference to nothing", platform::E_INVALIDARG,
+     [](auto& o, auto&, auto& argError) {
+         VARIANT bitmap{};
+         return invoke(o, 4, {number(0), byRef(static_cast<VARIANT*>(nullptr)), byRef(&bitmap)}, argError);
+     }},
+};
+
+class HostileCallerTest : public AutomationServerTest, public testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileCallerTest, IsRefusedWithoutTouchingAnything) {
+    runner.confirm = true;
+    const HostileCase& c = GetParam();
+    std::uint32_t ok = 7;
+    std::uint32_t argError = 99;
+    EXPECT_EQ(c.call(automation(), ok, argError), c.expected);
+    EXPECT_EQ(ok, 7u) << "the result is left as the caller set it";
+    EXPECT_EQ(argError, c.argError);
+    EXPECT_TRUE(runner.shown.empty()) << "no dialog";
+    EXPECT_TRUE(object_->pictures().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileCallerTest, testing::ValuesIn(kHostileCases),
+                         [](const testing::TestParamInfo<HostileCase>& info) {
+                             std::string name;
+                             bool upper = true;
+                             for (const char* p = info.param.label; *p; ++p) {
+                                 if (*p == ' ') {
+                                     upper = true;
+                                     continue;
+                                 }
+                                 if (std::isalnum(static_cast<unsigned char>(*p)))
+                                     name += upper ? static_cast<char>(std::toupper(*p)) : *p;
+                                 upper = false;
+                             }
+                             return name;
+                         });
+
+TEST_F(AutomationServerTest, StringsByReferenceAndArraysOfStringsAreTaken) {
+    confirmWith([](engine::BatchJob& job) { job.pictures[0] = "/a_800x533.jpg"; });
+    platform::BSTR text = platform::SysAllocString("/a.jpg");
+    VARIANT file{};
+    file.vt = platform::VT_BYREF | platform::VT_BSTR;
+    file.pbstrVal = &text;
+    std::int32_t ok = 0;
+    ASSERT_EQ(automation().ShowDlgItem(1, &file, &ok), platform::S_OK);
+    EXPECT_EQ(ok, 1);
+    EXPECT_STREQ(text, "/a_800x533.jpg") << "the result goes where the string was";
+    platform::SysFreeString(text);
+
+    runner.onRun = nullptr;
+    VARIANT strings{};
+    strings.vt = platform::VT_ARRAY | platform::VT_BSTR;
+    strings.parray = platform::SafeArrayCreateVector(platform::VT_BSTR, 0, 2);
+    static_cast<platform::BSTR*>(strings.parray->pvData)[0] = platform::SysAllocString("/a.jpg");
+    static_cast<platform::BSTR*>(strings.parray->pvData)[1] = platform::SysAllocString("/b.jpg");
+    std::uint32_t done = 0;
+    ASSERT_EQ(automation().ShowDlgItemEx(1, &strings, &done), platform::S_OK);
+    EXPECT_EQ(done, 1u);
+    EXPECT_EQ(runner.batches.back().pictures, (std::vector<std::string>{"/b.jpg", "/a.jpg"}));
+    platform::VariantClear(&strings);
+}
+
+} // namespace

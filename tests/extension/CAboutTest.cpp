@@ -59,7 +59,7 @@ TEST_F(CAboutTest, OpensOnScreen) {
 }
 
 TEST_F(CAboutTest, MailButtonOpensAMailLinkWithTheEncodedSubject) {
-    QPushButton* mail = button("Compose New Mail Message");
+    QPushButton* mail = button("&Compose New Mail Message");
     ASSERT_TRUE(mail);
     mail->click();
     ASSERT_EQ(ui.openedLinks.size(), 1u);
@@ -69,13 +69,13 @@ TEST_F(CAboutTest, MailButtonOpensAMailLinkWithTheEncodedSubject) {
 }
 
 TEST_F(CAboutTest, HomepageButtonOpensTheBrowserAndCloseEnds) {
-    QPushButton* home = button("Open in New Browser Window");
+    QPushButton* home = button("&Open in New Browser Window");
     ASSERT_TRUE(home);
     home->click();
     EXPECT_EQ(browsed, std::vector<std::string>{LUMETRA_TEST_HOMEPAGE});
     EXPECT_TRUE(ui.openedLinks.empty());
 
-    QPushButton* close = button("Close");
+    QPushButton* close = button("C&lose");
     ASSERT_TRUE(close);
     about.show();
     close->click();
@@ -86,8 +86,8 @@ TEST_F(CAboutTest, HomepageButtonOpensTheBrowserAndCloseEnds) {
 TEST_F(CAboutTest, ButtonsSaySoWhenNothingCanBeStarted) {
     browserStarts = false;
     ui.linksOpen = false;
-    button("Open in New Browser Window")->click();
-    button("Compose New Mail Message")->click();
+    button("&Open in New Browser Window")->click();
+    button("&Compose New Mail Message")->click();
     EXPECT_EQ(ui.messageTexts(),
               (std::vector<std::string>{
                   "No web browser could be started to open\n" LUMETRA_TEST_HOMEPAGE,

@@ -83,11 +83,13 @@ TEST_F(CResizeShellExtTest, DataWithoutAFileListIsAnInvalidArgument) {
     EXPECT_EQ(ext->Initialize("", nullptr, ""), platform::E_INVALIDARG);
 }
 
-TEST_F(CResizeShellExtTest, MenuUsesThirteenIdentifiersFromTheFirst) {
+// Offsets 0 to 12 keep their commands; "Remove personal data..." takes the
+// next free one, 13, and shows after Crop.
+TEST_F(CResizeShellExtTest, MenuUsesFourteenIdentifiersFromTheFirst) {
     withOnePicture();
     Menu menu;
     menu.insertCommand(0, 1, "Open");
-    ASSERT_EQ(ext->QueryContextMenu(&menu, 1, 100, 101, platform::CMF_NORMAL), 13)
+    ASSERT_EQ(ext->QueryContextMenu(&menu, 1, 100, 101, platform::CMF_NORMAL), 14)
         << "the last identifier is not consulted";
     ASSERT_EQ(menu.count(), 2u);
     const platform::MenuItem& entry = menu.item(1);
@@ -99,28 +101,30 @@ TEST_F(CResizeShellExtTest, MenuUsesThirteenIdentifiersFromTheFirst) {
         MenuItemKind kind;
         const char* text;
         bool bitmap;
+        std::uint32_t offset;
     };
     const Expected expected[] = {
-        {MenuItemKind::Command, " Rotate", true},
-        {MenuItemKind::Command, " Resize", true},
-        {MenuItemKind::Command, " Caption && Frame", true},
-        {MenuItemKind::Command, " Effects/Filters", true},
-        {MenuItemKind::Command, " Rename", true},
-        {MenuItemKind::Command, " Format conversion", true},
-        {MenuItemKind::Separator, "", false},
-        {MenuItemKind::Command, " Crop", true},
-        {MenuItemKind::Separator, "", false},
-        {MenuItemKind::Command, " Upload to Flickr", true},
-        {MenuItemKind::Separator, "", false},
-        {MenuItemKind::Command, " About", false},
-        {MenuItemKind::Command, " Help", false},
+        {MenuItemKind::Command, " Rotate", true, 0},
+        {MenuItemKind::Command, " Resize", true, 1},
+        {MenuItemKind::Command, " Caption && Frame", true, 2},
+        {MenuItemKind::Command, " Effects/Filters", true, 3},
+        {MenuItemKind::Command, " Rename", true, 4},
+        {MenuItemKind::Command, " Format conversion", true, 5},
+        {MenuItemKind::Separator, "", false, 6},
+        {MenuItemKind::Command, " Crop", true, 7},
+        {MenuItemKind::Command, " Remove personal data...", true, 13},
+        {MenuItemKind::Separator, "", false, 8},
+        {MenuItemKind::Command, " Upload to Flickr", true, 9},
+        {MenuItemKind::Separator, "", false, 10},
+        {MenuItemKind::Command, " About", false, 11},
+        {MenuItemKind::Command, " Help", false, 12},
     };
     const Menu& sub = *entry.submenu;
     ASSERT_EQ(sub.count(), std::size(expected));
     for (std::size_t i = 0; i < sub.count(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(sub.item(i).kind, expected[i].kind);
-        EXPECT_EQ(sub.item(i).id, 100 + i);
+        EXPECT_EQ(sub.item(i).id, 100 + expected[i].offset);
         EXPECT_EQ(sub.item(i).text, expected[i].text);
         EXPECT_EQ(sub.item(i).uncheckedBitmap != nullptr, expected[i].bitmap);
         EXPECT_EQ(sub.item(i).checkedBitmap, nullptr);
@@ -138,13 +142,13 @@ TEST_F(CResizeShellExtTest, EntryAtIndexFiveKeepsItsBitmaps) {
     Menu menu;
     for (std::uint32_t i = 0; i < 7; ++i)
         menu.insertCommand(i, i + 1, "host item");
-    ASSERT_EQ(ext->QueryContextMenu(&menu, 5, 1000, 2000, platform::CMF_NORMAL), 13);
+    ASSERT_EQ(ext->QueryContextMenu(&menu, 5, 1000, 2000, platform::CMF_NORMAL), 14);
     ASSERT_EQ(menu.item(5).kind, MenuItemKind::Popup);
     EXPECT_TRUE(menu.item(5).uncheckedBitmap);
     EXPECT_FALSE(menu.item(4).uncheckedBitmap);
     EXPECT_FALSE(menu.item(6).uncheckedBitmap);
     const Menu& sub = *menu.item(5).submenu;
-    for (std::size_t position : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 9u})
+    for (std::size_t position : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 8u, 10u})
         EXPECT_TRUE(sub.item(position).uncheckedBitmap) << position;
 }
 
@@ -221,7 +225,7 @@ TEST_F(CResizeShellExtTest, RefusedVerbsShowNothing) {
     const platform::CommandInfo refused[] = {
         platform::CommandInfo::fromName("resize"),  platform::CommandInfo::fromName(""),
         platform::CommandInfo::fromOffset(6),       platform::CommandInfo::fromOffset(8),
-        platform::CommandInfo::fromOffset(10),      platform::CommandInfo::fromOffset(13),
+        platform::CommandInfo::fromOffset(10),      platform::CommandInfo::fromOffset(14),
         platform::CommandInfo::fromOffset(0x10001), platform::CommandInfo::fromOffset(0xFFFFFFFF),
     };
     for (const auto& info : refused)

@@ -44,9 +44,10 @@ protected:
 
 TEST_F(CommandDispatcherTest, OffsetsOfTheMenu) {
     for (std::uint32_t offset = 0; offset < 20; ++offset) {
-        const bool command = offset <= 12 && offset != 6 && offset != 8 && offset != 10;
+        const bool command = offset <= 13 && offset != 6 && offset != 8 && offset != 10;
         EXPECT_EQ(CommandDispatcher::isCommand(offset), command) << offset;
-        EXPECT_EQ(CommandDispatcher::operationAt(offset).has_value(), command && offset <= 7) << offset;
+        EXPECT_EQ(CommandDispatcher::operationAt(offset).has_value(), command && (offset <= 7 || offset == 13))
+            << offset;
     }
     EXPECT_FALSE(dispatcher.dispatch(8, pictures));
     EXPECT_TRUE(runner.shown.empty());
@@ -77,6 +78,7 @@ TEST_P(DispatchMigrationTest, RunsTheCheckOfItsCommand) {
 INSTANTIATE_TEST_SUITE_P(Commands, DispatchMigrationTest,
                          testing::Values(MigrationCase{0, true, true}, MigrationCase{1, true, true},
                                          MigrationCase{7, true, true}, MigrationCase{9, true, true},
+                                         MigrationCase{13, true, true},
                                          MigrationCase{11, true, true}, MigrationCase{12, false, false}),
                          [](const testing::TestParamInfo<MigrationCase>& info) {
                              return "Offset" + std::to_string(info.param.offset);

@@ -1,5 +1,7 @@
 #include "extension/ModuleEntryPoints.h"
 
+#include "CClient.h"
+
 #include "extension/CResizeShellExt.h"
 #include "extension/automation/IResizeShellExtPro.h"
 #include "platform/com/Unknown.h"
@@ -91,6 +93,28 @@ TEST(ModuleEntryPointsTest, CreateInstanceRefusesAggregationForAnInterfaceAndUnk
     EXPECT_EQ(object, nullptr);
     first.reset();
     EXPECT_EQ(DllCanUnloadNow(), platform::S_OK) << "a refused object is gone at once";
+}
+
+TEST(ModuleEntryPointsTest, ANullInterfaceIdFromACClientIsRefused) {
+    ComPtr<IClassFactory> f = factory();
+    ComPtr<extension::IResizeShellExtPro> automation;
+    ASSERT_EQ(f->CreateInstance(nullptr, extension::IID_IResizeShellExtPro, automation.put()),
+              platform::S_OK);
+    struct Case {
+        const char* label;
+        std::int32_t (*call)(void*, const void*, void**);
+        void* self;
+    };
+    for (const Case& c : {Case{"class object QueryInterface", qv_factory_query, f.get()},
+                          Case{"class object CreateInstance", qv_factory_create, f.get()},
+                          Case{"object QueryInterface", qv_object_query, automation.get()}}) {
+        void* object = &object;
+        EXPECT_EQ(c.call(c.self, nullptr, &object), platform::E_POINTER) << c.label;
+        EXPECT_EQ(object, nullptr) << c.label;
+    }
+    automation.reset();
+    f.reset();
+    EXPECT_EQ(DllCanUnloadNow(), platform::S_OK) << "no object was made on the way";
 }
 
 // An object that aggregates the menu object, as a client's own object would.

@@ -126,7 +126,8 @@ TEST_F(DesktopIntegrationTest, DolphinServiceMenuIsAnExecutableSubmenu) {
 
     const std::string text = readAll(path);
     EXPECT_EQ(keyFileValue(text, "Desktop Entry", "X-KDE-Submenu"), "Lumetra Pro");
-    EXPECT_EQ(keyFileValue(text, "Desktop Action lumetra-12-help", "Exec"), quorvix + " invoke 12 %F");
+    EXPECT_EQ(keyFileValue(text, "Desktop Action lumetra-13-help", "Exec"), quorvix + " invoke 12 %F");
+    EXPECT_EQ(keyFileValue(text, "Desktop Action Lumetra-08-strip", "Exec"), quorvix + " invoke 13 %F");
     EXPECT_NE(keyFileValue(text, "Desktop Entry", "MimeType").find("image/x-tga;"), std::string::npos);
 
     // The validator knows application entries; what it says beyond KDE's own
@@ -176,12 +177,12 @@ TEST_F(DesktopIntegrationTest, DolphinShowsTheMenuInItsOrderWhetherItSortsByName
     const std::string text = hosts::FileManagerMenus::dolphinServiceMenu(quorvix, hosts::MenuEntries::load());
     EXPECT_EQ(dolphinShows(text, false),
               (std::vector<std::string>{"Rotate", "Resize", "Caption & Frame", "Effects/Filters", "Rename",
-                                        "Format conversion", "-", "Crop", "-", "Upload to Flickr", "-", "About",
-                                        "Help"}));
+                                        "Format conversion", "-", "Crop", "Remove personal data...", "-",
+                                        "Upload to Flickr", "-", "About", "Help"}));
     EXPECT_EQ(dolphinShows(text, true),
               (std::vector<std::string>{"Rotate", "Resize", "Caption & Frame", "Effects/Filters", "Rename",
-                                        "Format conversion", "Crop", "Upload to Flickr", "-", "About",
-                                        "Help"}));
+                                        "Format conversion", "Crop", "Remove personal data...", "Upload to Flickr",
+                                        "-", "About", "Help"}));
 }
 
 TEST_F(DesktopIntegrationTest, NemoActionsOneFilePerCommandSortedInMenuOrder) {
@@ -199,7 +200,8 @@ TEST_F(DesktopIntegrationTest, NemoActionsOneFilePerCommandSortedInMenuOrder) {
                           "Lumetra Pro: Rotate", "Lumetra Pro: Resize", "Lumetra Pro: Caption & Frame",
                           "Lumetra Pro: Effects/Filters", "Lumetra Pro: Rename",
                           "Lumetra Pro: Format conversion", "Lumetra Pro: Crop",
-                          "Lumetra Pro: Upload to Flickr", "Lumetra Pro: About", "Lumetra Pro: Help"}));
+                          "Lumetra Pro: Remove personal data...", "Lumetra Pro: Upload to Flickr",
+                          "Lumetra Pro: About", "Lumetra Pro: Help"}));
     EXPECT_EQ(keyFileValue(readAll(DesktopIntegration::nemoFolder(places()) + "/" + names[0]), "Nemo Action",
                            "Mimetypes"),
               "image/jpeg;image/png;image/bmp;image/tiff;image/x-pcx;image/vnd.zbrush.pcx;image/x-tga;image/"

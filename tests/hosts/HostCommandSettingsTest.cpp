@@ -63,11 +63,12 @@ protected:
 
 TEST_F(HostCommandSettingsTest, OnlyHelpRecordsTheHelpFolder) {
     for (std::uint32_t offset = 0; offset < CommandDispatcher::kIdentifierCount; ++offset) {
+        if (offset == CommandDispatcher::kHelp)
+            continue;
         HelpLocation::beforeCommand(offset);
-        if (offset != CommandDispatcher::kHelp) {
-            EXPECT_FALSE(std::filesystem::exists(hiveFile())) << "offset " << offset;
-        }
+        EXPECT_FALSE(std::filesystem::exists(hiveFile())) << "offset " << offset;
     }
+    HelpLocation::beforeCommand(CommandDispatcher::kHelp);
     // The test program runs from the build tree, beside its help pages.
     const auto root = RegistryKey::openForReading(Hive::CurrentUser, kRoot);
     ASSERT_TRUE(root);

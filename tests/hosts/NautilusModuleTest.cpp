@@ -210,6 +210,7 @@ const std::vector<std::string> kSubmenu = {"Rotate",
                                            "Rename",
                                            "Format conversion",
                                            "Crop",
+                                           "Remove personal data...",
                                            "Upload to Flickr",
                                            "About",
                                            "Help"};
@@ -248,14 +249,17 @@ TEST_F(NautilusModuleTest, AnItemStartsTheProgramWithTheOffsetAndEverySelectedFi
     ASSERT_EQ(o.items.size(), kSubmenu.size());
 
     const std::string args = installDir + "/quorvix.args";
-    fs::remove(args);
-    nautilus_menu_item_activate(o.items[1]); // Resize
-    for (int i = 0; i < 500 && !fs::exists(args); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream in(args);
-    std::stringstream got;
-    got << in.rdbuf();
-    EXPECT_EQ(got.str(), "invoke\n1\n--\n" + notes + "\n" + photo + "\n");
+    // Resize, and the command added after Crop with the next free offset.
+    for (const auto& [position, offset] : {std::pair{1, 1}, std::pair{7, 13}}) {
+        fs::remove(args);
+        nautilus_menu_item_activate(o.items[static_cast<std::size_t>(position)]);
+        for (int i = 0; i < 500 && !fs::exists(args); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(args);
+        std::stringstream got;
+        got << in.rdbuf();
+        EXPECT_EQ(got.str(), "invoke\n" + std::to_string(offset) + "\n--\n" + notes + "\n" + photo + "\n");
+    }
     for (auto* item : o.items)
         g_object_unref(item);
 }

@@ -75,26 +75,26 @@ TEST_F(PopupMenuFromLibraryTest, TheLumetraMenuAsTheHostShowsIt) {
     ASSERT_TRUE(session.create(error)) << error;
     ASSERT_EQ(session.initialize({jpeg}), platform::S_OK);
     platform::Menu root;
-    ASSERT_EQ(session.queryMenu(root), 13);
+    ASSERT_EQ(session.queryMenu(root), 14);
     const platform::Menu* sub = hosts::ShellSession::findSubmenu(root, "Lumetra Pro");
     ASSERT_TRUE(sub);
 
     const auto menu = PopupMenu::build(*sub);
     const QList<QAction*> actions = menu->actions();
-    ASSERT_EQ(actions.size(), 13);
+    ASSERT_EQ(actions.size(), 14);
     int separators = 0, icons = 0;
     for (const QAction* a : actions) {
         separators += a->isSeparator();
         icons += !a->icon().isNull();
     }
     EXPECT_EQ(separators, 3);
-    EXPECT_EQ(icons, 8);
+    EXPECT_EQ(icons, 9);
     EXPECT_EQ(actions[2]->iconText(), "Caption & Frame");
 
     const platform::MenuItem* entry = hosts::ShellSession::findEntry(root, "Lumetra Pro");
     ASSERT_TRUE(entry);
     PopupMenu::addHeader(*menu, *entry);
-    ASSERT_EQ(menu->actions().size(), 15);
+    ASSERT_EQ(menu->actions().size(), 16);
     EXPECT_EQ(menu->actions()[0]->text(), "Lumetra Pro");
     EXPECT_FALSE(menu->actions()[0]->isEnabled());
     EXPECT_FALSE(menu->actions()[0]->icon().isNull());

@@ -33,7 +33,7 @@ TEST_F(ShellSessionTest, BuildsTheMenuThroughTheLibrary) {
     ASSERT_EQ(hr, platform::S_OK);
 
     platform::Menu root;
-    ASSERT_EQ(session.queryMenu(root), 13);
+    ASSERT_EQ(session.queryMenu(root), 14);
     const platform::Menu* sub = ShellSession::findSubmenu(root, "Lumetra Pro");
     ASSERT_TRUE(sub);
     EXPECT_EQ(sub->item(0).id, ShellSession::kFirstId);

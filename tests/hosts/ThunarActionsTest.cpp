@@ -89,8 +89,8 @@ protected:
     std::string error;
     const std::vector<std::string> ours = {"lumetra-pro-rotate",  "lumetra-pro-resize", "lumetra-pro-caption",
                                            "lumetra-pro-effects", "lumetra-pro-rename", "lumetra-pro-convert",
-                                           "lumetra-pro-crop",    "lumetra-pro-upload", "lumetra-pro-about",
-                                           "lumetra-pro-help"};
+                                           "lumetra-pro-crop",    "lumetra-pro-strip",  "lumetra-pro-upload",
+                                           "lumetra-pro-about",   "lumetra-pro-help"};
 };
 
 TEST_F(ThunarActionsTest, MergeKeepsTheUsersActionsAndUnregisterRemovesOnlyOurs) {

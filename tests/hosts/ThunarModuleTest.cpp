@@ -162,8 +162,12 @@ protected:
 std::string ThunarModuleTest::installDir;
 GObject* ThunarModuleTest::provider = nullptr;
 
-const std::vector<std::string> kSubmenu = {"Rotate", "Resize", "Caption & Frame", "Effects/Filters", "Rename",
-                                           "Format conversion", "Crop", "Upload to Flickr", "About", "Help"};
+const std::vector<std::string> kSubmenu = {"Rotate",           "Resize",
+                                           "Caption & Frame",  "Effects/Filters",
+                                           "Rename",           "Format conversion",
+                                           "Crop",             "Remove personal data...",
+                                           "Upload to Flickr", "About",
+                                           "Help"};
 
 TEST_F(ThunarModuleTest, OffersTheSubmenuWhenTheSelectionHoldsAPictureByContent) {
     const std::string photo = make("photo.jpg", testing_support::jpegBytes());
@@ -194,14 +198,17 @@ TEST_F(ThunarModuleTest, AnItemStartsTheProgramWithTheOffsetAndEverySelectedFile
     ASSERT_EQ(o.items.size(), kSubmenu.size());
 
     const std::string args = installDir + "/quorvix.args";
-    fs::remove(args);
-    thunarx_menu_item_activate(o.items[6]); // Crop
-    for (int i = 0; i < 500 && !fs::exists(args); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream in(args);
-    std::stringstream got;
-    got << in.rdbuf();
-    EXPECT_EQ(got.str(), "invoke\n7\n--\n" + notes + "\n" + photo + "\n");
+    // Crop, and the command added after it with the next free offset.
+    for (const auto& [position, offset] : {std::pair{6, 7}, std::pair{7, 13}}) {
+        fs::remove(args);
+        thunarx_menu_item_activate(o.items[static_cast<std::size_t>(position)]);
+        for (int i = 0; i < 500 && !fs::exists(args); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(args);
+        std::stringstream got;
+        got << in.rdbuf();
+        EXPECT_EQ(got.str(), "invoke\n" + std::to_string(offset) + "\n--\n" + notes + "\n" + photo + "\n");
+    }
 }
 
 } // namespace

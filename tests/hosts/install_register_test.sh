@@ -62,6 +62,7 @@ cat > "$build/install-expected.txt" <<'END'
 .local/share/icons/hicolor/16x16/apps/lumetra-pro-rename.png
 .local/share/icons/hicolor/16x16/apps/lumetra-pro-resize.png
 .local/share/icons/hicolor/16x16/apps/lumetra-pro-rotate.png
+.local/share/icons/hicolor/16x16/apps/lumetra-pro-strip.png
 .local/share/icons/hicolor/16x16/apps/lumetra-pro-tessaport.png
 .local/share/icons/hicolor/16x16/apps/lumetra-pro-upload.png
 .local/share/icons/hicolor/16x16/apps/lumetra-pro.png
@@ -88,6 +89,7 @@ cat > "$build/install-expected.txt" <<'END'
 .local/share/lumetra-pro/Help/menu/rename.png
 .local/share/lumetra-pro/Help/menu/resize.png
 .local/share/lumetra-pro/Help/menu/rotate.png
+.local/share/lumetra-pro/Help/menu/strip.png
 .local/share/lumetra-pro/Help/menu/upload.png
 .local/share/lumetra-pro/installed-files
 .local/share/man/man1/quorvix-batch.1
@@ -100,9 +102,10 @@ cat > "$build/install-expected.txt" <<'END'
 .local/share/nemo/actions/lumetra-pro-04-rename.nemo_action
 .local/share/nemo/actions/lumetra-pro-05-convert.nemo_action
 .local/share/nemo/actions/lumetra-pro-07-crop.nemo_action
-.local/share/nemo/actions/lumetra-pro-09-upload.nemo_action
-.local/share/nemo/actions/lumetra-pro-11-about.nemo_action
-.local/share/nemo/actions/lumetra-pro-12-help.nemo_action
+.local/share/nemo/actions/lumetra-pro-08-strip.nemo_action
+.local/share/nemo/actions/lumetra-pro-10-upload.nemo_action
+.local/share/nemo/actions/lumetra-pro-12-about.nemo_action
+.local/share/nemo/actions/lumetra-pro-13-help.nemo_action
 .local/share/zsh/site-functions/_quorvix
 END
 # Without the GNOME Files development files no module is built.

@@ -25,6 +25,7 @@ Lumetra Pro
 5	Format conversion
 6	-
 7	Crop
+13	Remove personal data...
 8	-
 9	Upload to Flickr
 10	-
@@ -49,7 +50,7 @@ expect_status 2 menu
 expect_status 2
 expect_status 2 --no-such-option
 expect_status 2 invoke 8 a.jpg
-expect_status 2 invoke 13 a.jpg
+expect_status 2 invoke 14 a.jpg
 expect_status 2 invoke x a.jpg
 expect_status 0 --version
 

@@ -97,8 +97,8 @@ DISPLAY=$x11 weston --backend=x11-backend.so --width=1024 --height=700 --socket=
 children+=($!)
 until_true 20 "weston" test -S "$XDG_RUNTIME_DIR/lumetra-test"
 
-# X11: the menu at the pointer
-DISPLAY=$x11 xdotool mousemove 300 500
+# X11: the menu at the pointer, where the whole menu fits below it
+DISPLAY=$x11 xdotool mousemove 300 400
 DISPLAY=$x11 QT_QPA_PLATFORM=xcb "$quorvix" "$work/photo.jpg" 2> "$work/x11.log" &
 pid=$!
 popup_window() { DISPLAY=$x11 xdotool search --onlyvisible --classname '^quorvix$' > "$work/x11.windows" 2> /dev/null; }
@@ -107,8 +107,8 @@ menu_window=$(head -n 1 "$work/x11.windows")
 DISPLAY=$x11 xdotool getwindowgeometry --shell "$menu_window" > "$work/x11.geometry"
 # shellcheck disable=SC1091
 . "$work/x11.geometry"
-[ "$X" -ge 295 ] && [ "$X" -le 310 ] && [ "$Y" -ge 495 ] && [ "$Y" -le 510 ] ||
-  fail "the X11 menu opened at $X,$Y, not at the pointer (300,500)"
+[ "$X" -ge 295 ] && [ "$X" -le 310 ] && [ "$Y" -ge 395 ] && [ "$Y" -le 410 ] ||
+  fail "the X11 menu opened at $X,$Y, not at the pointer (300,400)"
 DISPLAY=$x11 xprop -id "$menu_window" WM_CLASS | grep -q "\"quorvix\"" || fail "the X11 menu has no quorvix window class"
 grep -q '^StartupWMClass=quorvix$' "$source_dir/hosts/desktop/lumetra-pro.desktop.in" ||
   fail "lumetra-pro.desktop does not name the quorvix window class"

@@ -219,7 +219,7 @@ std::vector<HostileCase> hostileCases() {
         {"NotBmp", {'G', 'I', 'F', '8', '9', 'a'}, Error::Corrupt},
         {"HeaderCutShort", Bytes(ok.begin(), ok.begin() + 30), Error::Truncated},
         {"UnknownHeaderSize", patched(ok, 14, 41), Error::Corrupt},
-        {"ZeroWidth", patched(ok, 18, 0), Error::Corrupt},
+        {"ZeroWidth", patched(ok, 18, 0), Error::NoPixels},
         {"NegativeWidth", patched(ok, 18, 0xFFFFFFFF), Error::Corrupt},
         {"MinimumHeight", patched(ok, 22, 0x80000000u), Error::TooLarge},
         {"HugeClaim", patched(patched(ok, 18, 100000), 22, 100000), Error::TooLarge},

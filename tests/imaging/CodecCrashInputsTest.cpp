@@ -10,6 +10,7 @@
 #include "imaging/codecs/TgaReader.h"
 #include "imaging/codecs/TiffReader.h"
 #include "imaging/codecs/WebpReader.h"
+#include "imaging/metadata/MetadataStripper.h"
 
 #include "CodecTestSupport.h"
 
@@ -37,6 +38,10 @@ TEST(CodecCrashInputsTest, EveryReaderReturnsCleanly) {
         (void)imaging::WebpReader::read(b);
         (void)imaging::HeifReader::read(imaging::MemoryInput(b));
         (void)imaging::HeifReader::exif(imaging::MemoryInput(b));
+        for (const imaging::FormatCode format : {imaging::kFormatJpeg, imaging::kFormatPng, imaging::kFormatTiff,
+                                                 imaging::kFormatWebp, imaging::kFormatHeic})
+            for (const auto level : {imaging::StripLevel::Location, imaging::StripLevel::All})
+                (void)imaging::MetadataStripper::strip(b, format, level);
         ++files;
     }
     EXPECT_GT(files, 0);

@@ -95,6 +95,7 @@ struct CarryCase {
     FormatCode format;
     std::size_t padding;
     bool carried;
+    bool tooLarge = false; ///< written, but over the size a reader keeps
 };
 
 class IccProfileCodecs : public ::testing::TestWithParam<CarryCase> {};
@@ -126,13 +127,16 @@ TEST_P(IccProfileCodecs, WritersEmbedAndReadersReturnTheProfile) {
     ASSERT_GT(written, 0u);
     ASSERT_TRUE(imaging::IS40_CloseDest(std::move(dest)));
 
-    const Bytes expected = c.carried ? img.iccProfile : Bytes{};
-    EXPECT_EQ(icc_fixtures::profileInFile(path), expected);
+    const Bytes expected = c.carried && !c.tooLarge ? img.iccProfile : Bytes{};
+    EXPECT_EQ(icc_fixtures::profileInFile(path), c.carried ? img.iccProfile : Bytes{});
     auto src = imaging::IS40_OpenFileSource(path);
     ASSERT_TRUE(src);
+    (void)imaging::droppedIccProfileBytes();
     const auto back = imaging::IS40_ReadImage(*src);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->iccProfile, expected);
+    EXPECT_EQ(imaging::droppedIccProfileBytes(), c.tooLarge ? img.iccProfile.size() : 0u)
+        << "a profile dropped for its size is noted, once";
     EXPECT_EQ(imaging::IS40_ReadImageForTarget(*src, 2, 2)->iccProfile, expected)
         << "a reduced decode keeps it";
 }
@@ -144,6 +148,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, IccProfileCodecs,
                                            CarryCase{"Png", imaging::kFormatPng, 0, true},
                                            CarryCase{"PngLarge", imaging::kFormatPng, 150000, true},
                                            CarryCase{"Tiff", imaging::kFormatTiff, 0, true},
+                                           CarryCase{"JpegOverFourMegabytes", imaging::kFormatJpeg, 5u << 20,
+                                                     true, true},
+                                           CarryCase{"PngOverFourMegabytes", imaging::kFormatPng, 5u << 20,
+                                                     true, true},
+                                           CarryCase{"TiffOverFourMegabytes", imaging::kFormatTiff, 5u << 20,
+                                                     true, true},
                                            CarryCase{"Bmp", imaging::kFormatBmp, 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 

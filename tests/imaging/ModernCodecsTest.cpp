@@ -13,6 +13,7 @@
 #include "imaging/codecs/FormatDetection.h"
 #include "imaging/codecs/HeifReader.h"
 #include "imaging/codecs/WebpReader.h"
+#include "imaging/colour/IccProfile.h"
 #include "imaging/codecs/WebpWriter.h"
 #include "imaging/colour/ColourTransform.h"
 #include "imaging/exif/ExifReader.h"
@@ -93,6 +94,10 @@ TEST(ModernFormatDetection, BrandsOfTheFtypBoxDecide) {
 }
 
 // ---- WebP ---------------------------------------------------------------
+
+std::uint32_t codec_le32(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+}
 
 TEST(WebpCodec, LosslessRoundTripKeepsEveryPixel) {
     for (const auto& [w, h] : {std::pair{3, 2}, {1, 1}, {17, 9}}) {
@@ -249,6 +254,35 @@ TEST_P(HeifReading, TheProfileTravelsWithThePixels) {
     const auto got = readHeif(encodeHeif(makePattern(16, 16), o));
     ASSERT_TRUE(got);
     EXPECT_EQ(got->iccProfile, o.iccProfile);
+
+    // One over 4 MB is no real profile: dropped, and the drop noted.
+    o.iccProfile = icc_fixtures::makeProfile("Huge", "RGB ", 5u << 20);
+    (void)imaging::droppedIccProfileBytes();
+    const auto huge = readHeif(encodeHeif(makePattern(16, 16), o));
+    ASSERT_TRUE(huge);
+    EXPECT_TRUE(huge->iccProfile.empty());
+    EXPECT_EQ(imaging::droppedIccProfileBytes(), o.iccProfile.size());
+}
+
+// libheif reads a box's payload a few bytes at a time; the file must not be
+// read that way (a 16 MB colour box took 16 million reads, 13 s a picture).
+TEST_P(HeifReading, ALargeBoxIsReadInFewReads) {
+    struct CountingInput final : imaging::ByteInput {
+        explicit CountingInput(const Bytes& b) : inner(b) {}
+        std::uint64_t size() const override { return inner.size(); }
+        long long read(std::uint64_t offset, void* to, std::size_t count) const override {
+            ++reads;
+            return inner.read(offset, to, count);
+        }
+        imaging::MemoryInput inner;
+        mutable int reads = 0;
+    };
+    HeifOptions o = options();
+    o.iccProfile = icc_fixtures::makeProfile("Huge", "RGB ", 5u << 20);
+    const Bytes file = encodeHeif(makePattern(16, 16), o);
+    const CountingInput input(file);
+    ASSERT_TRUE(imaging::HeifReader::read(input));
+    EXPECT_LT(input.reads, 1000);
 }
 
 // AVIF files state their colours in an nclx box more often than by a
@@ -319,6 +353,26 @@ TEST_P(HeifReading, AStreamFarLargerThanTheDeclaredSizeIsRefused) {
     EXPECT_NE(imaging::lastError(), Error::None);
 }
 
+TEST_P(HeifReading, ADeclaredSizeOfNoPixelsIsSaidToBeThat) {
+    const Bytes file = encodeHeif(makePattern(64, 48), options());
+    // Width 0, height 0, then each alone, in every size box of the file.
+    for (const auto& [width, height] : {std::pair{true, true}, std::pair{true, false}, std::pair{false, true}}) {
+        Bytes empty = file;
+        const std::string_view bytes(reinterpret_cast<const char*>(empty.data()), empty.size());
+        for (std::size_t ispe = bytes.find("ispe"); ispe != std::string_view::npos;
+             ispe = bytes.find("ispe", ispe + 4)) {
+            for (std::size_t i = 0; i < 4; ++i) {
+                if (width)
+                    empty[ispe + 8 + i] = 0;
+                if (height)
+                    empty[ispe + 12 + i] = 0;
+            }
+        }
+        EXPECT_FALSE(readHeif(empty));
+        EXPECT_EQ(imaging::lastError(), Error::NoPixels) << width << height;
+    }
+}
+
 TEST_P(HeifReading, DamagedFilesFailCleanly) {
     const Bytes file = encodeHeif(makePattern(40, 24), options());
     ASSERT_FALSE(file.empty());
@@ -365,6 +419,40 @@ TEST(WebpCodec, DamagedAndOversizedFilesFailCleanly) {
     const imaging::MemoryBudget::Scope budget(2000);
     EXPECT_FALSE(imaging::WebpReader::read(encodeWebp(makePattern(64, 64), 80)));
     EXPECT_EQ(imaging::lastError(), Error::OverBudget);
+}
+
+// A small WebP whose header is made to claim 9000 x 9000: the data cannot
+// hold that picture, and the reader must say so before it allocates the
+// 243 MB such a picture takes (the crash-input test watches the memory).
+TEST(WebpCodec, AHeaderPromisingMoreThanTheDataHoldsIsRefused) {
+    struct Case {
+        const char* label;
+        int quality; // 100: lossless
+    };
+    for (const Case c : {Case{"lossless", 100}, Case{"lossy", 60}}) {
+        SCOPED_TRACE(c.label);
+        Bytes file = encodeWebp(makePattern(64, 64), c.quality);
+        ASSERT_GE(file.size(), 30u);
+        ASSERT_EQ(std::string(file.begin() + 12, file.begin() + 15), "VP8");
+        constexpr std::uint32_t kSide = 9000;
+        if (c.quality == 100) {
+            // 14 bits of width - 1 and of height - 1 after the signature byte.
+            std::uint32_t bits = codec_le32(&file[21]);
+            bits = (bits & ~((1u << 28) - 1)) | (kSide - 1) | (kSide - 1) << 14;
+            for (int i = 0; i < 4; ++i)
+                file[21 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bits >> (8 * i));
+        } else {
+            // Width and height, 14 bits each, after the frame tag and start code.
+            for (const std::size_t at : {std::size_t{26}, std::size_t{28}}) {
+                file[at] = kSide & 0xFF;
+                file[at + 1] = (kSide >> 8) & 0x3F;
+            }
+        }
+        const imaging::MemoryBudget::Scope budget(imaging::MemoryBudget::kDefaultBytes);
+        EXPECT_FALSE(imaging::WebpReader::read(file));
+        EXPECT_TRUE(imaging::lastError() == Error::Truncated || imaging::lastError() == Error::Corrupt)
+            << imaging::errorMessage(imaging::lastError());
+    }
 }
 
 // ---- AVIF writing -------------------------------------------------------

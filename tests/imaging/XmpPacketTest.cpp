@@ -103,6 +103,19 @@ TEST(XmpPacket, PacketsAreChangedOnSeveralThreadsAtOnce) {
         EXPECT_EQ(r, 20);
 }
 
+// A packet that binds a standard prefix to another address is not sound: it
+// would change the prefix for every packet after it.
+TEST(XmpPacket, APacketRebindingAStandardPrefixIsNotSoundAndHarmsNoOther) {
+    std::string hostile = packet("dc:format=\"x\"");
+    const std::string dc = "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"";
+    hostile.replace(hostile.find(dc), dc.size(), "xmlns:dc=\"http://purl.org/dc&quot;/elements/1.1/\"");
+    EXPECT_FALSE(XmpPacket::valid(hostile));
+    const std::string good = packet("tiff:Orientation=\"6\" dc:format=\"image/jpeg\"");
+    const std::string upright = XmpPacket::withOrientation(good, 1);
+    EXPECT_TRUE(XmpPacket::valid(upright));
+    EXPECT_NE(upright.find("http://purl.org/dc/elements/1.1/"), std::string::npos);
+}
+
 TEST(IptcBlock, DatasetsTravelThroughAPhotoshopResourceBlock) {
     const auto irb = imaging::IptcBlock::toPhotoshop(datasets());
     ASSERT_GE(irb.size(), 12u);

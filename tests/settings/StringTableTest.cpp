@@ -29,7 +29,9 @@ TEST(StringTable, TextsKeepTheirExactForm) {
         {strings::kValueEfectsOptions, "EfectsOptions"},
         {strings::kValueOldRegCopied, "OLD Reg Copied 2.0"},
         {strings::kVersionNumber, "2.5"},
-        {strings::kLessOptions, "<< Less options"},
+        {strings::kLessOptions, "<< &Less options"},
+        {strings::kResizeCustomFolderRadio, "C&ustom folder "},
+        {strings::kCaptionAcceptButton, "&Add Caption && Frame"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StringTable::find(c.id), c.text) << c.id;

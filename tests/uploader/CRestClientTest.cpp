@@ -3,6 +3,7 @@
 #include "FakePhotoService.h"
 #include "TempDir.h"
 #include "uploader/AuthCalls.h"
+#include "uploader/CMyInternetSession.h"
 #include "uploader/CPhotoUploader.h"
 
 #include <chrono>
@@ -149,6 +150,42 @@ INSTANTIATE_TEST_SUITE_P(Requests, CRestClientDeadlineTest,
                          ::testing::Values(DeadlineCase{"RestCall", false}, DeadlineCase{"Upload", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What a developer reads with TESSAPORT_DEBUG=1: the program's own words
+// for what happened, never the HTTP client's ("Callback aborted").
+TEST_F(CRestClientTest, FailuresAreToldInTheProgramsWords) {
+    struct Case {
+        const char* control;
+        long receiveTimeoutMs;
+        long deadlineMs;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"mode=drip&delay=0.2", 60000, 1500, "the exchange took longer than its deadline of 1500 ms"},
+        {"mode=slow&delay=20", 1000, 30000, "no answer came for 1000 ms"},
+        {"mode=long&length=5000000", 30000, 30000, "the answer was longer than 4194304 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        ASSERT_TRUE(service_.control(c.control));
+        auto config = service_.config();
+        config.receiveTimeoutMs = c.receiveTimeoutMs;
+        config.callDeadlineMs = c.deadlineMs;
+        CMyInternetSession session(config);
+        HttpRequest request;
+        request.url = config.apiBase() + kEcho;
+        const HttpResult answer = session.Perform(request);
+        EXPECT_NE(answer.error, TransportError::None);
+        EXPECT_EQ(answer.detail, c.detail);
+    }
+
+    auto config = service_.config();
+    ASSERT_TRUE(service_.control("mode=cut"));
+    HttpRequest request;
+    request.url = config.apiBase() + kEcho;
+    EXPECT_EQ(CMyInternetSession(config).Perform(request).detail.rfind("the ", 0), 0u)
+        << "a cut answer is told in words of the program too";
+}
+
 TEST_F(CRestClientTest, NextCallResetsTheCodeButKeepsTheErrorText) {
     CRestClient client(service_.config());
     ASSERT_TRUE(service_.control("mode=err"));
@@ -184,6 +221,10 @@ TEST(CRestClientOfflineTest, RefusedConnectionFailsQuietly) {
     EXPECT_EQ(client.GetErrorText(), "");
     EXPECT_EQ(client.GetErrorCode(), 0);
     EXPECT_FALSE(TestConnection(config));
+    HttpRequest request;
+    request.url = config.apiBase() + kEcho;
+    EXPECT_EQ(CMyInternetSession(config).Perform(request).detail,
+              "the host refused the connection or cannot be reached");
 }
 
 } // namespace

@@ -100,11 +100,13 @@ private:
         writePicture(at("patch.png"), processor_fixtures::patchPicture(), imaging::kFormatPng);
         writePicture(at("logo.png"), makePhoto(40, 20), imaging::kFormatPng);
         writePicture(at("huge.png"), makePhoto(100, 100), imaging::kFormatPng);
+        writePicture(at("sliver.png"), makePhoto(2000, 10), imaging::kFormatPng);
         writePicture(at("turned.jpg"), makePhoto(64, 48), imaging::kFormatJpeg);
         processor_fixtures::tagJpeg(at("turned.jpg"), 6, false, at("thumb.jpg"));
         fs::remove(at("thumb.jpg"));
         writePicture(at("IMG_1.JPG"), makePhoto(32, 24), imaging::kFormatJpeg);
         writePicture(at("IMG_2.png"), makePhoto(32, 24), imaging::kFormatPng);
+        writePicture(at("plain.bmp"), makePhoto(16, 16), imaging::kFormatBmp);
         writePicture(at("--odd.jpg"), makePhoto(32, 24), imaging::kFormatJpeg);
         writePicture(at("album/b.jpg"), makePhoto(320, 200), imaging::kFormatJpeg);
         writePicture(at("album/a.png"), makePhoto(320, 200), imaging::kFormatPng);
@@ -261,6 +263,10 @@ const CommandCase kWhereItStood[] = {
      {}, {"photo.jpg: does not fit in 1 KB"}, {}, {"out/photo.jpg"}},
     {"WidthAloneWithoutAspectIsRefused", {"resize", "--keep-aspect", "off", "--width", "800", "photo.jpg"}, 2,
      {}, {"--width alone needs --keep-aspect on"}, {}, {"~/Pictures/Lumetra Pro/photo.jpg", "photo_800x0.jpg"}},
+    {"SliverKeepsAPixel", {"resize", "--width", "40", "--height", "30", "--dest", "out", "--name", "suffix", "sliver.png"}, 0,
+     {"out/sliver_40x1.png"}, {}, {"out/sliver_40x1.png=40x1"}, {}},
+    {"SliverByOnePercent", {"resize", "--percent", "1", "--dest", "out", "--name", "suffix", "sliver.png"}, 0,
+     {"out/sliver_20x1.png"}, {}, {"out/sliver_20x1.png=20x1"}, {}},
     {"WidthAloneFitsTheWidth", {"resize", "--width", "600", "--dest", "out", "--name", "suffix", "photo.jpg", "tall.png"}, 0,
      {"out/photo_600x400.jpg", "out/tall.png"}, {"tall.png: left as it is"},
      {"out/photo_600x400.jpg=600x400", "out/tall.png=200x300"}, {"out/tall_200x300.png"}},
@@ -368,13 +374,33 @@ const CommandCase kOtherOperations[] = {
     {"RenameDryRunShowsOldAndNew", {"rename", "-n", "--mask", "x_[N]", "IMG_1.JPG"}, 0,
      {"IMG_1.JPG -> x_IMG_1.jpg"}, {}, {"IMG_1.JPG"}, {"x_IMG_1.jpg"}},
     {"RenameDryRunShowsTheCheck", {"rename", "--dry-run", "--mask", "photo", "IMG_1.JPG", "IMG_2.png"}, 1,
-     {"IMG_1.JPG -> Error!Duplicate file names.", "IMG_2.png -> Error!Duplicate file names."}, {}, {"IMG_1.JPG"}, {}},
+     {"IMG_1.JPG -> Error!Duplicate file names.", "IMG_2.png -> Error!Duplicate file names."},
+     {"none of [N], [YMD], [HMS], [C], [TYMD], [THMS] and [CAM]"}, {"IMG_1.JPG"}, {}},
     {"RenameRefusedSetRenamesNothing", {"rename", "--mask", "a:b", "IMG_1.JPG"}, 1,
-     {}, {"IMG_1.JPG -> Error!", "nothing was renamed"}, {"IMG_1.JPG"}, {}},
+     {}, {"IMG_1.JPG -> Error!", "IMG_1.JPG: not renamed: the new name holds one of", "nothing was renamed"},
+     {"IMG_1.JPG"}, {}},
+    {"RenameDryRunSaysWhyANameIsRefused", {"rename", "-n", "--mask", ".hidden", "IMG_1.JPG"}, 1,
+     {"IMG_1.JPG -> Error!"}, {"IMG_1.JPG: not renamed: the new name starts with a dot"}, {"IMG_1.JPG"}, {}},
+    {"RenameRefusesAControlCharacter", {"rename", "--mask", "a\tb", "IMG_1.JPG"}, 1,
+     {}, {"IMG_1.JPG -> Error!", "a line break, a tab or another control character"}, {"IMG_1.JPG"}, {}},
     {"RenameNeverReplaces", {"rename", "--mask", "tall", "--case", "lower", "IMG_2.png"}, 1,
      {}, {"Cannot rename the file"}, {"IMG_2.png", "tall.png=200x300"}, {}},
     {"RenameHasNoOutputOptions", {"rename", "--dest", "out", "IMG_1.JPG"}, 2,
      {}, {"'--dest' is not an option of rename"}, {}, {}},
+    // turned.jpg holds EXIF (camera, orientation 6): the orientation stays, so it is still shown 48 x 64.
+    {"StripBesideWithSuffix", {"strip", "--strip", "location", "--dest", "same", "--name", "suffix", "turned.jpg"}, 0,
+     {"{work}/turned_clean.jpg"}, {}, {"turned.jpg", "turned_clean.jpg=48x64"}, {}},
+    {"StripReplacesInPlace", {"strip", "--strip", "all", "--dest", "same", "--name", "same", "turned.jpg"}, 0,
+     {"{work}/turned.jpg"}, {}, {"turned.jpg=48x64"}, {"turned_clean.jpg"}},
+    {"StripLeavesPicturesWithoutMetadata", {"strip", "--dest", "out", "plain.bmp", "photo.jpg"}, 0,
+     {"{work}/out/plain.bmp", "{work}/out/photo_clean.jpg"}, {"plain.bmp: left as it is: it holds no metadata to remove"},
+     {"out/plain.bmp", "out/photo_clean.jpg"}, {}},
+    {"StripDryRun", {"strip", "-n", "--dest", "same", "photo.jpg", "plain.bmp"}, 0,
+     {"{work}/photo_clean.jpg"}, {"plain.bmp: left as it is"}, {}, {"photo_clean.jpg"}},
+    {"StripNeedsSomethingToStrip", {"strip", "--strip", "none", "photo.jpg"}, 2,
+     {}, {"strip needs --strip location, personal or all"}, {}, {}},
+    {"StripReencodesNothing", {"strip", "--quality", "80", "photo.jpg"}, 2,
+     {}, {"'--quality' is not an option of strip"}, {}, {}},
 };
 
 const CommandCase kCommandLine[] = {
@@ -388,7 +414,20 @@ const CommandCase kCommandLine[] = {
     {"FirstRunEffectsSettings", {"effects", "--print-settings"}, 0,
      {"addSuffix=1", "effect=1", "channelMask=7", "mainColour=#FF8000", "flipOption=2"}, {}, {}, {}},
     {"FirstRunRenameSettings", {"rename", "--print-settings"}, 0,
-     {"mask=[N]", "case=0", "digits=3", "start=1", "step=1"}, {}, {}, {}},
+     {"mask=[N]", "case=0", "digits=3", "start=1", "step=1", "order=name"}, {}, {}, {}},
+    {"RenameInTakenOrder", {"rename", "--order", "taken", "--print-settings"}, 0, {"order=taken"}, {}, {}, {}},
+    {"RenameOrderStored", {"rename", "--stored", "--print-settings"}, 0, {"order=taken"}, {}, {}, {}, {},
+     "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Norvane\\Lumetra Pro\\2.5]\r\n"
+     "\"RenameOrderTaken\"=dword:00000001\r\n"},
+    {"RenameOrderUnknown", {"rename", "--order", "size", "IMG_1.JPG"}, 2, {}, {"invalid value 'size' for --order"}, {}, {}},
+    {"ResultsLeaveOutTheLocation", {"resize", "--strip", "location", "--print-settings"}, 0, {"stripLevel=1"}, {}, {}, {}},
+    {"ResultsStripNothingByDefault", {"convert", "--print-settings"}, 0, {"stripLevel=0"}, {}, {}, {}},
+    {"StoredStripMetadata", {"effects", "--stored", "--print-settings"}, 0, {"stripLevel=3"}, {}, {}, {}, {},
+     "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Norvane\\Lumetra Pro\\2.5]\r\n"
+     "\"StripMetadata\"=dword:00000003\r\n"},
+    {"StripHasNoPlaceInRename", {"rename", "--strip", "all", "IMG_1.JPG"}, 2, {}, {"'--strip' is not an option of rename"}, {}, {}},
+    {"FirstRunStripSettings", {"strip", "--print-settings"}, 0,
+     {"operation=strip", "stripLevel=2", "customFolder={home}/Pictures/Lumetra Pro", "addSuffix=1"}, {}, {}, {}},
     {"FirstRunRotateAndConvert", {"rotate", "--print-settings"}, 0, {"rotateAngle=0", "losslessRotate=0"}, {}, {}, {}},
     {"StoredSettingsPrinted", {"resize", "--stored", "--print-settings"}, 0,
      {"sameAsSource=1", "addSuffix=1", "resizeType=1"}, {}, {}, {}, {}, kStoredResize},
@@ -444,8 +483,12 @@ const CommandCase kCommandLine[] = {
     {"MissingShortValue", {"resize", "photo.jpg", "-j"}, 2, {}, {"option requires an argument -- 'j'"}, {}, {}},
     {"SwitchTakesNoValue", {"resize", "--quiet=yes", "photo.jpg"}, 2, {}, {"option '--quiet' doesn't allow an argument"}, {}, {}},
     {"PresetOutOfRange", {"resize", "--preset", "9", "photo.jpg"}, 2, {}, {"invalid value '9' for --preset (allowed: 640x480, 800x600"}, {}, {}},
-    {"QualityOutOfRange", {"resize", "--quality", "101", "photo.jpg"}, 2, {}, {"for --quality (allowed: 0..100)"}, {}, {}},
+    {"QualityOutOfRange", {"resize", "--quality", "101", "photo.jpg"}, 2, {}, {"for --quality (allowed: 0..100, source)"}, {}, {}},
     {"QualityNotANumber", {"resize", "--quality", "7x", "photo.jpg"}, 2, {}, {"invalid value '7x'"}, {}, {}},
+    {"QualityFromSource", {"rotate", "--quality", "source", "--print-settings"}, 0,
+     {"jpegQuality=75", "jpegQualityFromSource=1"}, {}, {}, {}},
+    {"QualityNumberAfterSource", {"rotate", "--quality=source", "--quality=90", "--print-settings"}, 0,
+     {"jpegQuality=90", "jpegQualityFromSource=0"}, {}, {}, {}},
     {"OnOffOnly", {"resize", "--keep-aspect", "maybe", "photo.jpg"}, 2, {}, {"'maybe' for --keep-aspect (allowed: on or off; also yes or no, true or false, 1 or 0)"}, {}, {}},
     {"AngleNotOffered", {"rotate", "--angle", "45", "photo.jpg"}, 2, {}, {"invalid value '45' for --angle"}, {}, {}},
     {"FormatNotOffered", {"convert", "--format", "gif", "photo.jpg"}, 2, {}, {"'gif' for --format"}, {}, {}},

@@ -81,7 +81,7 @@ TEST(BatchHelpTest, GeneralHelpListsOperationsAndGeneralOptionsOnly) {
 TEST(BatchHelpTest, OutputDefaultsThatDifferAreNamedPerOperation) {
     // Resize, rotate and convert keep the name on a first run; the others add a suffix.
     EXPECT_NE(manPage().find(
-                  "(default: same for resize, rotate and convert; suffix for effects, caption and crop)"),
+                  "(default: same for resize, rotate and convert; suffix for effects, caption, crop and strip)"),
               std::string::npos);
 }
 
