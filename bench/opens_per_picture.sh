@@ -48,6 +48,7 @@ run "rotate --angle 90 --lossless on" jpg rotate --angle 90 --lossless on
 run "effects --effect sepia" jpg effects --effect sepia
 run "caption --text x" jpg caption --text x
 run "crop --rect 0,0,100,100" jpg crop --rect 0,0,100,100
+run "strip" jpg strip
 for ext in jpg png tiff webp; do
   run "convert --format png" "$ext" convert --format png --skip-same off
 done

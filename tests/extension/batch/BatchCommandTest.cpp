@@ -999,6 +999,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"Effects", {"effects", "--effect", "sepia", "photo.jpg", "notes.txt"}, "photo.jpg", "notes.txt", 1},
         OpenCase{"Caption", {"caption", "--text", "x", "photo.jpg", "notes.txt"}, "photo.jpg", "notes.txt", 1},
         OpenCase{"Crop", {"crop", "--rect", "0,0,10,10", "photo.jpg", "notes.txt"}, "photo.jpg", "notes.txt", 1},
+        OpenCase{"Strip", {"strip", "photo.jpg", "notes.txt"}, "photo.jpg", "notes.txt", 1},
         OpenCase{"InAFolder", {"resize", "--width", "100", "-r", "album"}, "album/b.jpg", "album/readme.txt", 0}),
     [](const testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
 
