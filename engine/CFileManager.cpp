@@ -223,7 +223,7 @@ bool CFileManager::readFailed(const std::string& path, int detected) {
     const auto id = detected == imaging::kFormatUnknown ? settings::strings::kCannotReadPicture
                                                         : settings::strings::kUnrecognizedFormat;
     orderedUserInterface(ui_).showMessage(settings::formatMessage(settings::LoadLocalizedString(id), {path}),
-                                          "Lumetra Pro", platform::MessageButtons::Ok,
+                                          settings::LoadLocalizedString(settings::strings::kMessageCaption), platform::MessageButtons::Ok,
                                           platform::MessageIcon::Warning);
     return false;
 }
@@ -232,7 +232,7 @@ bool CFileManager::decodeFailed(const std::string& path, int format) {
     if (imaging::lastError() == imaging::Error::NoPixels) {
         orderedUserInterface(ui_).showMessage(
             settings::formatMessage(settings::LoadLocalizedString(settings::strings::kPictureNoPixels), {path}),
-            "Lumetra Pro", platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+            settings::LoadLocalizedString(settings::strings::kMessageCaption), platform::MessageButtons::Ok, platform::MessageIcon::Warning);
         return false;
     }
     if (imaging::lastError() == imaging::Error::TooLarge) {
@@ -240,7 +240,7 @@ bool CFileManager::decodeFailed(const std::string& path, int format) {
             settings::formatMessage(settings::LoadLocalizedString(settings::strings::kPictureTooLarge),
                                     {path, std::to_string(imaging::kMaxDimension),
                                      std::to_string(imaging::kMaxPixels / (1024 * 1024))});
-        orderedUserInterface(ui_).showMessage(text, "Lumetra Pro", platform::MessageButtons::Ok,
+        orderedUserInterface(ui_).showMessage(text, settings::LoadLocalizedString(settings::strings::kMessageCaption), platform::MessageButtons::Ok,
                                               platform::MessageIcon::Warning);
         return false;
     }
@@ -251,7 +251,7 @@ bool CFileManager::decodeFailed(const std::string& path, int format) {
         settings::LoadLocalizedString(settings::strings::kPictureOverBudget),
         {path, megabytes(imaging::MemoryBudget::lastNeed()), megabytes(imaging::MemoryBudget::limit()),
          settings::LoadLocalizedString(settings::strings::kValuePictureMemoryLimit)});
-    orderedUserInterface(ui_).showMessage(text, "Lumetra Pro", platform::MessageButtons::Ok,
+    orderedUserInterface(ui_).showMessage(text, settings::LoadLocalizedString(settings::strings::kMessageCaption), platform::MessageButtons::Ok,
                                           platform::MessageIcon::Warning);
     return false;
 }
@@ -267,7 +267,7 @@ imaging::Source* CFileManager::checkOpened(SourcePicture& picture, int wanted) {
         const auto id = error == platform::FileError::IsFolder ? settings::strings::kPictureIsFolder
                                                                : settings::strings::kPictureNotRegularFile;
         orderedUserInterface(ui_).showMessage(
-            settings::formatMessage(settings::LoadLocalizedString(id), {path}), "Lumetra Pro",
+            settings::formatMessage(settings::LoadLocalizedString(id), {path}), settings::LoadLocalizedString(settings::strings::kMessageCaption),
             platform::MessageButtons::Ok, platform::MessageIcon::Warning);
         return nullptr;
     }
@@ -398,7 +398,7 @@ bool CFileManager::WritePicture(const std::string& path, PictureRecord& record) 
     if (format == imaging::kFormatUnknown) {
         record.errorText = "Unhandled exception - error code - " +
                            std::to_string(static_cast<int>(imaging::IS40_GetLastError()));
-        orderedUserInterface(ui_).showMessage(record.errorText, "Lumetra Pro", platform::MessageButtons::Ok,
+        orderedUserInterface(ui_).showMessage(record.errorText, settings::LoadLocalizedString(settings::strings::kMessageCaption), platform::MessageButtons::Ok,
                                               platform::MessageIcon::Error);
         return false;
     }

@@ -141,7 +141,7 @@ bool QtOperationRunner::showOptions(engine::BatchJob& job) {
         return true;
     }
     default:
-        ui_.showMessage(notAvailableText(job.operation), "Lumetra Pro", platform::MessageButtons::Ok,
+        ui_.showMessage(notAvailableText(job.operation), settings::LoadLocalizedString(settings::strings::kMessageCaption), platform::MessageButtons::Ok,
                         platform::MessageIcon::Information);
         return false;
     }
@@ -155,7 +155,7 @@ void QtOperationRunner::runBatch(const engine::BatchJob& job) {
 void QtOperationRunner::runBatchAndReport(engine::BatchJob& job) {
     std::unique_ptr<engine::PictureProcessor> processor = processorFor(job.operation, ui_);
     if (!processor) {
-        ui_.showMessage(notAvailableText(job.operation), "Lumetra Pro", platform::MessageButtons::Ok,
+        ui_.showMessage(notAvailableText(job.operation), settings::LoadLocalizedString(settings::strings::kMessageCaption), platform::MessageButtons::Ok,
                         platform::MessageIcon::Information);
         return;
     }

@@ -105,7 +105,7 @@ void SettingsMigration::copyEarlierVersion() {
 void SettingsMigration::copyVersion(double version) {
     CMyRegistry root;
     if (!copyKeyTree(versionKey(version), root.keyPath())) {
-        ui_.showMessage(LoadLocalizedString(strings::kCopyRegistryError), "Lumetra Pro",
+        ui_.showMessage(LoadLocalizedString(strings::kCopyRegistryError), LoadLocalizedString(strings::kMessageCaption),
                         platform::MessageButtons::Ok, platform::MessageIcon::Warning);
         return;
     }
