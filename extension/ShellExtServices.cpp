@@ -52,7 +52,8 @@ bool ensureWindows() {
 
 void showAbout(platform::UserInterface& ui, const BrowserLauncher& browser) {
     if (!haveWindows()) {
-        ui.showMessage(CAbout::versionLine(), settings::LoadLocalizedString(settings::strings::kMessageCaption));
+        ui.showMessage(CAbout::versionLine(),
+                       settings::LoadLocalizedString(settings::strings::kMessageCaption));
         return;
     }
     CAbout about(ui, browser, QApplication::activeWindow());

@@ -115,7 +115,8 @@ TEST_P(StripOnWrite, LeavesOutWhatTheLevelRemoves) {
 // re-encoded, and the picture itself stays as it was.
 TEST_F(StripOnWriteUnchanged, CopyOfAPictureLeftAsItIsIsCleanedToo) {
     const std::string source = dir.file("small.jpg");
-    ASSERT_TRUE(processor_fixtures::writePicture(source, processor_fixtures::patchPicture(), imaging::kFormatJpeg));
+    ASSERT_TRUE(
+        processor_fixtures::writePicture(source, processor_fixtures::patchPicture(), imaging::kFormatJpeg));
     ASSERT_EQ(platform::runAndWait("exiftool", {"-q", "-q", "-overwrite_original", "-GPSLatitude=41.15",
                                                 "-GPSLatitudeRef=N", "-XMP-photoshop:City=Porto", source}),
               0);
