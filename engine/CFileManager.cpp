@@ -227,16 +227,18 @@ bool CFileManager::readFailed(const std::string& path, int detected) {
     const auto id = detected == imaging::kFormatUnknown ? settings::strings::kCannotReadPicture
                                                         : settings::strings::kUnrecognizedFormat;
     orderedUserInterface(ui_).showMessage(settings::formatMessage(settings::LoadLocalizedString(id), {path}),
-                                          "Lumetra Pro", platform::MessageButtons::Ok,
-                                          platform::MessageIcon::Warning);
+                                          settings::LoadLocalizedString(settings::strings::kMessageCaption),
+                                          platform::MessageButtons::Ok, platform::MessageIcon::Warning);
     return false;
 }
 
 bool CFileManager::decodeFailed(const std::string& path, int format) {
     if (imaging::lastError() == imaging::Error::NoPixels) {
         orderedUserInterface(ui_).showMessage(
-            settings::formatMessage(settings::LoadLocalizedString(settings::strings::kPictureNoPixels), {path}),
-            "Lumetra Pro", platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+            settings::formatMessage(settings::LoadLocalizedString(settings::strings::kPictureNoPixels),
+                                    {path}),
+            settings::LoadLocalizedString(settings::strings::kMessageCaption), platform::MessageButtons::Ok,
+            platform::MessageIcon::Warning);
         return false;
     }
     if (imaging::lastError() == imaging::Error::TooLarge) {
@@ -244,8 +246,9 @@ bool CFileManager::decodeFailed(const std::string& path, int format) {
             settings::formatMessage(settings::LoadLocalizedString(settings::strings::kPictureTooLarge),
                                     {path, std::to_string(imaging::kMaxDimension),
                                      std::to_string(imaging::kMaxPixels / (1024 * 1024))});
-        orderedUserInterface(ui_).showMessage(text, "Lumetra Pro", platform::MessageButtons::Ok,
-                                              platform::MessageIcon::Warning);
+        orderedUserInterface(ui_).showMessage(
+            text, settings::LoadLocalizedString(settings::strings::kMessageCaption),
+            platform::MessageButtons::Ok, platform::MessageIcon::Warning);
         return false;
     }
     if (imaging::lastError() != imaging::Error::OverBudget)
@@ -255,8 +258,9 @@ bool CFileManager::decodeFailed(const std::string& path, int format) {
         settings::LoadLocalizedString(settings::strings::kPictureOverBudget),
         {path, megabytes(imaging::MemoryBudget::lastNeed()), megabytes(imaging::MemoryBudget::limit()),
          settings::LoadLocalizedString(settings::strings::kValuePictureMemoryLimit)});
-    orderedUserInterface(ui_).showMessage(text, "Lumetra Pro", platform::MessageButtons::Ok,
-                                          platform::MessageIcon::Warning);
+    orderedUserInterface(ui_).showMessage(text,
+                                          settings::LoadLocalizedString(settings::strings::kMessageCaption),
+                                          platform::MessageButtons::Ok, platform::MessageIcon::Warning);
     return false;
 }
 
@@ -271,8 +275,9 @@ imaging::Source* CFileManager::checkOpened(SourcePicture& picture, int wanted) {
         const auto id = error == platform::FileError::IsFolder ? settings::strings::kPictureIsFolder
                                                                : settings::strings::kPictureNotRegularFile;
         orderedUserInterface(ui_).showMessage(
-            settings::formatMessage(settings::LoadLocalizedString(id), {path}), "Lumetra Pro",
-            platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+            settings::formatMessage(settings::LoadLocalizedString(id), {path}),
+            settings::LoadLocalizedString(settings::strings::kMessageCaption), platform::MessageButtons::Ok,
+            platform::MessageIcon::Warning);
         return nullptr;
     }
     if (error != platform::FileError::None || !picture.source()) {
@@ -424,8 +429,9 @@ bool CFileManager::writePicture(const std::string& path, PictureRecord& record,
     if (format == imaging::kFormatUnknown) {
         record.errorText = "Unhandled exception - error code - " +
                            std::to_string(static_cast<int>(imaging::IS40_GetLastError()));
-        orderedUserInterface(ui_).showMessage(record.errorText, "Lumetra Pro", platform::MessageButtons::Ok,
-                                              platform::MessageIcon::Error);
+        orderedUserInterface(ui_).showMessage(
+            record.errorText, settings::LoadLocalizedString(settings::strings::kMessageCaption),
+            platform::MessageButtons::Ok, platform::MessageIcon::Error);
         return false;
     }
     if (!imaging::isWritableFormat(format) || record.image.bitsPerPixel != 24) {

@@ -6,6 +6,7 @@
 #include "engine/SourcePicture.h"
 #include "imaging/FormatCode.h"
 #include "imaging/io/Source.h"
+#include "imaging/metadata/MetadataStripper.h"
 
 #include <filesystem>
 #include <optional>
@@ -105,13 +106,28 @@ std::string unchangedCopyTarget(std::string_view source, std::string_view custom
 
 namespace {
 thread_local std::size_t unchangedCopies = 0;
+
+// The copy of a picture whose results leave metadata out: cleaned in
+// memory as the strip operation cleans a file, then written.
+bool writeCleanedCopy(const imaging::Source& in, int format, imaging::StripLevel level, ResultWrite& write) {
+    std::vector<std::uint8_t> bytes(in.size());
+    if (!bytes.empty() && in.readAt(0, bytes.data(), bytes.size()) != static_cast<long long>(bytes.size()))
+        return false;
+    const imaging::StrippedFile cleaned = imaging::MetadataStripper::strip(bytes, format, level);
+    if (cleaned.error != imaging::Error::None)
+        return false;
+    bytes = {};
+    auto dest = write.open();
+    return dest && dest->write(cleaned.bytes) && write.commit(std::move(dest));
+}
 } // namespace
 
 std::size_t unchangedCopiesOnThisThread() {
     return unchangedCopies;
 }
 
-bool copyUnchanged(const std::string& source, const std::string& target, SourcePicture* opened) {
+bool copyUnchanged(const std::string& source, const std::string& target, SourcePicture* opened,
+                   int stripLevel) {
     waitForPictureOrder();
     ++unchangedCopies;
     std::error_code ec;
@@ -127,6 +143,9 @@ bool copyUnchanged(const std::string& source, const std::string& target, SourceP
     if (!opened || !opened->source())
         opened = &own.emplace(source);
     const imaging::Source* in = opened->source();
+    const auto level = imaging::stripLevelFromNumber(stripLevel);
+    if (in && stripLevel > 0 && level && imaging::MetadataStripper::holdsMetadata(opened->format()))
+        return writeCleanedCopy(*in, opened->format(), *level, write);
     auto dest = in ? write.open() : nullptr;
     if (!dest)
         return false;
@@ -155,7 +174,7 @@ bool leavePictureUnchanged(BatchJob& job, std::size_t index, std::string_view fo
             return false;
         }
     }
-    copyUnchanged(source, target, opened); // a failed copy skips the picture all the same
+    copyUnchanged(source, target, opened, job.stripLevel); // a failed copy skips the picture all the same
     job.pictures[index] = target;
     return false;
 }

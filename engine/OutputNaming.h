@@ -51,13 +51,17 @@ std::string unchangedCopyTarget(std::string_view source, std::string_view custom
 /// nothing. The bytes come from `opened` when given (the source as the
 /// processor opened it), else the file is opened for the copy. Within a
 /// batch, a target that is another of its pictures or results is not
-/// replaced (ResultWrite). True when the target holds the source's bytes
-/// afterwards.
-bool copyUnchanged(const std::string& source, const std::string& target, SourcePicture* opened = nullptr);
+/// replaced (ResultWrite). A `stripLevel` (imaging::StripLevel, 0 none)
+/// takes that metadata out of the copy without re-encoding it, as results
+/// of the batch leave it out; a copy that cannot be cleaned is not made.
+/// True when the target holds the source's bytes (cleaned) afterwards.
+bool copyUnchanged(const std::string& source, const std::string& target, SourcePicture* opened = nullptr,
+                   int stripLevel = 0);
 
 /// Leaves the picture job.pictures[index] as it is: copies it unchanged to
 /// unchangedCopyTarget(picture, folder) and points its entry at the copy,
-/// reading from `opened` when given. A copy that would replace another
+/// reading from `opened` when given; the copy leaves out what
+/// job.stripLevel removes from results. A copy that would replace another
 /// picture of the batch or its result is not made: the reason goes to the
 /// error log and the entry keeps the picture. Sets leaveUnchanged and
 /// returns false, as the picture counts as skipped.

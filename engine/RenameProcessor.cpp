@@ -45,7 +45,8 @@ bool RenameProcessor::RenamePicture(BatchJob& job, std::size_t index, const std:
     const std::string text =
         settings::formatMessage(settings::LoadLocalizedString(settings::strings::kRenameFailed),
                                 {oldPath, newName, std::strerror(err)});
-    ui_.showMessage(text, "Lumetra Pro", platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+    ui_.showMessage(text, settings::LoadLocalizedString(settings::strings::kMessageCaption),
+                    platform::MessageButtons::Ok, platform::MessageIcon::Warning);
     job.errorLog += "\r\n" + oldPath;
     job.leaveUnchanged = true;
     return false;

@@ -26,7 +26,8 @@ void showMessage(platform::UserInterface& ui, settings::strings::StringId id, co
     engine::orderedUserInterface(ui).showMessage(
         settings::formatMessage(settings::LoadLocalizedString(settings::strings::kMessageAboutFile),
                                 {settings::LoadLocalizedString(id), path}),
-        "Lumetra Pro", platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+        settings::LoadLocalizedString(settings::strings::kMessageCaption), platform::MessageButtons::Ok,
+        platform::MessageIcon::Warning);
 }
 
 } // namespace

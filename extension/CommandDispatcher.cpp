@@ -108,7 +108,8 @@ void CommandDispatcher::openHelp() {
         services_.ui->showMessage(
             settings::formatMessage(settings::LoadLocalizedString(settings::strings::kBrowserNotStarted),
                                     {page}),
-            "Lumetra Pro", platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+            settings::LoadLocalizedString(settings::strings::kMessageCaption), platform::MessageButtons::Ok,
+            platform::MessageIcon::Warning);
 }
 
 std::string CommandDispatcher::uploaderProgram(const std::string& moduleFolder) {

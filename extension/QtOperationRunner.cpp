@@ -141,8 +141,9 @@ bool QtOperationRunner::showOptions(engine::BatchJob& job) {
         return true;
     }
     default:
-        ui_.showMessage(notAvailableText(job.operation), "Lumetra Pro", platform::MessageButtons::Ok,
-                        platform::MessageIcon::Information);
+        ui_.showMessage(notAvailableText(job.operation),
+                        settings::LoadLocalizedString(settings::strings::kMessageCaption),
+                        platform::MessageButtons::Ok, platform::MessageIcon::Information);
         return false;
     }
 }
@@ -155,8 +156,9 @@ void QtOperationRunner::runBatch(const engine::BatchJob& job) {
 void QtOperationRunner::runBatchAndReport(engine::BatchJob& job) {
     std::unique_ptr<engine::PictureProcessor> processor = processorFor(job.operation, ui_);
     if (!processor) {
-        ui_.showMessage(notAvailableText(job.operation), "Lumetra Pro", platform::MessageButtons::Ok,
-                        platform::MessageIcon::Information);
+        ui_.showMessage(notAvailableText(job.operation),
+                        settings::LoadLocalizedString(settings::strings::kMessageCaption),
+                        platform::MessageButtons::Ok, platform::MessageIcon::Information);
         return;
     }
     CProgressDlg progress(job.pictures, job.operation, *processor, ui_, this, QApplication::activeWindow());

@@ -9,6 +9,7 @@
 #include "platform/process/ProcessLauncher.h"
 #include "platform/ui/QtUserInterface.h"
 #include "platform/ui/UserInterface.h"
+#include "settings/LoadLocalizedString.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -51,7 +52,8 @@ bool ensureWindows() {
 
 void showAbout(platform::UserInterface& ui, const BrowserLauncher& browser) {
     if (!haveWindows()) {
-        ui.showMessage(CAbout::versionLine(), "Lumetra Pro");
+        ui.showMessage(CAbout::versionLine(),
+                       settings::LoadLocalizedString(settings::strings::kMessageCaption));
         return;
     }
     CAbout about(ui, browser, QApplication::activeWindow());

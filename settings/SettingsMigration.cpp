@@ -105,8 +105,9 @@ void SettingsMigration::copyEarlierVersion() {
 void SettingsMigration::copyVersion(double version) {
     CMyRegistry root;
     if (!copyKeyTree(versionKey(version), root.keyPath())) {
-        ui_.showMessage(LoadLocalizedString(strings::kCopyRegistryError), "Lumetra Pro",
-                        platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+        ui_.showMessage(LoadLocalizedString(strings::kCopyRegistryError),
+                        LoadLocalizedString(strings::kMessageCaption), platform::MessageButtons::Ok,
+                        platform::MessageIcon::Warning);
         return;
     }
     if (root.openForWriting())

@@ -58,6 +58,15 @@ const Field kFields[] = {
     {"Iptc.Application2.Keywords", 3, false, true},
 };
 
+class StripOnWriteFixture : public testing::Test {
+protected:
+    TempDir dir;
+    ScopedEnv home{"HOME", dir.file("home")};
+    ScopedEnv config{"XDG_CONFIG_HOME", dir.file("home/.config")};
+    ScopedEnv data{"XDG_DATA_HOME", dir.file("home/.local/share")};
+    platform::ScriptedUserInterface ui;
+};
+
 class StripOnWrite : public testing::TestWithParam<StripCase> {
 protected:
     TempDir dir;
@@ -66,6 +75,8 @@ protected:
     ScopedEnv data{"XDG_DATA_HOME", dir.file("home/.local/share")};
     platform::ScriptedUserInterface ui;
 };
+
+using StripOnWriteUnchanged = StripOnWriteFixture;
 
 TEST_P(StripOnWrite, LeavesOutWhatTheLevelRemoves) {
     const StripCase& c = GetParam();
@@ -97,6 +108,32 @@ TEST_P(StripOnWrite, LeavesOutWhatTheLevelRemoves) {
             EXPECT_EQ(keys.count("Exif.Image.Orientation"), 1u) << "the orientation always stays";
         }
     }
+}
+
+// A picture the operation leaves as it is still reaches the destination
+// without what the batch's results leave out: its copy is cleaned, not
+// re-encoded, and the picture itself stays as it was.
+TEST_F(StripOnWriteUnchanged, CopyOfAPictureLeftAsItIsIsCleanedToo) {
+    const std::string source = dir.file("small.jpg");
+    ASSERT_TRUE(
+        processor_fixtures::writePicture(source, processor_fixtures::patchPicture(), imaging::kFormatJpeg));
+    ASSERT_EQ(platform::runAndWait("exiftool", {"-q", "-q", "-overwrite_original", "-GPSLatitude=41.15",
+                                                "-GPSLatitudeRef=N", "-XMP-photoshop:City=Porto", source}),
+              0);
+    const std::string out = dir.file("out");
+    fs::create_directories(out);
+    BatchJob job = makeJob({"Resize", OperationKind::Resize}, {source}, true, out);
+    job.customWidth = 4800; // larger than the picture, which is not enlarged
+    job.customHeight = 3200;
+    job.doNotEnlarge = 1;
+    job.stripLevel = 1;
+    run(job, ui);
+    ASSERT_EQ(job.processedCount, 0) << "left as it is";
+    ASSERT_EQ(job.pictures[0], out + "/small.jpg");
+    const auto copy = keysOf(job.pictures[0]);
+    EXPECT_EQ(copy.count("Exif.GPSInfo.GPSLatitude"), 0u);
+    EXPECT_EQ(copy.count("Xmp.photoshop.City"), 0u);
+    EXPECT_EQ(keysOf(source).count("Exif.GPSInfo.GPSLatitude"), 1u) << "the picture itself is untouched";
 }
 
 const StripCase kCases[] = {
