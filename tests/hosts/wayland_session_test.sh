@@ -15,7 +15,7 @@ quorvix=$1
 tessaport=$2
 source_dir=$3
 
-for tool in Xvfb weston weston-flower xdotool xprop convert identify; do
+for tool in Xvfb weston weston-flower xdotool xprop xwininfo convert identify; do
   if ! command -v "$tool" > /dev/null; then
     echo "skipped: $tool is not installed (scripts/install-deps installs it)"
     exit 77
@@ -65,12 +65,18 @@ until_true() {
 
 gone() { ! kill -0 "$1" 2> /dev/null; }
 
-# expect_end PID WHAT: the process ends by itself, with status 0.
+# expect_end PID WHAT [LOG]: the process ends by itself, with status 0. One
+# left behind is shown first: where each of its threads waits, and the end
+# of its log.
 expect_end() {
-  local pid=$1 what=$2 status=0
+  local pid=$1 what=$2 log=${3:-} status=0
   local limit=$(($(now_ms) + 10000))
   until gone "$pid"; do
     if [ "$(now_ms)" -ge "$limit" ]; then
+      for task in /proc/"$pid"/task/*; do
+        echo "thread $(cat "$task/comm" 2> /dev/null) waits in $(cat "$task/wchan" 2> /dev/null)" >&2
+      done
+      [ -z "$log" ] || tail -n 30 "$log" >&2
       kill -9 "$pid" 2> /dev/null || true
       fail "$what: quorvix (pid $pid) was left behind"
     fi
@@ -162,7 +168,7 @@ for round in $(seq 20); do
   start_wayland "$work/escape.log" "$quorvix" "$work/photo.jpg"
   until_true 10 "keyboard focus for the Wayland menu" has_keyboard "$work/escape.log"
   keys Escape
-  expect_end "$pid" "Wayland menu, Escape, round $round"
+  expect_end "$pid" "Wayland menu, Escape, round $round" "$work/escape.log"
 done
 
 # Each round a new window takes the focus; they all stay until the rounds
@@ -177,7 +183,7 @@ for round in $(seq 20); do
   start_wayland "$work/focus.log" "$quorvix" "$work/photo.jpg"
   until_true 10 "keyboard focus for the Wayland menu" has_keyboard "$work/focus.log"
   steal_focus
-  expect_end "$pid" "Wayland menu, focus taken by another window, round $round"
+  expect_end "$pid" "Wayland menu, focus taken by another window, round $round" "$work/focus.log"
 done
 
 # Resize chosen in the menu by keyboard: the dialog's default button, the
@@ -225,17 +231,31 @@ layer_has_focus() {
   focused=$(DISPLAY=$xwayland xdotool getwindowfocus 2> /dev/null)
   [ -n "$shown" ] && [ "$shown" = "$focused" ]
 }
+# The frame weston's window manager put around the layer. The manager
+# takes a gone window's frame down only when it comes to that window's
+# end, and first moves the window out of it by its id; a client started
+# before then gets the same id from the X server and has its own new
+# window moved out and withdrawn instead (it then never gets the focus).
+# So each round waits for the last frame to go.
+layer_frame() {
+  DISPLAY=$xwayland xwininfo -children -id "$1" 2> /dev/null | grep -v 'the root window' |
+    sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p'
+}
+frame_gone() { ! DISPLAY=$xwayland xwininfo -id "$1" > /dev/null 2>&1; }
 for round in $(seq 5); do
   for ending in Escape focus; do
     DISPLAY=$xwayland QT_QPA_PLATFORM=xcb "$quorvix" "$work/photo.jpg" 2> "$work/xwayland.log" &
     pid=$!
     until_true 10 "keyboard focus for the XWayland menu (round $round, $ending)" layer_has_focus
+    frame=$(layer_frame "$(DISPLAY=$xwayland xdotool getwindowfocus)") || frame=
     if [ "$ending" = Escape ]; then
       keys Escape
     else
       steal_focus
     fi
-    expect_end "$pid" "XWayland menu, $ending, round $round"
+    expect_end "$pid" "XWayland menu, $ending, round $round" "$work/xwayland.log"
+    pid=
+    [ -z "$frame" ] || until_true 10 "the end of the XWayland menu's frame" frame_gone "$frame"
   done
 done
 kill "${thieves[@]}"
