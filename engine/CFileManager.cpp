@@ -18,8 +18,8 @@
 #include "imaging/colour/IccProfile.h"
 #include "imaging/io/FileProbe.h"
 #include "imaging/jpeg/JpegMarker.h"
-#include "imaging/jpeg/JpegQuality.h"
 #include "imaging/jpeg/JpegMarkerQueue.h"
+#include "imaging/jpeg/JpegQuality.h"
 #include "imaging/metadata/IptcBlock.h"
 #include "imaging/metadata/MetadataFilter.h"
 #include "imaging/metadata/XmpPacket.h"
@@ -297,8 +297,9 @@ imaging::Source* CFileManager::checkOpened(SourcePicture& picture, int wanted) {
 
 void CFileManager::fillRecord(PictureRecord& record, Image image, SourcePicture& picture) {
     if (const std::size_t dropped = imaging::droppedIccProfileBytes())
-        PictureNotes::add(settings::formatMessage(settings::LoadLocalizedString(settings::strings::kProfileDropped),
-                                                  {picture.path(), std::to_string((dropped + (1u << 20) - 1) >> 20)}));
+        PictureNotes::add(
+            settings::formatMessage(settings::LoadLocalizedString(settings::strings::kProfileDropped),
+                                    {picture.path(), std::to_string((dropped + (1u << 20) - 1) >> 20)}));
     record.image = std::move(image);
     record.format = picture.format();
     record.sourcePath = picture.path();
@@ -502,7 +503,8 @@ std::optional<std::vector<std::uint8_t>> CFileManager::ReadPictureFile(SourcePic
     if (!src)
         return std::nullopt;
     std::vector<std::uint8_t> bytes(src->size());
-    if (!bytes.empty() && src->readAt(0, bytes.data(), bytes.size()) != static_cast<long long>(bytes.size())) {
+    if (!bytes.empty() &&
+        src->readAt(0, bytes.data(), bytes.size()) != static_cast<long long>(bytes.size())) {
         readFailed(picture.path(), imaging::kFormatUnknown);
         return std::nullopt;
     }
@@ -510,11 +512,11 @@ std::optional<std::vector<std::uint8_t>> CFileManager::ReadPictureFile(SourcePic
 }
 
 bool CFileManager::WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes,
-                                  std::string& errorText) {
+                                  std::string& errorText, std::pair<int, int> shown) {
     // The bytes are ready: waiting for the picture's turn costs no copy of them.
     waitForPictureOrder();
     PictureRecord record;
-    const bool ok = writeEncoded(path, record, {0, 0}, [bytes](imaging::Dest& dest) -> std::uint64_t {
+    const bool ok = writeEncoded(path, record, shown, [bytes](imaging::Dest& dest) -> std::uint64_t {
         return dest.write(bytes) ? std::max<std::uint64_t>(bytes.size(), 1) : 0;
     });
     errorText = record.errorText;
@@ -557,7 +559,8 @@ bool CFileManager::writeEncoded(const std::string& path, PictureRecord& record, 
 
 std::uint64_t CFileManager::FitJpegToSize(std::uint64_t limit, PictureRecord& record) {
     // The file will carry these too.
-    queueJpegMetadata(stripped(record.metadata.forResult(imaging::kFormatJpeg, record.orientation), record.stripLevel));
+    queueJpegMetadata(
+        stripped(record.metadata.forResult(imaging::kFormatJpeg, record.orientation), record.stripLevel));
     const auto encodedSize = [&record](int quality) -> std::optional<std::uint64_t> {
         auto probe = imaging::Dest::openMemory();
         const std::uint64_t size = imaging::IS40_WriteJPGProbe(*probe, record.image, quality);

@@ -106,7 +106,8 @@ public:
     /// Writes `bytes` as the file at `path` the way WritePicture writes an
     /// encoded picture (the batch's claims and order kept, through a
     /// temporary file). False with `errorText` set.
-    bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes, std::string& errorText);
+    bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes, std::string& errorText,
+                        std::pair<int, int> shown = {0, 0});
 
     /// Searches the highest JPEG quality (starting at the record's, which the
     /// caller sets to 100) that keeps the encoded picture, queued markers

@@ -739,6 +739,10 @@ const JsonCase kJsonLines[] = {
       R"j({"source":"IMG_2.png","result":"{work}/shot_002.png","status":"processed","reason":null,"width":null,"height":null,)j" JSON_NONE}},
     {"RenameDryRun", {"rename", "--json", "-n", "--mask", "shot_[C]", "IMG_1.JPG"}, 0,
      {R"j({"source":"IMG_1.JPG","result":"shot_001.jpg","status":"processed","reason":null,"width":null,"height":null,)j" JSON_NONE}},
+    // Cleaned without a decode, yet the size a viewer shows, as for the other operations.
+    {"StripSizeAsDisplayed", {"strip", "--json", "--dest", "out", "turned.jpg", "photo.jpg"}, 0,
+     {R"j({"source":"turned.jpg","result":"{work}/out/turned_clean.jpg","status":"processed","reason":null,"width":48,"height":64,)j" JSON_NONE,
+      R"j({"source":"photo.jpg","result":"{work}/out/photo_clean.jpg","status":"processed","reason":null,"width":1200,"height":800,)j" JSON_NONE}},
     {"NameStartingWithDashes", {"resize", "--json", "--width", "30", "--dest", "out", "--", "--odd.jpg"}, 0,
      {R"j({"source":"--odd.jpg","result":"{work}/out/--odd.jpg","status":"processed","reason":null,"width":30,"height":22,)j" JSON_NONE}},
 };
