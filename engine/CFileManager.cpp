@@ -578,13 +578,14 @@ int CFileManager::ReadOrientation(const std::string& path) {
     return ReadOrientation(picture);
 }
 
-// The EXIF tag of a JPEG or WebP, the TIFF's own Orientation tag (the same
-// numbers); other formats carry none, and HEIF pictures come out of their
-// reader turned already.
+// The EXIF tag of a JPEG, WebP or PNG, the TIFF's own Orientation tag (the
+// same numbers); other formats carry none, and HEIF pictures come out of
+// their reader turned already.
 int CFileManager::ReadOrientation(SourcePicture& picture) {
     switch (picture.format()) {
     case imaging::kFormatJpeg:
     case imaging::kFormatWebp:
+    case imaging::kFormatPng:
         return knownOrientation(CExif::ReadExifNumber(picture, CExif::kOrientationTag));
     case imaging::kFormatTiff: {
         const auto& dims = picture.tiffDims();

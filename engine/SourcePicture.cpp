@@ -4,6 +4,7 @@
 #include "imaging/FormatCode.h"
 #include "imaging/IS40Files.h"
 #include "imaging/codecs/HeifReader.h"
+#include "imaging/codecs/PngTextChunks.h"
 #include "imaging/codecs/WebpReader.h"
 #include "imaging/io/FileProbe.h"
 #include "imaging/jpeg/JpegMarker.h"
@@ -73,6 +74,10 @@ std::span<const std::uint8_t> SourcePicture::exifBlock() {
     case imaging::kFormatHeic:
     case imaging::kFormatAvif:
         containerExif_ = imaging::HeifReader::exif(input);
+        exifBlock_ = containerExif_;
+        break;
+    case imaging::kFormatPng:
+        containerExif_ = imaging::PngTextChunks::exif(input);
         exifBlock_ = containerExif_;
         break;
     default:

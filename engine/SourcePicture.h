@@ -51,7 +51,7 @@ public:
     /// damaged header).
     const imaging::JpegHeader* jpegHeader();
     /// The EXIF block as a TIFF structure (what follows "Exif\0\0"): a
-    /// JPEG's APP1 segment, a WebP's EXIF chunk, a HEIF file's EXIF item
+    /// JPEG's APP1 segment, a WebP's EXIF chunk, a PNG's eXIf chunk, a HEIF file's EXIF item
     /// (with orientation 1: its pixels are read turned already). Empty when
     /// the picture has none.
     std::span<const std::uint8_t> exifBlock();

@@ -39,7 +39,8 @@ constexpr int keptFormat(int code) {
 /// True for formats whose files may carry an EXIF block, which results in
 /// any of them receive.
 constexpr bool carriesExif(int code) {
-    return code == kFormatJpeg || code == kFormatWebp || code == kFormatHeic || code == kFormatAvif;
+    return code == kFormatJpeg || code == kFormatWebp || code == kFormatHeic || code == kFormatAvif ||
+           code == kFormatPng;
 }
 
 /// True for formats whose files can hold an ICC colour profile; pictures

@@ -182,7 +182,8 @@ std::uint64_t IS40_WritePNG(Dest& dest, const Image& image) {
     return PngWriter::write(dest, image);
 }
 std::uint64_t IS40_WritePNGWithMetadata(Dest& dest, const Image& image, const MetadataBlocks& metadata) {
-    return PngWriter::write(dest, image, PngWriter::kDefaultLevel, &metadata);
+    const std::vector<std::uint8_t> exif = queuedExifUpright();
+    return PngWriter::write(dest, image, PngWriter::kDefaultLevel, &metadata, exif);
 }
 std::uint64_t IS40_WritePCX(Dest& dest, const Image& image) {
     return PcxWriter::write(dest, image);

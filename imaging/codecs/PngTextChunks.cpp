@@ -17,6 +17,7 @@ constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '
 constexpr std::string_view kXmpKeyword = "XML:com.adobe.xmp";
 constexpr std::string_view kIptcKeyword = "Raw profile type iptc";
 constexpr std::string_view k8bimKeyword = "Raw profile type 8bim";
+constexpr std::string_view kExifKeyword = "Raw profile type exif";
 // Text chunks larger than this, or inflating to more, are not metadata a
 // picture needs; they are passed over.
 constexpr std::size_t kMaxText = 8u << 20;
@@ -135,49 +136,99 @@ std::vector<std::uint8_t> iptcOfProfile(const std::vector<std::uint8_t>& bytes) 
                                   : std::vector<std::uint8_t>{};
 }
 
+// Calls `take(type, data)` for each chunk of the PNG file in `input` whose
+// type `wanted` accepts, that is at most kMaxText long and passes its
+// checksum, in file order, until `take` says it has all it needs; false
+// when the data is no PNG file.
+template <typename Wanted, typename Take>
+bool forEachChunk(const ByteInput& input, Wanted wanted, Take take) {
+    std::uint8_t signature[8];
+    if (input.read(0, signature, 8) != 8 || std::memcmp(signature, kSignature, 8) != 0)
+        return false;
+    const std::uint64_t size = input.size();
+    std::uint64_t pos = 8;
+    std::vector<std::uint8_t> chunk;
+    while (pos + 12 <= size) {
+        std::uint8_t head[8];
+        if (input.read(pos, head, 8) != 8)
+            break;
+        const std::uint32_t length = be32(head);
+        const std::string_view type(reinterpret_cast<const char*>(head + 4), 4);
+        if (type == "IEND" || length > size - pos - 12)
+            break;
+        if (wanted(type) && length <= kMaxText) {
+            // Type and data, as the checksum covers them.
+            chunk.resize(std::size_t{length} + 8);
+            std::memcpy(chunk.data(), head + 4, 4);
+            if (input.read(pos + 8, chunk.data() + 4, length + 4) != static_cast<long long>(length) + 4)
+                break;
+            const std::uint32_t stored = be32(chunk.data() + 4 + length);
+            const std::string_view chunkType(reinterpret_cast<const char*>(chunk.data()), 4);
+            if (crc32(0, chunk.data(), length + 4) == stored &&
+                take(chunkType, std::span<const std::uint8_t>(chunk.data() + 4, length)))
+                break;
+        }
+        pos += std::uint64_t{length} + 12;
+    }
+    return true;
+}
+
+bool isText(std::string_view type) {
+    return type == "tEXt" || type == "zTXt" || type == "iTXt";
+}
+
+// An EXIF block as a TIFF structure: byte order, then 42.
+bool looksLikeTiff(std::span<const std::uint8_t> b) {
+    return b.size() >= 8 && ((b[0] == 'I' && b[1] == 'I' && b[2] == 42 && b[3] == 0) ||
+                             (b[0] == 'M' && b[1] == 'M' && b[2] == 0 && b[3] == 42));
+}
+
 } // namespace
 
 MetadataBlocks PngTextChunks::read(const ByteInput& input) {
     MetadataBlocks blocks;
     try {
-        std::uint8_t signature[8];
-        if (input.read(0, signature, 8) != 8 || std::memcmp(signature, kSignature, 8) != 0)
-            return blocks;
-        const std::uint64_t size = input.size();
-        std::uint64_t pos = 8;
-        std::vector<std::uint8_t> chunk;
-        while (pos + 12 <= size) {
-            std::uint8_t head[8];
-            if (input.read(pos, head, 8) != 8)
-                break;
-            const std::uint32_t length = be32(head);
-            const std::string_view type(reinterpret_cast<const char*>(head + 4), 4);
-            if (type == "IEND" || length > size - pos - 12)
-                break;
-            const bool text = type == "tEXt" || type == "zTXt" || type == "iTXt";
-            if (text && length <= kMaxText) {
-                // Type and data, as the checksum covers them.
-                chunk.resize(std::size_t{length} + 8);
-                std::memcpy(chunk.data(), head + 4, 4);
-                if (input.read(pos + 8, chunk.data() + 4, length + 4) != static_cast<long long>(length) + 4)
-                    break;
-                const std::uint32_t stored = be32(chunk.data() + 4 + length);
-                const std::span<const std::uint8_t> data(chunk.data() + 4, length);
-                std::string value;
-                if (crc32(0, chunk.data(), length + 4) == stored) {
-                    if (blocks.xmp.empty() && type == "iTXt" && textOf(type, data, kXmpKeyword, value))
-                        blocks.xmp = std::move(value);
-                    else if (blocks.iptc.empty() && (textOf(type, data, kIptcKeyword, value) ||
-                                                     textOf(type, data, k8bimKeyword, value)))
-                        blocks.iptc = iptcOfProfile(rawProfileBytes(value));
-                }
-            }
-            pos += std::uint64_t{length} + 12;
-        }
+        forEachChunk(input, isText, [&blocks](std::string_view type, std::span<const std::uint8_t> data) {
+            std::string value;
+            if (blocks.xmp.empty() && type == "iTXt" && textOf(type, data, kXmpKeyword, value))
+                blocks.xmp = std::move(value);
+            else if (blocks.iptc.empty() &&
+                     (textOf(type, data, kIptcKeyword, value) || textOf(type, data, k8bimKeyword, value)))
+                blocks.iptc = iptcOfProfile(rawProfileBytes(value));
+            return false;
+        });
     } catch (const std::bad_alloc&) {
         return {};
     }
     return blocks;
+}
+
+std::vector<std::uint8_t> PngTextChunks::exif(const ByteInput& input) {
+    std::vector<std::uint8_t> found;
+    std::vector<std::uint8_t> legacy;
+    try {
+        const auto wanted = [](std::string_view type) { return type == "eXIf" || isText(type); };
+        forEachChunk(input, wanted, [&](std::string_view type, std::span<const std::uint8_t> data) {
+            if (type == "eXIf") {
+                if (looksLikeTiff(data))
+                    found.assign(data.begin(), data.end());
+                return !found.empty(); // the chunk of the format, first of all
+            }
+            std::string value;
+            if (legacy.empty() && textOf(type, data, kExifKeyword, value)) {
+                legacy = rawProfileBytes(value);
+                std::span<const std::uint8_t> block(legacy);
+                if (JpegMarker::startsWith(block, kExifPrefix))
+                    block = block.subspan(kExifPrefix.size());
+                legacy = looksLikeTiff(block) ? std::vector<std::uint8_t>(block.begin(), block.end())
+                                              : std::vector<std::uint8_t>{};
+            }
+            return false;
+        });
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    return found.empty() ? legacy : found;
 }
 
 std::vector<std::uint8_t> PngTextChunks::xmpChunk(const std::string& xmp) {

@@ -75,7 +75,8 @@ struct WriteStructs {
     ~WriteStructs() { png_destroy_write_struct(&png, info ? &info : nullptr); }
 };
 
-std::uint64_t encode(Dest& dest, const Image& img, int level, const MetadataBlocks* metadata) {
+std::uint64_t encode(Dest& dest, const Image& img, int level, const MetadataBlocks* metadata,
+                     std::span<const std::uint8_t> exif) {
     WriteStructs s;
     s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!s.png || !(s.info = png_create_info_struct(s.png))) {
@@ -95,7 +96,10 @@ std::uint64_t encode(Dest& dest, const Image& img, int level, const MetadataBloc
             dest.fail(Error::OutOfMemory);
         return 0;
     }
-    if (metadata && !metadata->xmp.empty()) {
+    // A viewer reads the EXIF block only before the picture data.
+    if (!exif.empty())
+        ok = PngGuard::writeChunk(s.png, "eXIf", exif.data(), exif.size());
+    if (ok && metadata && !metadata->xmp.empty()) {
         const auto chunk = PngTextChunks::xmpChunk(metadata->xmp);
         ok = PngGuard::writeChunk(s.png, "iTXt", chunk.data(), chunk.size());
     }
@@ -127,13 +131,14 @@ std::uint64_t encode(Dest& dest, const Image& img, int level, const MetadataBloc
 
 } // namespace
 
-std::uint64_t PngWriter::write(Dest& dest, const Image& image, int level, const MetadataBlocks* metadata) {
+std::uint64_t PngWriter::write(Dest& dest, const Image& image, int level, const MetadataBlocks* metadata,
+                               std::span<const std::uint8_t> exif) {
     if (!codec::writableImage(image, 24) || level < 0 || level > 9) {
         dest.fail(Error::BadParameter);
         return 0;
     }
     try {
-        return encode(dest, image, level, metadata);
+        return encode(dest, image, level, metadata, exif);
     } catch (const std::bad_alloc&) {
         dest.fail(Error::OutOfMemory);
         return 0;

@@ -15,6 +15,7 @@
 #include "imaging/metadata/MetadataBlocks.h"
 
 #include <cstdint>
+#include <span>
 
 namespace imaging {
 
@@ -25,9 +26,11 @@ public:
     /// Bytes written to `dest`, or 0 with the last error set (BadParameter,
     /// WriteFailed, OutOfMemory). `level` is libdeflate's, 0 (stored) to 9.
     /// Leaves `dest` open. `metadata`, when given, goes into text chunks
-    /// before the picture data.
+    /// before the picture data, and `exif` (a TIFF structure), when not
+    /// empty, into an eXIf chunk.
     static std::uint64_t write(Dest& dest, const Image& image, int level = kDefaultLevel,
-                               const MetadataBlocks* metadata = nullptr);
+                               const MetadataBlocks* metadata = nullptr,
+                               std::span<const std::uint8_t> exif = {});
 };
 
 } // namespace imaging

@@ -14,10 +14,11 @@ using imaging::MemoryInput;
 using imaging::PngTextChunks;
 using Bytes = std::vector<std::uint8_t>;
 
-const std::string kPacket = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
-                            "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
-                            "rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" dc:format=\"image/png\"/>"
-                            "</rdf:RDF></x:xmpmeta>";
+const std::string kPacket =
+    "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+    "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
+    "rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" dc:format=\"image/png\"/>"
+    "</rdf:RDF></x:xmpmeta>";
 
 Bytes datasets() {
     const std::string text = "lake";
@@ -26,11 +27,15 @@ Bytes datasets() {
     return d;
 }
 
-Bytes pngWith(const imaging::MetadataBlocks* metadata) {
+Bytes pngWith(const imaging::MetadataBlocks* metadata, const Bytes& exif = {}) {
     auto dest = imaging::Dest::openMemory();
-    EXPECT_GT(imaging::PngWriter::write(*dest, imaging::Image::rgb(4, 3), 4, metadata), 0u);
+    EXPECT_GT(imaging::PngWriter::write(*dest, imaging::Image::rgb(4, 3), 4, metadata, exif), 0u);
     return dest->takeMemory();
 }
+
+// A small EXIF block: a little-endian TIFF structure with one entry, Make.
+const Bytes kExif{'I', 'I', 42, 0, 8, 0,   0,   0,   1, 0, 0x0F, 0x01, 2,
+                  0,   4,   0,  0, 0, 'C', 'a', 'm', 0, 0, 0,    0,    0};
 
 // A chunk as the file holds it: length, type, data, checksum.
 Bytes chunk(const std::string& type, const Bytes& data) {
@@ -121,6 +126,46 @@ TEST(PngTextChunks, DamagedChunksAreLeftBehind) {
     lying.insert(lying.end(), body.begin(), body.end());
     EXPECT_TRUE(PngTextChunks::read(MemoryInput(inserted(plain, chunk("tEXt", lying)))).empty());
     EXPECT_TRUE(PngTextChunks::read(MemoryInput(text("not a png at all"))).empty());
+}
+
+TEST(PngTextChunks, TheExifBlockInEveryFormWritersUse) {
+    const Bytes plain = pngWith(nullptr);
+    EXPECT_TRUE(PngTextChunks::exif(MemoryInput(plain)).empty());
+
+    // Ours: an eXIf chunk before the picture data, as viewers look for it.
+    const Bytes ours = pngWith(nullptr, kExif);
+    EXPECT_EQ(PngTextChunks::exif(MemoryInput(ours)), kExif);
+    const std::string asText(ours.begin(), ours.end());
+    EXPECT_LT(asText.find("eXIf"), asText.find("IDAT"));
+
+    // Older image tools: a raw profile "exif" holding the JPEG segment's payload.
+    Bytes segment = text(std::string("Exif\0\0", 6));
+    segment.insert(segment.end(), kExif.begin(), kExif.end());
+    std::string hex;
+    for (const std::uint8_t b : segment) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        hex += kHex[b >> 4];
+        hex += kHex[b & 15];
+    }
+    Bytes raw = text("Raw profile type exif");
+    raw.push_back(0);
+    const Bytes profile = text("\nexif\n" + std::to_string(kExif.size() + 6) + "\n" + hex + "\n");
+    raw.insert(raw.end(), profile.begin(), profile.end());
+    EXPECT_EQ(PngTextChunks::exif(MemoryInput(inserted(plain, chunk("tEXt", raw)))), kExif);
+
+    // The eXIf chunk wins over the older form wherever it stands.
+    Bytes other = kExif;
+    other[18] = 'X';
+    Bytes both = chunk("tEXt", raw);
+    const Bytes exifChunk = chunk("eXIf", other);
+    both.insert(both.end(), exifChunk.begin(), exifChunk.end());
+    EXPECT_EQ(PngTextChunks::exif(MemoryInput(inserted(plain, both))), other);
+
+    // A block that fails its checksum or is no TIFF structure stays behind.
+    Bytes bad = chunk("eXIf", kExif);
+    bad[bad.size() - 1] ^= 0xFF;
+    EXPECT_TRUE(PngTextChunks::exif(MemoryInput(inserted(plain, bad))).empty());
+    EXPECT_TRUE(PngTextChunks::exif(MemoryInput(inserted(plain, chunk("eXIf", text("Exif\0\0MM"))))).empty());
 }
 
 } // namespace
