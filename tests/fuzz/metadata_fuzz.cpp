@@ -1,10 +1,12 @@
-// libFuzzer target: the XMP and IPTC of a file of any format found and
-// prepared for every result format (the XMP orientation changed, IPTC taken
-// into the XMP, the Photoshop resource block made and read), as the batch
-// does for each picture; all must return cleanly, whatever the input.
+// libFuzzer target: the XMP and IPTC of a file of any format (and a PNG's
+// EXIF block) found and prepared for every result format (the XMP
+// orientation changed, IPTC taken into the XMP, the Photoshop resource block
+// made and read), as the batch does for each picture; all must return
+// cleanly, whatever the input.
 #include "StreamedInput.h"
 #include "imaging/FormatCode.h"
 #include "imaging/codecs/FormatDetection.h"
+#include "imaging/codecs/PngTextChunks.h"
 #include "imaging/jpeg/JpegHeader.h"
 #include "imaging/metadata/IptcBlock.h"
 #include "imaging/metadata/MetadataBlocks.h"
@@ -23,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             blocks = imaging::MetadataBlocks::fromJpeg(*header);
     } else if (format != imaging::kFormatUnknown) {
         blocks = imaging::MetadataBlocks::fromFile(StreamedInput(bytes), format);
+        if (format == imaging::kFormatPng)
+            (void)imaging::PngTextChunks::exif(StreamedInput(bytes));
     } else {
         // Raw blocks as the containers hand them over.
         blocks.xmp.assign(bytes.begin(), bytes.end());
