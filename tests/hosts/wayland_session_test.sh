@@ -142,6 +142,31 @@ start_wayland() {
 keyboard_count() { grep -c 'wl_keyboard@[0-9]*\.enter(' "$1" || true; }
 has_keyboard() { [ "$(keyboard_count "$1")" -ge "${2:-1}" ]; }
 
+# passed_on LOG EVENT COMMAND...: runs COMMAND, the user's input, until the
+# program's protocol log shows EVENT (a pattern) once more than before, that
+# is until the nested compositor has passed the input on: under load it now
+# and then drops one on its way from the X server. The program's answer is
+# then up to it, and checked by the caller; input it is given and ignores
+# still fails the test.
+passed_on() {
+  local log=$1 event=$2 before limit
+  shift 2
+  before=$(grep -c "$event" "$log" || true)
+  for try in 1 2 3 4 5; do
+    "$@"
+    limit=$(($(now_ms) + 2000))
+    while [ "$(now_ms)" -lt "$limit" ]; do
+      [ "$(grep -c "$event" "$log" || true)" -gt "$before" ] && return 0
+      gone "$pid" && return 0
+      sleep 0.02
+    done
+  done
+  fail "the compositor passed on none of five tries of: $*"
+}
+key_event='wl_keyboard@[0-9]*\.key('
+leave_event='wl_keyboard@[0-9]*\.leave('
+button_event='wl_pointer@[0-9]*\.button('
+
 # pixel_light X Y: the screen is light there, as a menu is and weston's
 # desktop is not.
 pixel_light() {
@@ -161,13 +186,13 @@ until_true 10 "the menu drawn right below the pointer at 400,300" pixel_light 55
 pixel_light 553 250 && fail "the Wayland menu reaches above the pointer"
 grep -q 'set_app_id("lumetra-pro")' "$log" || fail "the Wayland menu does not name the lumetra-pro desktop entry"
 point_at 100 600
-DISPLAY=$x11 xdotool click 1
-expect_end "$pid" "Wayland menu, a click beside it"
+passed_on "$log" "$button_event" env DISPLAY="$x11" xdotool click 1
+expect_end "$pid" "Wayland menu, a click beside it" "$log"
 
 for round in $(seq 20); do
   start_wayland "$work/escape.log" "$quorvix" "$work/photo.jpg"
   until_true 10 "keyboard focus for the Wayland menu" has_keyboard "$work/escape.log"
-  keys Escape
+  passed_on "$work/escape.log" "$key_event" keys Escape
   expect_end "$pid" "Wayland menu, Escape, round $round" "$work/escape.log"
 done
 
@@ -182,7 +207,7 @@ steal_focus() {
 for round in $(seq 20); do
   start_wayland "$work/focus.log" "$quorvix" "$work/photo.jpg"
   until_true 10 "keyboard focus for the Wayland menu" has_keyboard "$work/focus.log"
-  steal_focus
+  passed_on "$work/focus.log" "$leave_event" steal_focus
   expect_end "$pid" "Wayland menu, focus taken by another window, round $round" "$work/focus.log"
 done
 
