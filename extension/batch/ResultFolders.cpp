@@ -1,5 +1,7 @@
 #include "extension/batch/ResultFolders.h"
 
+#include "platform/fs/AtomicReplace.h"
+
 #include <filesystem>
 #include <set>
 
@@ -24,6 +26,10 @@ void ResultFolders::make() {
             if (p == p.parent_path())
                 break;
         }
+        // A folder kept from an earlier run may hold what a killed one left,
+        // as the destination itself may; a new one holds nothing.
+        if (missing.empty())
+            platform::AtomicReplace::sweepStaleTemporaries(folder);
         for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
             if (!fs::create_directory(*it, ec))
                 break;

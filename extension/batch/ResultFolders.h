@@ -22,8 +22,9 @@ public:
 
     /// The folder picture `index` is written into.
     const std::string& folderFor(std::size_t index) const { return folders_[index]; }
-    /// Makes the folders that are missing. A folder that cannot be made is
-    /// left to the writes, which then fail with their own message.
+    /// Makes the folders that are missing, and sweeps those already there
+    /// of stale temporary files. A folder that cannot be made is left to
+    /// the writes, which then fail with their own message.
     void make();
 
 private:

@@ -19,7 +19,9 @@
 #include <map>
 #include <sstream>
 #include <sys/inotify.h>
+#include <ctime>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -553,6 +555,25 @@ TEST(BatchCommandFileSafetyTest, SaysWhenAnOriginalCouldNotBeKeptInTheTrash) {
         std::string::npos)
         << err;
     EXPECT_NE(out.find("photo.jpg"), std::string::npos);
+}
+
+// What a killed run left in a folder -r keeps below the destination goes
+// at the next run, as it does in the destination itself.
+TEST(BatchCommandFileSafetyTest, KeptFoldersAreSweptOfStaleTemporaries) {
+    BatchCommandRun run;
+    fs::create_directories(run.file("out/a"));
+    const fs::path stale = run.file("out/a/.lumetra-Xy12Zw34.tmp");
+    const fs::path fresh = run.file("out/a/.lumetra-Fresh123.tmp");
+    for (const fs::path& f : {stale, fresh})
+        std::ofstream(f) << "partial";
+    const std::time_t then = std::time(nullptr) - 300;
+    const struct timeval times[2] = {{then, 0}, {then, 0}};
+    ASSERT_EQ(::utimes(stale.c_str(), times), 0);
+    std::string out, err;
+    EXPECT_EQ(run.run({"resize", "-r", "--width", "20", "--dest", "out", "twins"}, out, err), 0) << err;
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(fresh)) << "it may belong to a batch running now";
+    EXPECT_TRUE(fs::exists(run.file("out/a/x.jpg")));
 }
 
 TEST(BatchCommandFileSafetyTest, APictureReplacedInPlaceKeepsItsDates) {
