@@ -204,9 +204,22 @@ steal_focus() {
   thieves+=($!)
   children+=($!)
 }
+# Qt takes the keyboard's arrival as the window's activation only once a
+# round trip it starts then has come back, so that an arrival and a
+# departure close together count as neither: a thief quicker than that
+# leaves a menu that never knew it had the focus, as when the compositor
+# gives it none, and such a menu rightly stays. So the thief comes after.
+activated() {
+  awk '/wl_keyboard@[0-9]*\.enter\(/ { entered = 1; callback = ""; next }
+       entered && callback == "" && /-> wl_display@1\.sync\(new id wl_callback@[0-9]+\)/ {
+         match($0, /wl_callback@[0-9]+/); callback = substr($0, RSTART, RLENGTH); next }
+       callback != "" && index($0, callback ".done(") { done = 1 }
+       END { exit !done }' "$1"
+}
 for round in $(seq 20); do
   start_wayland "$work/focus.log" "$quorvix" "$work/photo.jpg"
   until_true 10 "keyboard focus for the Wayland menu" has_keyboard "$work/focus.log"
+  until_true 10 "the Wayland menu's activation" activated "$work/focus.log"
   passed_on "$work/focus.log" "$leave_event" steal_focus
   expect_end "$pid" "Wayland menu, focus taken by another window, round $round" "$work/focus.log"
 done
