@@ -9,14 +9,7 @@
 #include "dialogs/resize/COptionsDlg.h"
 #include "dialogs/rotate/CCRotate.h"
 #include "dialogs/strip/CRemovePersonalData.h"
-#include "engine/CaptionProcessor.h"
-#include "engine/ConvertProcessor.h"
-#include "engine/CropProcessor.h"
-#include "engine/EffectsProcessor.h"
-#include "engine/RenameProcessor.h"
-#include "engine/ResizeProcessor.h"
-#include "engine/RotateProcessor.h"
-#include "engine/StripProcessor.h"
+#include "engine/ProcessorFactory.h"
 #include "platform/shell/Menu.h"
 #include "platform/ui/UserInterface.h"
 #include "settings/LoadLocalizedString.h"
@@ -53,31 +46,6 @@ strings::StringId menuText(engine::OperationKind operation) {
         return strings::kStripMenu;
     }
     return strings::kResizeMenu;
-}
-
-// The processor of each operation, as it joins the build.
-std::unique_ptr<engine::PictureProcessor> processorFor(engine::OperationKind operation,
-                                                       platform::UserInterface& ui) {
-    switch (operation) {
-    case engine::OperationKind::Resize:
-        return std::make_unique<engine::ResizeProcessor>(ui);
-    case engine::OperationKind::Rotate:
-        return std::make_unique<engine::RotateProcessor>(ui);
-    case engine::OperationKind::Convert:
-        return std::make_unique<engine::ConvertProcessor>(ui);
-    case engine::OperationKind::CaptionFrame:
-        return std::make_unique<engine::CaptionProcessor>(ui);
-    case engine::OperationKind::Effects:
-        return std::make_unique<engine::EffectsProcessor>(ui);
-    case engine::OperationKind::Crop:
-        return std::make_unique<engine::CropProcessor>(ui);
-    case engine::OperationKind::Rename:
-        return std::make_unique<engine::RenameProcessor>(ui);
-    case engine::OperationKind::Strip:
-        return std::make_unique<engine::StripProcessor>(ui);
-    default:
-        return nullptr;
-    }
 }
 
 // Shows an options dialog modally over the active window; on OK copies its
@@ -154,7 +122,7 @@ void QtOperationRunner::runBatch(const engine::BatchJob& job) {
 }
 
 void QtOperationRunner::runBatchAndReport(engine::BatchJob& job) {
-    std::unique_ptr<engine::PictureProcessor> processor = processorFor(job.operation, ui_);
+    std::unique_ptr<engine::PictureProcessor> processor = engine::processorFor(job.operation, ui_);
     if (!processor) {
         ui_.showMessage(notAvailableText(job.operation),
                         settings::LoadLocalizedString(settings::strings::kMessageCaption),

@@ -3,19 +3,12 @@
 #include "engine/BatchRunner.h"
 #include "engine/BuildNewNames.h"
 #include "engine/CFileManager.h"
-#include "engine/CaptionProcessor.h"
-#include "engine/ConvertProcessor.h"
-#include "engine/CropProcessor.h"
-#include "engine/EffectsProcessor.h"
+#include "engine/ProcessorFactory.h"
 #include "engine/OriginalKeeper.h"
 #include "engine/OutputClaims.h"
 #include "engine/OutputNaming.h"
 #include "engine/PictureNotes.h"
 #include "engine/PictureOrder.h"
-#include "engine/RenameProcessor.h"
-#include "engine/ResizeProcessor.h"
-#include "engine/RotateProcessor.h"
-#include "engine/StripProcessor.h"
 #include "extension/batch/BatchCommandLine.h"
 #include "extension/batch/BatchConsole.h"
 #include "extension/batch/BatchDefaults.h"
@@ -65,28 +58,6 @@ std::string absolute(const std::string& path) {
     std::error_code ec;
     const auto abs = fs::absolute(path, ec);
     return ec ? path : abs.lexically_normal().string();
-}
-
-std::unique_ptr<engine::PictureProcessor> processorFor(OperationKind op, platform::UserInterface& ui) {
-    switch (op) {
-    case OperationKind::Resize:
-        return std::make_unique<engine::ResizeProcessor>(ui);
-    case OperationKind::Rotate:
-        return std::make_unique<engine::RotateProcessor>(ui);
-    case OperationKind::Convert:
-        return std::make_unique<engine::ConvertProcessor>(ui);
-    case OperationKind::Effects:
-        return std::make_unique<engine::EffectsProcessor>(ui);
-    case OperationKind::CaptionFrame:
-        return std::make_unique<engine::CaptionProcessor>(ui);
-    case OperationKind::Crop:
-        return std::make_unique<engine::CropProcessor>(ui);
-    case OperationKind::Rename:
-        return std::make_unique<engine::RenameProcessor>(ui);
-    case OperationKind::Strip:
-        return std::make_unique<engine::StripProcessor>(ui);
-    }
-    return nullptr;
 }
 
 // The text of a failure the processor reports with no message of its own.
@@ -417,7 +388,7 @@ int runRename(BatchSettings& s, const std::vector<std::string>& shown, BatchCons
         return kExitFailed;
     }
     job.newNames = names.names;
-    auto processor = processorFor(OperationKind::Rename, ui);
+    auto processor = engine::processorFor(OperationKind::Rename, ui);
     ReportingProcessor reporting(*processor, console, s, shown, nullptr);
     engine::BatchRunner::run(job, reporting, console, nullptr, s.flags.jobs);
     console.finish();
@@ -526,7 +497,7 @@ int runBatchCommand(const std::vector<std::string>& args, std::ostream& out, std
 
     if (folders)
         folders->make();
-    auto processor = processorFor(job.operation, console);
+    auto processor = engine::processorFor(job.operation, console);
     ReportingProcessor reporting(*processor, console, s, shown, folders ? &*folders : nullptr);
     engine::BatchRunner::run(job, reporting, console, nullptr, s.flags.jobs);
     console.finish();

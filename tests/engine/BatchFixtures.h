@@ -8,12 +8,7 @@
 #include "../imaging/ModernFixtures.h"
 #include "ProcessorFixtures.h"
 #include "engine/BatchRunner.h"
-#include "engine/CaptionProcessor.h"
-#include "engine/ConvertProcessor.h"
-#include "engine/CropProcessor.h"
-#include "engine/EffectsProcessor.h"
-#include "engine/ResizeProcessor.h"
-#include "engine/RotateProcessor.h"
+#include "engine/ProcessorFactory.h"
 
 #include <exiv2/exiv2.hpp>
 #include <memory>
@@ -80,28 +75,9 @@ inline BatchJob makeJob(const Operation& op, std::vector<std::string> pictures, 
     return job;
 }
 
-inline std::unique_ptr<engine::PictureProcessor> processorFor(OperationKind kind, platform::UserInterface& ui) {
-    switch (kind) {
-    case OperationKind::Resize:
-        return std::make_unique<engine::ResizeProcessor>(ui);
-    case OperationKind::Rotate:
-        return std::make_unique<engine::RotateProcessor>(ui);
-    case OperationKind::Convert:
-        return std::make_unique<engine::ConvertProcessor>(ui);
-    case OperationKind::Effects:
-        return std::make_unique<engine::EffectsProcessor>(ui);
-    case OperationKind::CaptionFrame:
-        return std::make_unique<engine::CaptionProcessor>(ui);
-    case OperationKind::Crop:
-        return std::make_unique<engine::CropProcessor>(ui);
-    default:
-        return nullptr;
-    }
-}
-
 /// Runs the job as the batch window does.
 inline void run(BatchJob& job, platform::UserInterface& ui, int workers = 1) {
-    const auto processor = processorFor(job.operation, ui);
+    const auto processor = engine::processorFor(job.operation, ui);
     engine::NullProgressView progress;
     engine::BatchRunner::run(job, *processor, progress, nullptr, workers);
 }

@@ -6,12 +6,7 @@
 #include "ProcessorFixtures.h"
 #include "TempDir.h"
 #include "engine/BatchRunner.h"
-#include "engine/CaptionProcessor.h"
-#include "engine/ConvertProcessor.h"
-#include "engine/EffectsProcessor.h"
-#include "engine/ResizeProcessor.h"
-#include "engine/RotateProcessor.h"
-#include "engine/StripProcessor.h"
+#include "engine/ProcessorFactory.h"
 #include "settings/SettingsFixture.h"
 
 #include <filesystem>
@@ -105,25 +100,6 @@ void PrintTo(const BatchCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-std::unique_ptr<engine::PictureProcessor> processorFor(OperationKind op, platform::UserInterface& ui) {
-    switch (op) {
-    case OperationKind::Resize:
-        return std::make_unique<engine::ResizeProcessor>(ui);
-    case OperationKind::Rotate:
-        return std::make_unique<engine::RotateProcessor>(ui);
-    case OperationKind::Convert:
-        return std::make_unique<engine::ConvertProcessor>(ui);
-    case OperationKind::Effects:
-        return std::make_unique<engine::EffectsProcessor>(ui);
-    case OperationKind::CaptionFrame:
-        return std::make_unique<engine::CaptionProcessor>(ui);
-    case OperationKind::Strip:
-        return std::make_unique<engine::StripProcessor>(ui);
-    default:
-        return nullptr;
-    }
-}
-
 // Photos of several sizes and both orientations, a picture too small to
 // enlarge, an unreadable file, and pairs that convert to one name.
 void makePictures(const std::string& root) {
@@ -153,7 +129,7 @@ Trace runBatch(const BatchCase& c, const std::string& root, int workers) {
     makePictures(root);
     RecordingUserInterface ui(root, t.events);
     RecordingProgress progress(root, t.events);
-    const auto processor = processorFor(c.operation, ui);
+    const auto processor = engine::processorFor(c.operation, ui);
     BatchJob job;
     job.operation = c.operation;
     for (const std::string& p : c.pictures)

@@ -4,12 +4,8 @@
 #include "ProcessorFixtures.h"
 #include "TempDir.h"
 #include "engine/BatchRunner.h"
-#include "engine/CaptionProcessor.h"
 #include "engine/ConvertProcessor.h"
-#include "engine/CropProcessor.h"
-#include "engine/EffectsProcessor.h"
-#include "engine/ResizeProcessor.h"
-#include "engine/RotateProcessor.h"
+#include "engine/ProcessorFactory.h"
 #include "imaging/IS40Pixels.h"
 
 #include <filesystem>
@@ -134,25 +130,6 @@ const Operation kOperations[] = {
      "DA/EB/FC"},
 };
 
-std::unique_ptr<engine::PictureProcessor> processorFor(OperationKind kind, platform::UserInterface& ui) {
-    switch (kind) {
-    case OperationKind::Convert:
-        return std::make_unique<engine::ConvertProcessor>(ui);
-    case OperationKind::Effects:
-        return std::make_unique<engine::EffectsProcessor>(ui);
-    case OperationKind::CaptionFrame:
-        return std::make_unique<engine::CaptionProcessor>(ui);
-    case OperationKind::Crop:
-        return std::make_unique<engine::CropProcessor>(ui);
-    case OperationKind::Resize:
-        return std::make_unique<engine::ResizeProcessor>(ui);
-    case OperationKind::Rotate:
-        return std::make_unique<engine::RotateProcessor>(ui);
-    default:
-        return nullptr;
-    }
-}
-
 struct DisplayedCase {
     const Operation* operation;
     int orientation;
@@ -202,7 +179,7 @@ TEST_P(OperationsJudgeAsDisplayed, ViewerShowsTheOperationDoneToWhatItShowed) {
     job.jpegQuality = 100;
     c.operation->setUp(job, dir.path());
     platform::ScriptedUserInterface ui;
-    const auto processor = processorFor(job.operation, ui);
+    const auto processor = engine::processorFor(job.operation, ui);
     struct : engine::ProgressView {
         void begin(int) override {}
         void step() override {}
