@@ -404,23 +404,16 @@ bool transform(jpeg_decompress_struct& src, jvirt_barray_ptr* srcArrays, Dest& d
 JpegTransform::JpegTransform() = default;
 JpegTransform::~JpegTransform() = default;
 
-bool JpegTransform::read(std::span<const std::uint8_t> jpeg) {
+template <typename Attach> bool JpegTransform::readWith(Attach attach) {
     state_.reset();
-    if (jpeg.empty()) {
-        setLastError(Error::BadParameter);
-        return false;
-    }
-    if (!JpegHeader::parse(jpeg)) // tells a cut header from a damaged one
-        return false;
     try {
         auto state = std::make_unique<State>();
-        jpeg_decompress_struct& src = state->in.cinfo();
-        if (!state->in.created() ||
-            !jpegMemorySource(src, jpeg.data(), static_cast<unsigned long>(jpeg.size()))) {
-            setLastError(Error::OutOfMemory);
+        const Error failed = state->in.created() ? attach(*state) : Error::OutOfMemory;
+        if (failed != Error::None) {
+            setLastError(failed);
             return false;
         }
-        if (!readAll(src, state->in, state->arrays))
+        if (!readAll(state->in.cinfo(), state->in, state->arrays))
             return false;
         state_ = std::move(state);
         return true;
@@ -430,27 +423,30 @@ bool JpegTransform::read(std::span<const std::uint8_t> jpeg) {
     }
 }
 
+bool JpegTransform::read(std::span<const std::uint8_t> jpeg) {
+    state_.reset();
+    if (jpeg.empty()) {
+        setLastError(Error::BadParameter);
+        return false;
+    }
+    if (!JpegHeader::parse(jpeg)) // tells a cut header from a damaged one
+        return false;
+    return readWith([jpeg](State& state) {
+        return jpegMemorySource(state.in.cinfo(), jpeg.data(), static_cast<unsigned long>(jpeg.size()))
+                   ? Error::None
+                   : Error::OutOfMemory;
+    });
+}
+
 bool JpegTransform::read(const ByteInput& input) {
     state_.reset();
     if (input.size() == 0) {
         setLastError(Error::BadParameter);
         return false;
     }
-    try {
-        auto state = std::make_unique<State>();
-        jpeg_decompress_struct& src = state->in.cinfo();
-        if (!state->in.created() || !jpegInputSource(src, input)) {
-            setLastError(Error::OutOfMemory);
-            return false;
-        }
-        if (!readAll(src, state->in, state->arrays))
-            return false;
-        state_ = std::move(state);
-        return true;
-    } catch (const std::bad_alloc&) {
-        setLastError(Error::OutOfMemory);
-        return false;
-    }
+    return readWith([&input](State& state) {
+        return jpegInputSource(state.in.cinfo(), input) ? Error::None : Error::OutOfMemory;
+    });
 }
 
 bool JpegTransform::readFile(const std::string& path) {
@@ -461,27 +457,13 @@ bool JpegTransform::readFile(const std::string& path) {
         setLastError(Error::CannotOpen);
         return false;
     }
-    try {
-        auto state = std::make_unique<State>();
-        state->file.reset(::fdopen(fd.get(), "rb"));
-        if (!state->file) {
-            setLastError(Error::CannotOpen);
-            return false;
-        }
+    return readWith([&fd](State& state) {
+        state.file.reset(::fdopen(fd.get(), "rb"));
+        if (!state.file)
+            return Error::CannotOpen;
         fd.release(); // the stream owns it now
-        jpeg_decompress_struct& src = state->in.cinfo();
-        if (!state->in.created() || !jpegStdioSource(src, state->file.get())) {
-            setLastError(Error::OutOfMemory);
-            return false;
-        }
-        if (!readAll(src, state->in, state->arrays))
-            return false;
-        state_ = std::move(state);
-        return true;
-    } catch (const std::bad_alloc&) {
-        setLastError(Error::OutOfMemory);
-        return false;
-    }
+        return jpegStdioSource(state.in.cinfo(), state.file.get()) ? Error::None : Error::OutOfMemory;
+    });
 }
 
 std::span<const std::uint8_t> JpegTransform::exif() const {

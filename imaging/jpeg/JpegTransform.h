@@ -85,6 +85,10 @@ public:
 
 private:
     struct State;
+    /// Reads the picture into a fresh state from the source `attach(state)`
+    /// sets up; `attach` returns why it could not (Error::None when it could).
+    template <typename Attach> bool readWith(Attach attach);
+
     std::unique_ptr<State> state_;
 };
 
