@@ -405,7 +405,6 @@ JpegTransform::JpegTransform() = default;
 JpegTransform::~JpegTransform() = default;
 
 template <typename Attach> bool JpegTransform::readWith(Attach attach) {
-    state_.reset();
     try {
         auto state = std::make_unique<State>();
         const Error failed = state->in.created() ? attach(*state) : Error::OutOfMemory;
