@@ -6,7 +6,7 @@
 // fields into their XMP.
 
 #include "BatchFixtures.h"
-#include "TempDir.h"
+#include "PrivateHome.h"
 #include "imaging/codecs/AvifWriter.h"
 
 #include <gtest/gtest.h>
@@ -14,20 +14,14 @@
 namespace {
 
 using namespace batch_fixtures;
-using testing_support::ScopedEnv;
-using testing_support::TempDir;
 namespace fs = std::filesystem;
 
 const std::vector<std::string> kKeywords{"lake", "dusk"};
 constexpr const char* kCamera = "Lumetra Test Camera";
 constexpr const char* kTaken = "2024:05:06 07:08:09";
 
-class MetadataCarry : public testing::Test {
+class MetadataCarry : public testing::Test, protected testing_support::PrivateHome {
 protected:
-    TempDir dir;
-    ScopedEnv home{"HOME", dir.file("home")};
-    ScopedEnv config{"XDG_CONFIG_HOME", dir.file("home/.config")};
-    ScopedEnv data{"XDG_DATA_HOME", dir.file("home/.local/share")};
     platform::ScriptedUserInterface ui;
 
     std::string makeSource(const std::string& name, int format, bool iptc, int orientation) {

@@ -4,7 +4,7 @@
 // picture's file is opened once per operation.
 
 #include "BatchFixtures.h"
-#include "TempDir.h"
+#include "PrivateHome.h"
 #include "platform/fs/RegularFile.h"
 #include "platform/fs/Trash.h"
 
@@ -20,8 +20,6 @@ namespace {
 
 using namespace batch_fixtures;
 using namespace processor_fixtures;
-using testing_support::ScopedEnv;
-using testing_support::TempDir;
 namespace fs = std::filesystem;
 
 // A date well before the test ran, for telling kept times from new ones.
@@ -52,12 +50,8 @@ std::string infoValue(const std::string& info, const std::string& key) {
     return {};
 }
 
-class OriginalKeeperTest : public testing::Test {
+class OriginalKeeperTest : public testing::Test, protected testing_support::PrivateHome {
 protected:
-    TempDir dir;
-    ScopedEnv home{"HOME", dir.file("home")};
-    ScopedEnv config{"XDG_CONFIG_HOME", dir.file("home/.config")};
-    ScopedEnv data{"XDG_DATA_HOME", dir.file("home/.local/share")};
     platform::ScriptedUserInterface ui;
 
     std::string trashFiles() const { return dir.file("home/.local/share/Trash/files"); }

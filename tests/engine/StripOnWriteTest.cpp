@@ -3,7 +3,7 @@
 // but the orientation, in EXIF, XMP and IPTC alike, read back with exiv2.
 
 #include "BatchFixtures.h"
-#include "TempDir.h"
+#include "PrivateHome.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,6 @@
 namespace {
 
 using namespace batch_fixtures;
-using testing_support::ScopedEnv;
-using testing_support::TempDir;
 namespace fs = std::filesystem;
 
 std::map<std::string, std::string> keysOf(const std::string& path) {
@@ -58,21 +56,13 @@ const Field kFields[] = {
     {"Iptc.Application2.Keywords", 3, false, true},
 };
 
-class StripOnWriteFixture : public testing::Test {
+class StripOnWriteFixture : public testing::Test, protected testing_support::PrivateHome {
 protected:
-    TempDir dir;
-    ScopedEnv home{"HOME", dir.file("home")};
-    ScopedEnv config{"XDG_CONFIG_HOME", dir.file("home/.config")};
-    ScopedEnv data{"XDG_DATA_HOME", dir.file("home/.local/share")};
     platform::ScriptedUserInterface ui;
 };
 
-class StripOnWrite : public testing::TestWithParam<StripCase> {
+class StripOnWrite : public testing::TestWithParam<StripCase>, protected testing_support::PrivateHome {
 protected:
-    TempDir dir;
-    ScopedEnv home{"HOME", dir.file("home")};
-    ScopedEnv config{"XDG_CONFIG_HOME", dir.file("home/.config")};
-    ScopedEnv data{"XDG_DATA_HOME", dir.file("home/.local/share")};
     platform::ScriptedUserInterface ui;
 };
 

@@ -59,6 +59,22 @@ Bytes text(const std::string& s) {
     return Bytes(s.begin(), s.end());
 }
 
+// The data of a text chunk "Raw profile type NAME" as image tools write it:
+// the name, the length in decimal, then the bytes in hexadecimal.
+Bytes rawProfile(const std::string& name, const Bytes& bytes) {
+    std::string hex;
+    for (const std::uint8_t b : bytes) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        hex += kHex[b >> 4];
+        hex += kHex[b & 15];
+    }
+    Bytes raw = text("Raw profile type " + name);
+    raw.push_back(0);
+    const Bytes profile = text("\n" + name + "\n" + std::to_string(bytes.size()) + "\n" + hex + "\n");
+    raw.insert(raw.end(), profile.begin(), profile.end());
+    return raw;
+}
+
 TEST(PngTextChunks, WhatTheWriterPutsTheReaderFinds) {
     imaging::MetadataBlocks blocks;
     blocks.xmp = kPacket;
@@ -84,16 +100,7 @@ TEST(PngTextChunks, OtherWritersFormsAreRead) {
     itxt.insert(itxt.end(), compressed.begin(), compressed.end());
     // IPTC inside Photoshop resources, in a tEXt raw profile of the 8bim kind.
     const Bytes irb = imaging::IptcBlock::toPhotoshop(datasets());
-    std::string hex;
-    for (const std::uint8_t b : irb) {
-        static constexpr char kHex[] = "0123456789abcdef";
-        hex += kHex[b >> 4];
-        hex += kHex[b & 15];
-    }
-    Bytes raw = text("Raw profile type 8bim");
-    raw.push_back(0);
-    const Bytes profile = text("\n8bim\n" + std::to_string(irb.size()) + "\n" + hex + "\n");
-    raw.insert(raw.end(), profile.begin(), profile.end());
+    const Bytes raw = rawProfile("8bim", irb);
 
     Bytes extra = chunk("iTXt", itxt);
     const Bytes t = chunk("tEXt", raw);
@@ -141,16 +148,7 @@ TEST(PngTextChunks, TheExifBlockInEveryFormWritersUse) {
     // Older image tools: a raw profile "exif" holding the JPEG segment's payload.
     Bytes segment = text(std::string("Exif\0\0", 6));
     segment.insert(segment.end(), kExif.begin(), kExif.end());
-    std::string hex;
-    for (const std::uint8_t b : segment) {
-        static constexpr char kHex[] = "0123456789abcdef";
-        hex += kHex[b >> 4];
-        hex += kHex[b & 15];
-    }
-    Bytes raw = text("Raw profile type exif");
-    raw.push_back(0);
-    const Bytes profile = text("\nexif\n" + std::to_string(kExif.size() + 6) + "\n" + hex + "\n");
-    raw.insert(raw.end(), profile.begin(), profile.end());
+    const Bytes raw = rawProfile("exif", segment);
     EXPECT_EQ(PngTextChunks::exif(MemoryInput(inserted(plain, chunk("tEXt", raw)))), kExif);
 
     // The eXIf chunk wins over the older form wherever it stands.
