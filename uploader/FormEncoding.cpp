@@ -1,20 +1,11 @@
 #include "uploader/FormEncoding.h"
 
+#include "platform/text/HexDigit.h"
 #include "uploader/QueryValue.h"
 
 namespace tessaport {
 
 namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 std::optional<std::string> decode(std::string_view text) {
     std::string out;
@@ -23,8 +14,8 @@ std::optional<std::string> decode(std::string_view text) {
         if (text[i] == '+') {
             out.push_back(' ');
         } else if (text[i] == '%') {
-            const int high = i + 1 < text.size() ? hexDigit(text[i + 1]) : -1;
-            const int low = i + 2 < text.size() ? hexDigit(text[i + 2]) : -1;
+            const int high = i + 1 < text.size() ? platform::hexDigit(text[i + 1]) : -1;
+            const int low = i + 2 < text.size() ? platform::hexDigit(text[i + 2]) : -1;
             if (high < 0 || low < 0)
                 return std::nullopt;
             out.push_back(static_cast<char>(high * 16 + low));

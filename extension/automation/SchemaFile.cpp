@@ -1,6 +1,7 @@
 #include "extension/automation/SchemaFile.h"
 
 #include "platform/fs/RegularFile.h"
+#include "platform/text/HexDigit.h"
 
 #include <cstring>
 #include <pugixml.hpp>
@@ -55,16 +56,6 @@ int base64Value(char c) {
         return 62;
     if (c == '/')
         return 63;
-    return -1;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
     return -1;
 }
 
@@ -162,7 +153,7 @@ std::optional<std::vector<std::uint8_t>> SchemaFile::decodeHex(const std::string
     for (const char c : text) {
         if (isBlank(c))
             continue;
-        const int v = hexValue(c);
+        const int v = platform::hexDigit(c);
         if (v < 0)
             return std::nullopt;
         if (high < 0) {

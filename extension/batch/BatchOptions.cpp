@@ -4,6 +4,7 @@
 #include "engine/EffectSettings.h"
 #include "imaging/FormatCode.h"
 #include "imaging/metadata/StripLevel.h"
+#include "platform/text/HexDigit.h"
 
 #include <algorithm>
 #include <array>
@@ -68,13 +69,6 @@ bool readOnOff(std::string_view text, int& out) {
     return false;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
 // "#RRGGBB" (the "#" may be left out, since the shell takes a word starting
 // with it for a comment) into 0x00BBGGRR.
 bool readColour(std::string_view text, std::uint32_t& out) {
@@ -84,8 +78,8 @@ bool readColour(std::string_view text, std::uint32_t& out) {
         return false;
     std::uint32_t rgb[3] = {};
     for (std::size_t i = 0; i < 3; ++i) {
-        const int hi = hexDigit(text[2 * i]);
-        const int lo = hexDigit(text[2 * i + 1]);
+        const int hi = platform::hexDigit(text[2 * i]);
+        const int lo = platform::hexDigit(text[2 * i + 1]);
         if (hi < 0 || lo < 0)
             return false;
         rgb[i] = static_cast<std::uint32_t>(hi * 16 + lo);

@@ -2,6 +2,7 @@
 
 #include "imaging/jpeg/JpegMarker.h"
 #include "imaging/metadata/IptcBlock.h"
+#include "platform/text/HexDigit.h"
 
 #include <algorithm>
 #include <cstring>
@@ -79,16 +80,6 @@ bool textOf(std::string_view type, std::span<const std::uint8_t> data, std::stri
     return true;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // A raw profile: a blank line, the profile's name, its length in decimal,
 // then the bytes in hexadecimal, broken into lines.
 std::vector<std::uint8_t> rawProfileBytes(const std::string& text) {
@@ -110,7 +101,7 @@ std::vector<std::uint8_t> rawProfileBytes(const std::string& text) {
     bytes.reserve(length);
     int high = -1;
     for (; at < text.size() && bytes.size() < length; ++at) {
-        const int v = hexDigit(text[at]);
+        const int v = platform::hexDigit(text[at]);
         if (v < 0)
             continue; // line breaks
         if (high < 0) {

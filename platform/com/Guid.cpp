@@ -1,26 +1,18 @@
 #include "platform/com/Guid.h"
 
+#include "platform/text/HexDigit.h"
+
 #include <cstdio>
 
 namespace platform {
 
 namespace {
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Reads `digits` hex digits at `pos`; false on any non-hex character.
 bool readHex(std::string_view text, std::size_t pos, int digits, std::uint64_t& out) {
     out = 0;
     for (int i = 0; i < digits; ++i) {
-        const int v = hexValue(text[pos + static_cast<std::size_t>(i)]);
+        const int v = platform::hexDigit(text[pos + static_cast<std::size_t>(i)]);
         if (v < 0)
             return false;
         out = (out << 4) | static_cast<std::uint64_t>(v);

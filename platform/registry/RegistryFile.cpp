@@ -1,6 +1,7 @@
 #include "platform/registry/RegistryFile.h"
 
 #include "platform/registry/Utf16.h"
+#include "platform/text/HexDigit.h"
 
 #include <algorithm>
 #include <map>
@@ -76,16 +77,6 @@ std::vector<std::string_view> splitPath(std::string_view path) {
     return parts;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The file as UTF-8: a UTF-8 byte-order mark is dropped, UTF-16 in either
 // byte order (the registry editor's own export) is converted.
 std::string toUtf8(std::string_view bytes) {
@@ -150,7 +141,7 @@ std::optional<HexData> readHex(std::string_view s) {
             return std::nullopt;
         unsigned type = 0;
         for (std::size_t i = 1; i < close; ++i) {
-            const int d = hexDigit(s[i]);
+            const int d = platform::hexDigit(s[i]);
             if (d < 0)
                 return std::nullopt;
             type = type * 16 + static_cast<unsigned>(d);
@@ -182,7 +173,7 @@ std::optional<HexData> readHex(std::string_view s) {
             return std::nullopt;
         int v = 0;
         for (const char c : item) {
-            const int d = hexDigit(c);
+            const int d = platform::hexDigit(c);
             if (d < 0)
                 return std::nullopt;
             v = v * 16 + d;
@@ -201,7 +192,7 @@ std::optional<std::uint32_t> readDword(std::string_view s) {
         return std::nullopt;
     std::uint32_t v = 0;
     for (const char c : s) {
-        const int d = hexDigit(c);
+        const int d = platform::hexDigit(c);
         if (d < 0)
             return std::nullopt;
         v = v * 16 + static_cast<std::uint32_t>(d);
